@@ -1,0 +1,176 @@
+#include "civcodec.h"
+
+#include <limits>
+
+namespace {
+
+// Frame: FE FE <to> <from> <command> [<sub-command>] [data] FD. No escaping, no checksum.
+constexpr char kPreambleByte = char(0xFE);
+constexpr char kEndMarker = char(0xFD);
+constexpr char kBroadcastAddress = char(0x00);
+constexpr char kOkCode = char(0xFB);
+
+constexpr int kAddressOffset = 2;
+constexpr int kCommandOffset = 4;
+constexpr int kFrequencyBytes = 5;
+constexpr int kMaxFrequency = 999'999'999;
+
+const QByteArray &preamble()
+{
+    static const QByteArray bytes(2, kPreambleByte);
+    return bytes;
+}
+
+const QByteArray &endMarker()
+{
+    static const QByteArray bytes(1, kEndMarker);
+    return bytes;
+}
+
+const QByteArray &readFrequencyCommand()
+{
+    static const QByteArray bytes("\x03", 1);
+    return bytes;
+}
+
+const QByteArray &transceiveCommand()
+{
+    static const QByteArray bytes("\x00", 1);
+    return bytes;
+}
+
+const QByteArray &readIdCommand()
+{
+    static const QByteArray bytes("\x19\x00", 2);
+    return bytes;
+}
+
+const QByteArray &readTxFrequencyCommand()
+{
+    static const QByteArray bytes("\x1C\x03", 2);
+    return bytes;
+}
+
+constexpr char kVfoFrequencyCommand = char(0x25);
+
+} // namespace
+
+CivCodec::CivCodec(quint8 radio, quint8 controller)
+    : m_radioAddress(1, char(radio))
+    , m_controllerAddress(1, char(controller))
+    , m_frameOverhead(m_controllerAddress.size() + endMarker().size() + m_radioAddress.size()
+                      + preamble().size())
+    , m_okReply(reply(QByteArray(1, kOkCode), {}))
+{
+}
+
+QByteArray CivCodec::request(const QByteArray &command, const QByteArray &data) const
+{
+    return preamble() + m_radioAddress + m_controllerAddress + command + data + endMarker();
+}
+
+QByteArray CivCodec::reply(const QByteArray &command, const QByteArray &data) const
+{
+    return preamble() + m_controllerAddress + m_radioAddress + command + data + endMarker();
+}
+
+QByteArray CivCodec::readFrequencyRequest() const
+{
+    return request(readFrequencyCommand(), {});
+}
+
+QByteArray CivCodec::readTxFrequencyRequest() const
+{
+    return request(readTxFrequencyCommand(), {});
+}
+
+QByteArray CivCodec::readIdRequest() const
+{
+    return request(readIdCommand(), {});
+}
+
+QByteArray CivCodec::setVfoFrequencyRequest(int hz, quint8 vfo) const
+{
+    const QByteArray command = QByteArray(1, kVfoFrequencyCommand) + char(vfo);
+    return request(command, encodeFrequency(hz));
+}
+
+// The IC-705 answers the identity request with its own address as the only data byte.
+QByteArray CivCodec::idReply() const
+{
+    return reply(readIdCommand(), m_radioAddress);
+}
+
+bool CivCodec::matches(const QByteArray &frame, const QByteArray &command,
+                       quint8 dataLength) const
+{
+    const int expectedSize = m_frameOverhead + dataLength + command.size();
+    if (frame.size() != expectedSize || !frame.startsWith(preamble())
+        || !frame.endsWith(endMarker()))
+        return false;
+
+    // Answers come to us; unsolicited reports go to everybody. Either way, from the radio.
+    const char destination = frame.at(kAddressOffset);
+    if ((destination != m_controllerAddress.at(0) && destination != kBroadcastAddress)
+        || frame.at(kAddressOffset + 1) != m_radioAddress.at(0))
+        return false;
+
+    return frame.mid(kCommandOffset, command.size()) == command;
+}
+
+int CivCodec::frequencyOf(const QByteArray &frame, const QByteArray &command) const
+{
+    if (!matches(frame, command, kFrequencyBytes))
+        return -1;
+    return decodeFrequency(frame.mid(kCommandOffset + command.size(), kFrequencyBytes));
+}
+
+int CivCodec::frequencyReply(const QByteArray &frame) const
+{
+    return frequencyOf(frame, readFrequencyCommand());
+}
+
+int CivCodec::transceiveFrequency(const QByteArray &frame) const
+{
+    return frequencyOf(frame, transceiveCommand());
+}
+
+int CivCodec::txFrequencyReply(const QByteArray &frame) const
+{
+    return frequencyOf(frame, readTxFrequencyCommand());
+}
+
+// Five bytes of packed BCD, least significant digit pair first: 145,800,000 Hz is
+// 00 00 80 45 01 (byte 0 holds tens of hertz and hertz, byte 4 gigahertz and hundreds of
+// megahertz). A frequency the radio cannot have encodes as five zero bytes.
+QByteArray CivCodec::encodeFrequency(int hz)
+{
+    QByteArray bcd(kFrequencyBytes, '\0');
+    if (hz < 0 || hz > kMaxFrequency)
+        return bcd;
+    for (int i = 0; i < kFrequencyBytes; ++i) {
+        const int pair = hz % 100;
+        hz /= 100;
+        bcd[i] = char(((pair / 10) << 4) | (pair % 10));
+    }
+    return bcd;
+}
+
+// The inverse of encodeFrequency. A nibble above 9 is not a digit, and ten digits can exceed
+// what a frequency in Hz may be here (a signed 32-bit value): both give -1, no frequency,
+// rather than a made-up one the controller would retune the transmitter to.
+int CivCodec::decodeFrequency(const QByteArray &data)
+{
+    if (data.size() != kFrequencyBytes)
+        return -1;
+    qint64 hz = 0;
+    for (int i = kFrequencyBytes - 1; i >= 0; --i) {
+        const auto byte = quint8(data.at(i));
+        const int high = byte >> 4;
+        const int low = byte & 0x0F;
+        if (high > 9 || low > 9)
+            return -1;
+        hz = hz * 100 + high * 10 + low;
+    }
+    return hz > std::numeric_limits<qint32>::max() ? -1 : int(hz);
+}

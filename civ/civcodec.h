@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+
+// The one place that knows the byte layout of ICOM's CI-V protocol as the IC-705 speaks it on
+// its USB serial port: it builds every frame Corvane sends and recognises every frame it
+// understands. A plain value: no I/O, nothing changes after construction.
+class CivCodec
+{
+public:
+    CivCodec(quint8 radio, quint8 controller);
+
+    // Frames addressed radio <- controller, and the other way round.
+    QByteArray request(const QByteArray &command, const QByteArray &data) const;
+    QByteArray reply(const QByteArray &command, const QByteArray &data) const;
+
+    QByteArray readFrequencyRequest() const;
+    QByteArray readTxFrequencyRequest() const;
+    QByteArray readIdRequest() const;
+    QByteArray setVfoFrequencyRequest(int hz, quint8 vfo) const;
+    QByteArray idReply() const;
+    const QByteArray &okReply() const { return m_okReply; }
+
+    bool matches(const QByteArray &frame, const QByteArray &command, quint8 dataLength) const;
+
+    // Each returns the frequency in Hz the frame carries, or -1 when it is not such a frame or
+    // its digits are no valid frequency.
+    int frequencyReply(const QByteArray &frame) const;
+    int transceiveFrequency(const QByteArray &frame) const;
+    int txFrequencyReply(const QByteArray &frame) const;
+
+    int frameOverhead() const { return m_frameOverhead; }
+
+    static QByteArray encodeFrequency(int hz);
+    static int decodeFrequency(const QByteArray &data);
+
+private:
+    int frequencyOf(const QByteArray &frame, const QByteArray &command) const;
+
+    QByteArray m_radioAddress;
+    QByteArray m_controllerAddress;
+    int m_frameOverhead = 0;
+    QByteArray m_okReply;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+// Cuts the byte stream from the radio into whole CI-V frames (FE FE ... FD). A frame may arrive
+// over several reads, so an unfinished one is kept for the next chunk; one that grows to
+// kMaxFrameSize bytes without its end marker is garbage and is dropped, so nothing the line
+// delivers can grow memory. Owned by the serial link.
+class FrameSplitter
+{
+public:
+    static constexpr int kMaxFrameSize = 64;
+
+    // The frames completed by `chunk`, in arrival order; possibly none.
+    QByteArrayList feed(const QByteArray &chunk);
+
+    // Bytes of an unfinished frame held for the next chunk.
+    int pendingSize() const { return m_frame.size(); }
+
+private:
+    QByteArray m_frame; // an open frame, from its FE FE; empty while none is open
+    bool m_lastWasPreamble = false; // the last byte seen was FE
+};

@@ -1,0 +1,135 @@
+#include "ic705serial.h"
+
+#include "civcodec.h"
+#include "usbcdc.h"
+
+#include <QDebug>
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <chrono>
+
+namespace {
+constexpr quint8 kRadioAddress = 0xA4;
+constexpr quint8 kControllerAddress = 0xE0;
+constexpr quint16 kIcomVendorId = 0x0C26;
+constexpr quint16 kIc705ProductId = 0x0036;
+constexpr int kBaudRate = 115200;
+constexpr std::chrono::milliseconds kWriteWait{1000};
+constexpr std::chrono::milliseconds kReadWait{1000};
+} // namespace
+
+IC705Serial::IC705Serial(PortLister listPorts)
+    : listPorts(std::move(listPorts)), codec(new CivCodec(kRadioAddress, kControllerAddress))
+{
+}
+
+IC705Serial::~IC705Serial()
+{
+    if (channel)
+        disconnect(channel.get(), &UsbCdc::dataReceived, this, &IC705Serial::onPortData);
+    channel.reset();
+    codec.reset();
+}
+
+QList<IC705Serial::PortCandidate> IC705Serial::systemPorts()
+{
+    QList<PortCandidate> ports;
+    const auto infos = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : infos) {
+        ports.append({info.portName(), info.hasVendorIdentifier() ? info.vendorIdentifier() : quint16(0),
+                      info.hasProductIdentifier() ? info.productIdentifier() : quint16(0)});
+    }
+    return ports;
+}
+
+void IC705Serial::init()
+{
+    const QString name = findTransceiverPort();
+    if (name.isEmpty()) {
+        emit initComplete(false);
+        return;
+    }
+    channel = std::make_unique<UsbCdc>(name, kBaudRate, int(kWriteWait.count()));
+    if (!channel->isOpen()) {
+        // The closed channel stays, so later writes are dropped.
+        emit initComplete(false);
+        return;
+    }
+    connect(channel.get(), &UsbCdc::dataReceived, this, &IC705Serial::onPortData);
+    portName = name;
+    emit initComplete(true);
+}
+
+void IC705Serial::write(const QByteArray &message)
+{
+    if (channel && channel->isOpen())
+        channel->write(message);
+}
+
+void IC705Serial::setRequestToSend(const bool &level)
+{
+    if (channel && channel->isOpen())
+        channel->setRequestToSend(level);
+}
+
+void IC705Serial::onPortData(const QByteArray &data)
+{
+    emit dataReceived(splitter.feed(data));
+}
+
+QString IC705Serial::findTransceiverPort()
+{
+    if (!onlyPort.isEmpty()) {
+        if (!probePort(onlyPort))
+            return {};
+        qDebug() << "Found transceiver on" << onlyPort;
+        return onlyPort;
+    }
+
+    const QList<PortCandidate> ports = listPorts();
+    for (const PortCandidate &port : ports) {
+        qDebug().noquote() << "Port:" << port.name << "VID:" << QString::number(port.vendorId, 16)
+                           << "PID:" << QString::number(port.productId, 16);
+        if (port.vendorId == kIcomVendorId && port.productId == kIc705ProductId
+            && probePort(port.name)) {
+            qDebug() << "Found transceiver on" << port.name;
+            return port.name;
+        }
+    }
+    return {};
+}
+
+// The radio must answer the identity request with exactly its identity reply: a port that
+// echoes the request (echo-back on) or says anything else is not one Corvane can drive.
+bool IC705Serial::probePort(const QString &portName)
+{
+    QSerialPort port(portName);
+    port.setBaudRate(kBaudRate, QSerialPort::AllDirections);
+    port.clearError();
+    if (!port.open(QIODevice::ReadWrite)) {
+        qWarning() << port.error() << port.errorString();
+        return false;
+    }
+    port.clear(QSerialPort::AllDirections);
+
+    const QByteArray request = codec->readIdRequest();
+    qDebug() << "Request:" << request.size() << "Bytes" << request;
+    port.write(request);
+    port.waitForBytesWritten(int(kWriteWait.count()));
+
+    // One wait budget for the whole reply, which the driver may deliver in more than one read.
+    const QByteArray expected = codec->idReply();
+    QByteArray response;
+    const QDeadlineTimer deadline(kReadWait);
+    while (response.size() < expected.size()
+           && port.waitForReadyRead(int(deadline.remainingTime()))) {
+        response += port.readAll();
+    }
+    response += port.readAll();
+    qDebug() << "Response:" << response.size() << "Bytes" << response;
+    port.close();
+
+    return response == expected;
+}

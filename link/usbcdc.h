@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+// One serial port held open for the life of the link: fixed line settings, every read passed on
+// as one chunk, writes sent with a bounded wait. Moves bytes only; knows nothing of CI-V.
+// Owned by the IC-705 link; owns its port.
+class UsbCdc : public QObject
+{
+    Q_OBJECT
+
+public:
+    UsbCdc(const QString &portName, int baudRate, int writeTimeout);
+    ~UsbCdc() override;
+
+    // Whether the port is open; false from the start when it would not open, and false again
+    // once the port has failed.
+    bool isOpen() const { return m_isOpen; }
+
+    void write(const QByteArray &data);
+    void setRequestToSend(const bool &level);
+
+signals:
+    void dataReceived(QByteArray data);
+    // The open port failed for good (the device went away) and has been closed.
+    void connectionLost();
+
+private slots:
+    void readData();
+
+private:
+    void onErrorOccurred(QSerialPort::SerialPortError error);
+    void closeAfterFailure();
+
+    QSerialPort *port = nullptr;
+    int writeTimeout = 0;
+    bool m_isOpen = false;
+};

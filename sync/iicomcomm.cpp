@@ -1,0 +1,5 @@
+#include "iicomcomm.h"
+
+IICOMcomm::IICOMcomm(QObject *parent) : QObject(parent) { }
+
+IICOMcomm::~IICOMcomm() = default;

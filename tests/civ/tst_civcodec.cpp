@@ -1,0 +1,182 @@
+#include "civcodec.h"
+
+#include <QtTest>
+
+namespace {
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+} // namespace
+
+class TestCivCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildsFrames_data();
+    void buildsFrames();
+    void encodesFrequency_data();
+    void encodesFrequency();
+    void decodesFrequency_data();
+    void decodesFrequency();
+    void recognisesFrames_data();
+    void recognisesFrames();
+    void okReplyIsExact_data();
+    void okReplyIsExact();
+    void otherAddressesBuildOtherFrames();
+
+private:
+    const CivCodec codec{0xA4, 0xE0};
+};
+
+void TestCivCodec::buildsFrames_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("read frequency") << codec.readFrequencyRequest() << hex("fefea4e003fd");
+    QTest::newRow("read tx frequency") << codec.readTxFrequencyRequest() << hex("fefea4e01c03fd");
+    QTest::newRow("read id") << codec.readIdRequest() << hex("fefea4e01900fd");
+    QTest::newRow("id reply") << codec.idReply() << hex("fefee0a41900a4fd");
+    QTest::newRow("ok reply") << codec.okReply() << hex("fefee0a4fbfd");
+    QTest::newRow("set unselected VFO 145.8 MHz")
+            << codec.setVfoFrequencyRequest(145800000, 0x01) << hex("fefea4e0250100008045 01fd");
+    QTest::newRow("set selected VFO 435 MHz")
+            << codec.setVfoFrequencyRequest(435000000, 0x00) << hex("fefea4e0250000000035 04fd");
+    QTest::newRow("set VFO out of range gives zero digits")
+            << codec.setVfoFrequencyRequest(1000000000, 0x01) << hex("fefea4e0250100000000 00fd");
+    QTest::newRow("request with data")
+            << codec.request(hex("05"), hex("0000804501")) << hex("fefea4e0050000804501fd");
+    QTest::newRow("reply with data")
+            << codec.reply(hex("03"), hex("0000804501")) << hex("fefee0a4030000804501fd");
+}
+
+void TestCivCodec::buildsFrames()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(frame.toHex(' '), expected.toHex(' '));
+}
+
+void TestCivCodec::encodesFrequency_data()
+{
+    QTest::addColumn<int>("hz");
+    QTest::addColumn<QByteArray>("bcd");
+
+    QTest::newRow("145.8 MHz") << 145800000 << hex("0000804501");
+    QTest::newRow("435 MHz") << 435000000 << hex("0000003504");
+    QTest::newRow("7.074 MHz") << 7074000 << hex("0040070700");
+    QTest::newRow("every digit") << 123456789 << hex("8967452301");
+    QTest::newRow("highest") << 999999999 << hex("9999999909");
+    QTest::newRow("zero") << 0 << hex("0000000000");
+    QTest::newRow("negative") << -5 << hex("0000000000");
+    QTest::newRow("one GHz") << 1000000000 << hex("0000000000");
+    QTest::newRow("int max") << std::numeric_limits<int>::max() << hex("0000000000");
+}
+
+void TestCivCodec::encodesFrequency()
+{
+    QFETCH(int, hz);
+    QFETCH(QByteArray, bcd);
+    QCOMPARE(CivCodec::encodeFrequency(hz).toHex(' '), bcd.toHex(' '));
+}
+
+void TestCivCodec::decodesFrequency_data()
+{
+    QTest::addColumn<QByteArray>("bcd");
+    QTest::addColumn<int>("hz");
+
+    QTest::newRow("145.8 MHz") << hex("0000804501") << 145800000;
+    QTest::newRow("435.345 MHz") << hex("0050343504") << 435345000;
+    QTest::newRow("every digit") << hex("8967452301") << 123456789;
+    QTest::newRow("zero") << hex("0000000000") << 0;
+    QTest::newRow("2147483647 fits") << hex("4736484721") << 2147483647;
+    QTest::newRow("2147483648 does not fit") << hex("4836484721") << -1;
+    QTest::newRow("ten nines") << hex("9999999999") << -1;
+    QTest::newRow("low nibble A") << hex("0a00804501") << -1;
+    QTest::newRow("high nibble F") << hex("00f0804501") << -1;
+    QTest::newRow("all FF") << hex("ffffffffff") << -1;
+    QTest::newRow("four bytes") << hex("00008045") << -1;
+    QTest::newRow("six bytes") << hex("000080450100") << -1;
+}
+
+void TestCivCodec::decodesFrequency()
+{
+    QFETCH(QByteArray, bcd);
+    QFETCH(int, hz);
+    QCOMPARE(CivCodec::decodeFrequency(bcd), hz);
+}
+
+void TestCivCodec::recognisesFrames_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("frequencyReply");
+    QTest::addColumn<int>("transceive");
+    QTest::addColumn<int>("txReply");
+
+    QTest::newRow("03 reply") << hex("fefee0a4030000804501fd") << 145800000 << -1 << -1;
+    QTest::newRow("03 reply, broadcast") << hex("fefe00a4030000804501fd") << 145800000 << -1 << -1;
+    QTest::newRow("03 reply from other radio") << hex("fefee094030000804501fd") << -1 << -1 << -1;
+    QTest::newRow("03 reply to other controller")
+            << hex("fefee1a4030000804501fd") << -1 << -1 << -1;
+    QTest::newRow("03 request echoed") << hex("fefea4e003fd") << -1 << -1 << -1;
+    QTest::newRow("03 reply one byte long") << hex("fefee0a403000080450100fd") << -1 << -1 << -1;
+    QTest::newRow("03 reply one byte short") << hex("fefee0a40300008045fd") << -1 << -1 << -1;
+    QTest::newRow("03 reply without end marker") << hex("fefee0a4030000804501fc") << -1 << -1 << -1;
+    QTest::newRow("03 reply with one preamble byte")
+            << hex("fe00e0a4030000804501fd") << -1 << -1 << -1;
+    QTest::newRow("03 reply with hex digit") << hex("fefee0a403000080450afd") << -1 << -1 << -1;
+    QTest::newRow("transceive broadcast") << hex("fefe00a4000050343504fd") << -1 << 435345000 << -1;
+    QTest::newRow("transceive to us") << hex("fefee0a4000050343504fd") << -1 << 435345000 << -1;
+    QTest::newRow("transceive past int") << hex("fefe00a4004836484721fd") << -1 << -1 << -1;
+    QTest::newRow("1C 03 reply") << hex("fefee0a41c030000904501fd") << -1 << -1 << 145900000;
+    QTest::newRow("1C 03 reply, four data bytes") << hex("fefee0a41c0300009045fd") << -1 << -1 << -1;
+    QTest::newRow("1C 04 reply") << hex("fefee0a41c040000904501fd") << -1 << -1 << -1;
+    QTest::newRow("ok") << hex("fefee0a4fbfd") << -1 << -1 << -1;
+    QTest::newRow("nak") << hex("fefee0a4fafd") << -1 << -1 << -1;
+    QTest::newRow("empty") << QByteArray() << -1 << -1 << -1;
+}
+
+void TestCivCodec::recognisesFrames()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(int, frequencyReply);
+    QFETCH(int, transceive);
+    QFETCH(int, txReply);
+
+    QCOMPARE(codec.frequencyReply(frame), frequencyReply);
+    QCOMPARE(codec.transceiveFrequency(frame), transceive);
+    QCOMPARE(codec.txFrequencyReply(frame), txReply);
+}
+
+void TestCivCodec::okReplyIsExact_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<bool>("isOk");
+
+    QTest::newRow("ok") << hex("fefee0a4fbfd") << true;
+    QTest::newRow("nak") << hex("fefee0a4fafd") << false;
+    QTest::newRow("ok broadcast") << hex("fefe00a4fbfd") << false;
+    QTest::newRow("ok with a data byte") << hex("fefee0a4fb00fd") << false;
+}
+
+void TestCivCodec::okReplyIsExact()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(bool, isOk);
+    QCOMPARE(frame == codec.okReply(), isOk);
+}
+
+void TestCivCodec::otherAddressesBuildOtherFrames()
+{
+    const CivCodec other(0x94, 0xE1);
+    QCOMPARE(other.readFrequencyRequest().toHex(' '), hex("fefe94e103fd").toHex(' '));
+    QCOMPARE(other.okReply().toHex(' '), hex("fefee194fbfd").toHex(' '));
+    QCOMPARE(other.frameOverhead(), 5);
+    QCOMPARE(other.frequencyReply(hex("fefee194030000804501fd")), 145800000);
+    QCOMPARE(other.frequencyReply(hex("fefee0a4030000804501fd")), -1);
+}
+
+QTEST_APPLESS_MAIN(TestCivCodec)
+#include "tst_civcodec.moc"

@@ -11,13 +11,17 @@ constexpr double kHzPerKHz = 1000.0;
 } // namespace
 
 CorvaneGui::CorvaneGui(QWidget *parent, IICOMcomm *link)
-    : QMainWindow(parent), form(new Ui::CorvaneGui), controller(new Corvane(link))
+    : QMainWindow(parent)
+    , form(new Ui::CorvaneGui)
+    , controller(new Corvane(link))
 {
     form->setupUi(this);
 
     connect(controller, &Corvane::initDone, this, &CorvaneGui::onInitDone);
-    connect(controller, &Corvane::rxFrequencyChanged, this, &CorvaneGui::onActualRxFrequencyChanged);
-    connect(controller, &Corvane::txFrequencyChanged, this, &CorvaneGui::onActualTxFrequencyChanged);
+    connect(controller, &Corvane::rxFrequencyChanged, this,
+            &CorvaneGui::onActualRxFrequencyChanged);
+    connect(controller, &Corvane::txFrequencyChanged, this,
+            &CorvaneGui::onActualTxFrequencyChanged);
     connect(controller, &Corvane::nominalRxFrequencyChanged, this,
             &CorvaneGui::onNominalRxFrequencyChanged);
     connect(controller, &Corvane::nominalTxFrequencyChanged, this,

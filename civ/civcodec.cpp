@@ -61,8 +61,7 @@ CivCodec::CivCodec(quint8 radio, quint8 controller)
     , m_frameOverhead(m_controllerAddress.size() + endMarker().size() + m_radioAddress.size()
                       + preamble().size())
     , m_okReply(reply(QByteArray(1, kOkCode), {}))
-{
-}
+{ }
 
 QByteArray CivCodec::request(const QByteArray &command, const QByteArray &data) const
 {
@@ -101,8 +100,7 @@ QByteArray CivCodec::idReply() const
     return reply(readIdCommand(), m_radioAddress);
 }
 
-bool CivCodec::matches(const QByteArray &frame, const QByteArray &command,
-                       quint8 dataLength) const
+bool CivCodec::matches(const QByteArray &frame, const QByteArray &command, quint8 dataLength) const
 {
     const int expectedSize = m_frameOverhead + dataLength + command.size();
     if (frame.size() != expectedSize || !frame.startsWith(preamble())

@@ -3,8 +3,8 @@
 #include "civcodec.h"
 #include "usbcdc.h"
 
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
@@ -16,14 +16,14 @@ constexpr quint8 kControllerAddress = 0xE0;
 constexpr quint16 kIcomVendorId = 0x0C26;
 constexpr quint16 kIc705ProductId = 0x0036;
 constexpr int kBaudRate = 115200;
-constexpr std::chrono::milliseconds kWriteWait{1000};
-constexpr std::chrono::milliseconds kReadWait{1000};
+constexpr std::chrono::milliseconds kWriteWait {1000};
+constexpr std::chrono::milliseconds kReadWait {1000};
 } // namespace
 
 IC705Serial::IC705Serial(PortLister listPorts)
-    : listPorts(std::move(listPorts)), codec(new CivCodec(kRadioAddress, kControllerAddress))
-{
-}
+    : listPorts(std::move(listPorts))
+    , codec(new CivCodec(kRadioAddress, kControllerAddress))
+{ }
 
 IC705Serial::~IC705Serial()
 {
@@ -38,7 +38,8 @@ QList<IC705Serial::PortCandidate> IC705Serial::systemPorts()
     QList<PortCandidate> ports;
     const auto infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : infos) {
-        ports.append({info.portName(), info.hasVendorIdentifier() ? info.vendorIdentifier() : quint16(0),
+        ports.append({info.portName(),
+                      info.hasVendorIdentifier() ? info.vendorIdentifier() : quint16(0),
                       info.hasProductIdentifier() ? info.productIdentifier() : quint16(0)});
     }
     return ports;

@@ -1,7 +1,8 @@
 #include "usbcdc.h"
 
 UsbCdc::UsbCdc(const QString &portName, int baudRate, int writeTimeout)
-    : port(new QSerialPort(portName)), writeTimeout(writeTimeout)
+    : port(new QSerialPort(portName))
+    , writeTimeout(writeTimeout)
 {
     port->setBaudRate(baudRate, QSerialPort::AllDirections);
     port->clearError();

@@ -16,9 +16,9 @@ constexpr double kMaxFrequency = 999'999'999;
 } // namespace
 
 Corvane::Corvane(IICOMcomm *link)
-    : codec(kRadioAddress, kControllerAddress), link(link ? link : new IC705Serial)
-{
-}
+    : codec(kRadioAddress, kControllerAddress)
+    , link(link ? link : new IC705Serial)
+{ }
 
 Corvane::~Corvane()
 {
@@ -39,8 +39,9 @@ void Corvane::onInitComplete(bool success)
         emit initDone(false, QCoreApplication::translate("CorvaneGui", "Error: IC705 not found!"));
         return;
     }
-    emit initDone(true, QCoreApplication::translate("CorvaneGui", "Communication established on %1.")
-                                .arg(link->portName));
+    emit initDone(true,
+                  QCoreApplication::translate("CorvaneGui", "Communication established on %1.")
+                          .arg(link->portName));
     connect(link, &IICOMcomm::dataReceived, this, &Corvane::onDataReceived);
     link->write(codec.readFrequencyRequest());
     link->write(codec.readTxFrequencyRequest());

@@ -1,5 +1,7 @@
 #include "iicomcomm.h"
 
-IICOMcomm::IICOMcomm(QObject *parent) : QObject(parent) { }
+IICOMcomm::IICOMcomm(QObject *parent)
+    : QObject(parent)
+{ }
 
 IICOMcomm::~IICOMcomm() = default;

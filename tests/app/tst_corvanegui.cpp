@@ -1,6 +1,7 @@
 #include "corvane.h"
 #include "corvanegui.h"
 #include "fakelink.h"
+#include "lcdreading.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -64,7 +65,8 @@ void TestCorvaneGui::formMatchesItsTable_data()
     const QString rx = QStringLiteral("rxGroupBox");
     const QString tx = QStringLiteral("txGroupBox");
     const QString central = QStringLiteral("centralwidget");
-    QTest::newRow("rxGroupBox") << "QGroupBox" << central << QRect(10, 10, 191, 111) << "Rx Frequency";
+    QTest::newRow("rxGroupBox") << "QGroupBox" << central << QRect(10, 10, 191, 111)
+                                << "Rx Frequency";
     QTest::newRow("nominalRxFrequency") << "QDoubleSpinBox" << rx << QRect(60, 18, 91, 22) << "";
     QTest::newRow("label_1") << "QLabel" << rx << QRect(10, 20, 51, 16) << "Nominal:";
     QTest::newRow("label_2") << "QLabel" << rx << QRect(10, 40, 41, 16) << "Actual:";
@@ -72,13 +74,15 @@ void TestCorvaneGui::formMatchesItsTable_data()
     QTest::newRow("label_5") << "QLabel" << rx << QRect(160, 20, 21, 16) << "kHz";
     QTest::newRow("syncButton") << "QPushButton" << central << QRect(210, 79, 75, 31)
                                 << "<-  Sync  ->";
-    QTest::newRow("txGroupBox") << "QGroupBox" << central << QRect(290, 10, 191, 111) << "Tx Frequency";
+    QTest::newRow("txGroupBox") << "QGroupBox" << central << QRect(290, 10, 191, 111)
+                                << "Tx Frequency";
     QTest::newRow("nominalTxFrequency") << "QDoubleSpinBox" << tx << QRect(60, 18, 91, 22) << "";
     QTest::newRow("label_3") << "QLabel" << tx << QRect(10, 20, 51, 16) << "Nominal:";
     QTest::newRow("label_4") << "QLabel" << tx << QRect(10, 40, 41, 16) << "Actual:";
     QTest::newRow("actualTxFrequency") << "QLCDNumber" << tx << QRect(10, 60, 171, 41) << "";
     QTest::newRow("label_6") << "QLabel" << tx << QRect(160, 20, 21, 16) << "kHz";
-    QTest::newRow("readNominalButton") << "QPushButton" << central << QRect(210, 30, 75, 23) << "Get";
+    QTest::newRow("readNominalButton")
+            << "QPushButton" << central << QRect(210, 30, 75, 23) << "Get";
 }
 
 void TestCorvaneGui::formMatchesItsTable()
@@ -136,6 +140,7 @@ void TestCorvaneGui::windowAndWidgetSettings()
         QCOMPARE(lcd->digitCount(), 10);
         QCOMPARE(lcd->segmentStyle(), QLCDNumber::Flat);
         QCOMPARE(lcd->value(), 0.0);
+        QVERIFY(lcdShows(lcd, "0"));
     }
 }
 
@@ -180,8 +185,13 @@ void TestCorvaneGui::showsActualAndNominalFrequencies()
     link->receive({frame("fefee0a403", 435345670), frame("fefee0a41c03", 145900000)});
     QCOMPARE(child<QDoubleSpinBox>(window, "nominalRxFrequency")->value(), 435345.67);
     QCOMPARE(child<QDoubleSpinBox>(window, "nominalTxFrequency")->value(), 145900.0);
+    QVERIFY(lcdShows(child<QLCDNumber>(window, "actualRxFrequency"), "435.345.67"));
+    QVERIFY(lcdShows(child<QLCDNumber>(window, "actualTxFrequency"), "145.900.00"));
+    QVERIFY(!lcdShows(child<QLCDNumber>(window, "actualTxFrequency"), "145.900.01"));
+
     // Later reports move the displays only.
     link->receive({frame("fefe00a400", 7074000)});
+    QVERIFY(lcdShows(child<QLCDNumber>(window, "actualRxFrequency"), "007.074.00"));
     QCOMPARE(child<QDoubleSpinBox>(window, "nominalRxFrequency")->value(), 435345.67);
 }
 

@@ -27,7 +27,7 @@ private slots:
     void otherAddressesBuildOtherFrames();
 
 private:
-    const CivCodec codec{0xA4, 0xE0};
+    const CivCodec codec {0xA4, 0xE0};
 };
 
 void TestCivCodec::buildsFrames_data()
@@ -131,7 +131,8 @@ void TestCivCodec::recognisesFrames_data()
     QTest::newRow("transceive to us") << hex("fefee0a4000050343504fd") << -1 << 435345000 << -1;
     QTest::newRow("transceive past int") << hex("fefe00a4004836484721fd") << -1 << -1 << -1;
     QTest::newRow("1C 03 reply") << hex("fefee0a41c030000904501fd") << -1 << -1 << 145900000;
-    QTest::newRow("1C 03 reply, four data bytes") << hex("fefee0a41c0300009045fd") << -1 << -1 << -1;
+    QTest::newRow("1C 03 reply, four data bytes")
+            << hex("fefee0a41c0300009045fd") << -1 << -1 << -1;
     QTest::newRow("1C 04 reply") << hex("fefee0a41c040000904501fd") << -1 << -1 << -1;
     QTest::newRow("ok") << hex("fefee0a4fbfd") << -1 << -1 << -1;
     QTest::newRow("nak") << hex("fefee0a4fafd") << -1 << -1 << -1;

@@ -1,8 +1,9 @@
 #include "fakelink.h"
 
-FakeLink::FakeLink(bool initSucceeds, const QString &port) : initSucceeds(initSucceeds), port(port)
-{
-}
+FakeLink::FakeLink(bool initSucceeds, const QString &port)
+    : initSucceeds(initSucceeds)
+    , port(port)
+{ }
 
 void FakeLink::init()
 {

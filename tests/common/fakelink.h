@@ -11,7 +11,8 @@ class FakeLink : public IICOMcomm
     Q_OBJECT
 
 public:
-    explicit FakeLink(bool initSucceeds = true, const QString &port = QStringLiteral("/dev/ttyFAKE"));
+    explicit FakeLink(bool initSucceeds = true,
+                      const QString &port = QStringLiteral("/dev/ttyFAKE"));
 
     void init() override;
     void write(const QByteArray &message) override;

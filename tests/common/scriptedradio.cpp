@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 ScriptedRadio::ScriptedRadio(PseudoTerminal &pty, Script script, int chunkGapMs)
-    : pty(pty), script(std::move(script)), chunkGapMs(chunkGapMs), thread([this] { run(); })
-{
-}
+    : pty(pty)
+    , script(std::move(script))
+    , chunkGapMs(chunkGapMs)
+    , thread([this] { run(); })
+{ }
 
 ScriptedRadio::~ScriptedRadio()
 {

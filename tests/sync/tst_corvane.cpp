@@ -58,7 +58,8 @@ class Fixture : public QObject
 
 public:
     explicit Fixture(bool initSucceeds = true)
-        : link(new FakeLink(initSucceeds)), controller(link)
+        : link(new FakeLink(initSucceeds))
+        , controller(link)
     {
         connect(&controller, &Corvane::initDone, this, [this](bool ok, const QString &message) {
             signalsSeen.append(QStringLiteral("initDone"));
@@ -144,8 +145,9 @@ void TestCorvane::firstReportsSetNominalsBeforeActuals()
     Fixture f;
     f.signalsSeen.clear();
     f.link->receive({rxReply(435000000), txReply(145900000)});
-    QCOMPARE(f.signalsSeen, (QStringList {QStringLiteral("nominalRx"), QStringLiteral("rx"),
-                                          QStringLiteral("nominalTx"), QStringLiteral("tx")}));
+    QCOMPARE(f.signalsSeen,
+             (QStringList {QStringLiteral("nominalRx"), QStringLiteral("rx"),
+                           QStringLiteral("nominalTx"), QStringLiteral("tx")}));
     QCOMPARE(f.controller.rxFrequency(), 435000000);
     QCOMPARE(f.controller.nominalRxFrequency(), 435000000);
     QCOMPARE(f.controller.txFrequency(), 145900000);
@@ -304,9 +306,10 @@ void TestCorvane::frameWithoutValidFrequencyIsUnknownData()
     Fixture f;
     f.settle(435000000, 145900000);
     f.controller.startSync();
-    QTest::ignoreMessage(QtDebugMsg,
-                         QRegularExpression(QStringLiteral("^Unknown data received \\(%1 Bytes\\): ")
-                                                    .arg(frame.size())));
+    QTest::ignoreMessage(
+            QtDebugMsg,
+            QRegularExpression(
+                    QStringLiteral("^Unknown data received \\(%1 Bytes\\): ").arg(frame.size())));
     f.link->receive({frame});
     QVERIFY(f.link->written.isEmpty());
     QVERIFY(f.signalsSeen.isEmpty());

@@ -1,0 +1,262 @@
+#include "civcodec.h"
+#include "ic705serial.h"
+#include "messagecapture.h"
+#include "pseudoterminal.h"
+#include "scriptedradio.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const CivCodec codec(0xA4, 0xE0);
+
+constexpr quint16 kIcom = 0x0C26;
+constexpr quint16 kIc705 = 0x0036;
+
+enum class Radio { None, Answers, Echoes, Silent, SplitsReply, Naks };
+
+ScriptedRadio::Script scriptFor(Radio radio)
+{
+    switch (radio) {
+    case Radio::Answers:
+        return ScriptedRadio::ic705(145800000, 435000000);
+    case Radio::Echoes:
+        return [](const QByteArray &frame) -> QByteArrayList { return {frame + codec.idReply()}; };
+    case Radio::SplitsReply:
+        return [](const QByteArray &) -> QByteArrayList {
+            return {codec.idReply().left(3), codec.idReply().mid(3)};
+        };
+    case Radio::Naks:
+        return [](const QByteArray &) -> QByteArrayList { return {codec.reply("\xfa", {})}; };
+    case Radio::None:
+    case Radio::Silent:
+        break;
+    }
+    return [](const QByteArray &) -> QByteArrayList { return {}; };
+}
+
+// One port offered to discovery: a pseudo-terminal with a radio of some kind on its far side,
+// or a name that cannot be opened.
+struct Port
+{
+    quint16 vendorId;
+    quint16 productId;
+    Radio radio;
+    bool openable = true;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Port>)
+
+class TestIC705Serial : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void discovery_data();
+    void discovery();
+    void probesOneAtATime();
+    void onlyPortSkipsTheUsbIds();
+    void framesFlowBothWays();
+    void writesDroppedUntilUp();
+};
+
+void TestIC705Serial::discovery_data()
+{
+    QTest::addColumn<QList<Port>>("ports");
+    QTest::addColumn<int>("found"); // index into ports, or -1
+    QTest::addColumn<QList<int>>("probed"); // ports that received the identity request
+
+    QTest::newRow("no ports") << QList<Port> {} << -1 << QList<int> {};
+    QTest::newRow("the radio") << QList<Port> {{kIcom, kIc705, Radio::Answers}} << 0
+                               << QList<int> {0};
+    QTest::newRow("other ICOM product never opened")
+            << QList<Port> {{kIcom, 0x0035, Radio::Answers}} << -1 << QList<int> {};
+    QTest::newRow("no USB ids never opened")
+            << QList<Port> {{0, 0, Radio::Answers}} << -1 << QList<int> {};
+    QTest::newRow("second radio answers")
+            << QList<Port> {{kIcom, kIc705, Radio::Silent}, {kIcom, kIc705, Radio::Answers}} << 1
+            << QList<int> {0, 1};
+    QTest::newRow("first answering radio wins")
+            << QList<Port> {{kIcom, kIc705, Radio::Answers}, {kIcom, kIc705, Radio::Answers}} << 0
+            << QList<int> {0};
+    QTest::newRow("unopenable port skipped")
+            << QList<Port> {{kIcom, kIc705, Radio::None, false}, {kIcom, kIc705, Radio::Answers}}
+            << 1 << QList<int> {1};
+    QTest::newRow("echoing radio")
+            << QList<Port> {{kIcom, kIc705, Radio::Echoes}} << -1 << QList<int> {0};
+    QTest::newRow("silent radio") << QList<Port> {{kIcom, kIc705, Radio::Silent}} << -1
+                                  << QList<int> {0};
+    QTest::newRow("negative acknowledgement")
+            << QList<Port> {{kIcom, kIc705, Radio::Naks}} << -1 << QList<int> {0};
+    QTest::newRow("reply split in two writes")
+            << QList<Port> {{kIcom, kIc705, Radio::SplitsReply}} << 0 << QList<int> {0};
+}
+
+void TestIC705Serial::discovery()
+{
+    QFETCH(QList<Port>, ports);
+    QFETCH(int, found);
+    QFETCH(QList<int>, probed);
+
+    std::vector<std::unique_ptr<PseudoTerminal>> ptys;
+    std::vector<std::unique_ptr<ScriptedRadio>> radios;
+    QList<IC705Serial::PortCandidate> candidates;
+    QStringList expectedLog;
+    for (int i = 0; i < ports.size(); ++i) {
+        const Port &port = ports.at(i);
+        ptys.push_back(std::make_unique<PseudoTerminal>());
+        radios.push_back(std::make_unique<ScriptedRadio>(*ptys.back(), scriptFor(port.radio)));
+        const QString name = port.openable ? ptys.back()->portName()
+                                           : QStringLiteral("/dev/corvane-missing-%1").arg(i);
+        candidates.append({name, port.vendorId, port.productId});
+        expectedLog.append(QStringLiteral("Port: %1 VID: %2 PID: %3")
+                                   .arg(name, QString::number(port.vendorId, 16),
+                                        QString::number(port.productId, 16)));
+    }
+
+    IC705Serial link([candidates] { return candidates; });
+    QSignalSpy complete(&link, &IC705Serial::initComplete);
+    MessageCapture log;
+    link.init();
+    QCOMPARE(complete.count(), 1);
+    QCOMPARE(complete.at(0).at(0).toBool(), found >= 0);
+    QCOMPARE(link.portName, found >= 0 ? candidates.at(found).name : QString());
+
+    for (int i = 0; i < ports.size(); ++i) {
+        const QByteArrayList received = radios.at(size_t(i))->received();
+        const bool wasProbed
+                = !received.isEmpty() && received.first() == QByteArray::fromHex("fefea4e01900fd");
+        QVERIFY2(wasProbed == probed.contains(i), qPrintable(QStringLiteral("port %1").arg(i)));
+    }
+
+    // Every port examined is listed; the search stops at the radio it finds.
+    const QStringList portLines = log.debug().filter(QRegularExpression(QStringLiteral("^Port:")));
+    QCOMPARE(portLines, found >= 0 ? expectedLog.mid(0, found + 1) : expectedLog);
+    const QStringList foundLines = log.debug().filter(QStringLiteral("Found transceiver on"));
+    if (found >= 0)
+        QCOMPARE(foundLines,
+                 QStringList {QStringLiteral("Found transceiver on \"%1\"")
+                                      .arg(candidates.at(found).name)});
+    else
+        QVERIFY(foundLines.isEmpty());
+    for (int i : probed) {
+        Q_UNUSED(i)
+        QVERIFY(log.debug().contains(
+                QStringLiteral("Request: 7 Bytes \"\\xFE\\xFE\\xA4\\xE0\\x19\\x00\\xFD\"")));
+    }
+    const int unopenable = std::count_if(ports.cbegin(), ports.cend(),
+                                         [](const Port &port) { return !port.openable; });
+    QCOMPARE(log.warnings().size(), unopenable);
+    if (unopenable)
+        QVERIFY2(log.warnings().first().startsWith(
+                         QStringLiteral("QSerialPort::DeviceNotFoundError")),
+                 qPrintable(log.warnings().first()));
+}
+
+// Each probe closes its port before the next port is opened.
+void TestIC705Serial::probesOneAtATime()
+{
+    PseudoTerminal first;
+    PseudoTerminal second;
+    first.closeSlave();
+    second.closeSlave();
+    std::atomic<bool> firstClosedWhenSecondProbed {false};
+    ScriptedRadio silent(first, scriptFor(Radio::Silent));
+    auto answer = ScriptedRadio::ic705(145800000, 435000000);
+    ScriptedRadio radio(second, [&](const QByteArray &frame) {
+        if (frame == codec.readIdRequest())
+            firstClosedWhenSecondProbed = first.slaveClosed();
+        return answer(frame);
+    });
+
+    const QList<IC705Serial::PortCandidate> ports {{first.portName(), kIcom, kIc705},
+                                                   {second.portName(), kIcom, kIc705}};
+    IC705Serial link([ports] { return ports; });
+    MessageCapture log;
+    link.init();
+    QCOMPARE(link.portName, second.portName());
+    QCOMPARE(silent.received().size(), 1);
+    QVERIFY(firstClosedWhenSecondProbed);
+    QVERIFY(log.debug().contains(QStringLiteral("Response: 0 Bytes \"\"")));
+    QVERIFY(log.debug().contains(
+            QStringLiteral("Response: 8 Bytes \"\\xFE\\xFE\\xE0\\xA4\\x19\\x00\\xA4\\xFD\"")));
+}
+
+void TestIC705Serial::onlyPortSkipsTheUsbIds()
+{
+    PseudoTerminal pty;
+    ScriptedRadio radio(pty, scriptFor(Radio::Answers));
+    bool listed = false;
+    IC705Serial link([&listed] {
+        listed = true;
+        return QList<IC705Serial::PortCandidate> {};
+    });
+    link.useOnlyPort(pty.portName());
+    QSignalSpy complete(&link, &IC705Serial::initComplete);
+    MessageCapture log;
+    link.init();
+    QCOMPARE(complete.count(), 1);
+    QVERIFY(complete.at(0).at(0).toBool());
+    QCOMPARE(link.portName, pty.portName());
+    QVERIFY(!listed);
+
+    // Still only a real radio will do.
+    PseudoTerminal echo;
+    ScriptedRadio echoing(echo, scriptFor(Radio::Echoes));
+    IC705Serial other;
+    other.useOnlyPort(echo.portName());
+    QSignalSpy otherComplete(&other, &IC705Serial::initComplete);
+    other.init();
+    QCOMPARE(otherComplete.count(), 1);
+    QVERIFY(!otherComplete.at(0).at(0).toBool());
+}
+
+void TestIC705Serial::framesFlowBothWays()
+{
+    PseudoTerminal pty;
+    ScriptedRadio radio(pty, scriptFor(Radio::Answers));
+    const QList<IC705Serial::PortCandidate> ports {{pty.portName(), kIcom, kIc705}};
+    IC705Serial link([ports] { return ports; });
+    QSignalSpy received(&link, &IC705Serial::dataReceived);
+    MessageCapture log;
+    link.init();
+    QCOMPARE(link.portName, pty.portName());
+
+    link.write(codec.readFrequencyRequest());
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.at(0).at(0).value<QByteArrayList>(),
+             QByteArrayList {codec.reply("\x03", CivCodec::encodeFrequency(145800000))});
+
+    // A transceive frame cut in two by the driver still arrives whole, with the second read.
+    const QByteArray transceive = QByteArray::fromHex("fefe00a4000050343504fd");
+    pty.write(transceive.left(5));
+    QTRY_COMPARE(received.count(), 2);
+    QVERIFY(received.at(1).at(0).value<QByteArrayList>().isEmpty());
+    pty.write(transceive.mid(5));
+    QTRY_COMPARE(received.count(), 3);
+    QCOMPARE(received.at(2).at(0).value<QByteArrayList>(), QByteArrayList {transceive});
+
+    QCOMPARE(radio.received(),
+             (QByteArrayList {codec.readIdRequest(), codec.readFrequencyRequest()}));
+}
+
+void TestIC705Serial::writesDroppedUntilUp()
+{
+    PseudoTerminal pty;
+    ScriptedRadio radio(pty, scriptFor(Radio::Silent));
+    const QList<IC705Serial::PortCandidate> ports {{pty.portName(), kIcom, kIc705}};
+    IC705Serial link([ports] { return ports; });
+    MessageCapture log;
+    link.write(codec.readFrequencyRequest());
+    link.setRequestToSend(true);
+    link.init(); // the radio stays silent: not found
+    link.write(codec.readTxFrequencyRequest());
+    QTest::qWait(100);
+    QCOMPARE(radio.received(), QByteArrayList {codec.readIdRequest()});
+    QVERIFY(link.portName.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestIC705Serial)
+#include "tst_ic705serial.moc"

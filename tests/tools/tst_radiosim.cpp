@@ -1,0 +1,193 @@
+#include "civcodec.h"
+#include "framesplitter.h"
+#include "simulatorprocess.h"
+
+#include <QtTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+const CivCodec codec(0xA4, 0xE0);
+
+// A controller on the simulator's port, reading every chunk separately.
+class Client
+{
+public:
+    explicit Client(const QString &port)
+        : fd(::open(port.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+    { }
+    ~Client()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool isOpen() const { return fd >= 0; }
+    void write(const QByteArray &bytes)
+    {
+        QVERIFY(::write(fd, bytes.constData(), bytes.size()) == bytes.size());
+    }
+    // The reads that arrive within `ms`, one entry per read.
+    QByteArrayList reads(int ms, int untilBytes = 1 << 20)
+    {
+        QByteArrayList chunks;
+        QElapsedTimer clock;
+        clock.start();
+        int total = 0;
+        while (total < untilBytes && clock.elapsed() < ms) {
+            pollfd p {fd, POLLIN, 0};
+            if (::poll(&p, 1, 10) != 1)
+                continue;
+            char buffer[256];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                chunks.append(QByteArray(buffer, int(n)));
+                total += int(n);
+            }
+        }
+        return chunks;
+    }
+
+private:
+    int fd;
+};
+
+QByteArray joined(const QByteArrayList &chunks)
+{
+    return chunks.join();
+}
+} // namespace
+
+class TestRadioSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersAndLogs();
+    void clientsComeAndGo();
+    void faults_data();
+    void faults();
+    void passStartsWhenClientSpeaks();
+    void hamlibReadsAndSetsFrequency();
+};
+
+void TestRadioSim::answersAndLogs()
+{
+    SimulatorProcess sim({"--no-pass", "--rx", "145800000", "--tx", "435000000"});
+    QVERIFY(sim.isRunning());
+    QVERIFY(sim.portName().startsWith("/dev/"));
+    Client client(sim.portName());
+    QVERIFY(client.isOpen());
+    client.write(codec.readIdRequest() + codec.readFrequencyRequest());
+    QCOMPARE(joined(client.reads(2000, 19)).toHex(' '),
+             (codec.idReply() + QByteArray::fromHex("fefee0a4030000804501fd")).toHex(' '));
+
+    const auto log = sim.log();
+    QCOMPARE(log.size(), 4);
+    QVERIFY(log.at(0).in && !log.at(1).in && log.at(2).in && !log.at(3).in);
+    QCOMPARE(log.at(0).frame, codec.readIdRequest());
+    QCOMPARE(log.at(3).frame, QByteArray::fromHex("fefee0a4030000804501fd"));
+    for (int i = 1; i < log.size(); ++i)
+        QVERIFY(log.at(i).seconds >= log.at(i - 1).seconds);
+}
+
+void TestRadioSim::clientsComeAndGo()
+{
+    SimulatorProcess sim({"--no-pass"});
+    for (int i = 0; i < 3; ++i) {
+        Client client(sim.portName());
+        client.write(codec.readIdRequest());
+        QCOMPARE(joined(client.reads(2000, 8)).toHex(' '), codec.idReply().toHex(' '));
+    }
+}
+
+void TestRadioSim::faults_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("minReads");
+    QTest::addColumn<int>("minDelayMs");
+
+    QTest::newRow("echo") << QStringList {"--echo"} << codec.readIdRequest() + codec.idReply() << 1
+                          << 0;
+    QTest::newRow("split replies") << QStringList {"--split-replies"} << codec.idReply() << 2 << 0;
+    QTest::newRow("reply delay") << QStringList {"--reply-delay", "300"} << codec.idReply() << 1
+                                 << 250;
+    QTest::newRow("silent") << QStringList {"--silent"} << QByteArray() << 0 << 0;
+}
+
+void TestRadioSim::faults()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, minReads);
+    QFETCH(int, minDelayMs);
+
+    SimulatorProcess sim(options << "--no-pass");
+    Client client(sim.portName());
+    QElapsedTimer clock;
+    clock.start();
+    client.write(codec.readIdRequest());
+    const QByteArrayList reads = client.reads(expected.isEmpty() ? 500 : 2000, expected.size());
+    QCOMPARE(joined(reads).toHex(' '), expected.toHex(' '));
+    QVERIFY(reads.size() >= minReads);
+    QVERIFY(clock.elapsed() >= minDelayMs);
+
+    // The silent radio still answers everything else.
+    client.write(codec.readFrequencyRequest());
+    QCOMPARE(joined(client.reads(2000, 11 + (options.contains("--echo") ? 6 : 0)))
+                     .right(11)
+                     .toHex(' '),
+             QByteArray::fromHex("fefee0a4030000303504fd").toHex(' '));
+}
+
+void TestRadioSim::passStartsWhenClientSpeaks()
+{
+    SimulatorProcess sim({"--duration", "1", "--shift", "1000", "--step", "100"});
+    Client client(sim.portName());
+    QTest::qWait(300);
+    QVERIFY(client.reads(100).isEmpty());
+
+    client.write(codec.readFrequencyRequest());
+    QThread::msleep(1500);
+    FrameSplitter splitter;
+    QList<int> knob;
+    for (const QByteArray &chunk : client.reads(200)) {
+        for (const QByteArray &frame : splitter.feed(chunk)) {
+            if (frame.startsWith(QByteArray::fromHex("fefe00a400")))
+                knob.append(codec.transceiveFrequency(frame));
+        }
+    }
+    // From +1 kHz down to -1 kHz around 435.3 MHz in 100 Hz steps, each step sent once.
+    QVERIFY2(knob.size() >= 10, qPrintable(QString::number(knob.size())));
+    QCOMPARE(knob.last(), 435299000);
+    for (int i = 1; i < knob.size(); ++i) {
+        QVERIFY(knob.at(i) < knob.at(i - 1));
+        QCOMPARE(knob.at(i) % 100, 0);
+    }
+}
+
+void TestRadioSim::hamlibReadsAndSetsFrequency()
+{
+#ifndef CORVANE_RIGCTL
+    QSKIP("rigctl is not installed (scripts/test installs it)");
+#else
+    SimulatorProcess sim({"--no-pass", "--rx", "435300000", "--tx", "145900000"});
+    auto rigctl = [&sim](const QStringList &command) {
+        QProcess process;
+        process.start(QStringLiteral(CORVANE_RIGCTL),
+                      QStringList {"-m", "3085", "-r", sim.portName(), "-s", "115200"} + command);
+        process.waitForFinished(20000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    };
+    QCOMPARE(rigctl({"f"}), QStringLiteral("435300000"));
+    rigctl({"F", "435312340"});
+    QCOMPARE(rigctl({"f"}), QStringLiteral("435312340"));
+    QVERIFY(sim.received().contains(codec.readFrequencyRequest())
+            || sim.received().contains(QByteArray::fromHex("fefea4e02500fd")));
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestRadioSim)
+#include "tst_radiosim.moc"

@@ -1,0 +1,76 @@
+// corvane-radiosim: an IC-705 on a pseudo-terminal, for trying and testing Corvane without a
+// radio. Prints the port's path as its first line, then runs until it is stopped.
+
+#include "radiosimulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvane-radiosim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+            "Simulates an ICOM IC-705 (CI-V address A4) on a pseudo-terminal and follows a "
+            "satellite pass with its tuning knob. Prints the port's path first."));
+    parser.addHelpOption();
+    const RadioSimulator::Options defaults;
+    auto option = [&parser](const char *name, const char *help, const QString &value = {},
+                            const QString &fallback = {}) {
+        QCommandLineOption o(QString::fromLatin1(name), QString::fromLatin1(help), value, fallback);
+        parser.addOption(o);
+        return o;
+    };
+    const auto rx = option("rx", "Downlink (operating frequency) in Hz.", QStringLiteral("hz"),
+                           QString::number(defaults.rxHz));
+    const auto tx = option("tx", "Uplink (unselected VFO) in Hz.", QStringLiteral("hz"),
+                           QString::number(defaults.txHz));
+    const auto noSplit = option("no-split", "Split off: 1C 03 reads the selected VFO.");
+    const auto noPass = option("no-pass", "Keep the knob still.");
+    const auto shift = option("shift", "Peak Doppler shift of the pass in Hz.",
+                              QStringLiteral("hz"), QString::number(defaults.peakShiftHz));
+    const auto duration = option("duration", "Length of the pass in seconds.", QStringLiteral("s"),
+                                 QString::number(defaults.passSeconds));
+    const auto step = option("step", "Knob step in Hz.", QStringLiteral("hz"),
+                             QString::number(defaults.stepHz));
+    const auto passDelay = option("pass-delay",
+                                  "Start the pass this long after a client first "
+                                  "speaks.",
+                                  QStringLiteral("ms"), QStringLiteral("0"));
+    const auto echo = option("echo", "Echo every frame received (CI-V echo-back on).");
+    const auto splitReplies = option("split-replies", "Write each reply in two parts.");
+    const auto delay = option("reply-delay", "Answer this long after each request.",
+                              QStringLiteral("ms"), QStringLiteral("0"));
+    const auto silent = option("silent", "Never answer the identity request.");
+    const auto log = option("log",
+                            "Log every frame in and out, with a monotonic timestamp, "
+                            "to this file ('-' for standard error).",
+                            QStringLiteral("file"));
+    parser.process(app);
+
+    RadioSimulator::Options options;
+    options.rxHz = parser.value(rx).toInt();
+    options.txHz = parser.value(tx).toInt();
+    options.split = !parser.isSet(noSplit);
+    options.pass = !parser.isSet(noPass);
+    options.peakShiftHz = parser.value(shift).toInt();
+    options.passSeconds = parser.value(duration).toDouble();
+    options.stepHz = parser.value(step).toInt();
+    options.passDelayMs = parser.value(passDelay).toInt();
+    options.echo = parser.isSet(echo);
+    options.splitReplies = parser.isSet(splitReplies);
+    options.replyDelayMs = parser.value(delay).toInt();
+    options.silent = parser.isSet(silent);
+    options.logPath = parser.value(log);
+
+    RadioSimulator simulator(options);
+    if (!simulator.open())
+        return 1;
+    std::printf("%s\n", simulator.portName().toLocal8Bit().constData());
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -27,6 +27,8 @@ CorvaneGui::CorvaneGui(QWidget *parent, IICOMcomm *link)
     connect(controller, &Corvane::nominalTxFrequencyChanged, this,
             &CorvaneGui::onNominalTxFrequencyChanged);
 
+    connect(controller, &Corvane::connectionLost, this, &CorvaneGui::onConnectionLost);
+
     controller->init();
 }
 
@@ -40,6 +42,7 @@ CorvaneGui::~CorvaneGui()
                &CorvaneGui::onNominalRxFrequencyChanged);
     disconnect(controller, &Corvane::nominalTxFrequencyChanged, this,
                &CorvaneGui::onNominalTxFrequencyChanged);
+    disconnect(controller, &Corvane::connectionLost, this, &CorvaneGui::onConnectionLost);
     delete controller;
     delete form;
 }
@@ -107,4 +110,14 @@ void CorvaneGui::on_syncButton_toggled(bool checked)
     } else {
         controller->stopSync();
     }
+}
+
+// The radio is gone for the rest of the run: say so for good and offer nothing that would look
+// as if it still worked.
+void CorvaneGui::onConnectionLost(QString message)
+{
+    form->syncButton->setChecked(false);
+    form->syncButton->setEnabled(false);
+    form->readNominalButton->setEnabled(false);
+    form->statusbar->showMessage(message, 0);
 }

@@ -34,6 +34,7 @@ private slots:
     void onNominalRxFrequencyChanged();
     void onNominalTxFrequencyChanged();
     void on_readNominalButton_clicked();
+    void onConnectionLost(QString message);
 
 private:
     Ui::CorvaneGui *form = nullptr;

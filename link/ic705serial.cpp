@@ -27,8 +27,10 @@ IC705Serial::IC705Serial(PortLister listPorts)
 
 IC705Serial::~IC705Serial()
 {
-    if (channel)
+    if (channel) {
         disconnect(channel.get(), &UsbCdc::dataReceived, this, &IC705Serial::onPortData);
+        disconnect(channel.get(), &UsbCdc::connectionLost, this, &IC705Serial::connectionLost);
+    }
     channel.reset();
     codec.reset();
 }
@@ -59,6 +61,7 @@ void IC705Serial::init()
         return;
     }
     connect(channel.get(), &UsbCdc::dataReceived, this, &IC705Serial::onPortData);
+    connect(channel.get(), &UsbCdc::connectionLost, this, &IC705Serial::connectionLost);
     portName = name;
     emit initComplete(true);
 }

@@ -23,6 +23,7 @@ Corvane::Corvane(IICOMcomm *link)
 Corvane::~Corvane()
 {
     disconnect(link, &IICOMcomm::dataReceived, this, &Corvane::onDataReceived);
+    disconnect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
     delete link;
 }
 
@@ -43,8 +44,18 @@ void Corvane::onInitComplete(bool success)
                   QCoreApplication::translate("CorvaneGui", "Communication established on %1.")
                           .arg(link->portName));
     connect(link, &IICOMcomm::dataReceived, this, &Corvane::onDataReceived);
+    connect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
     link->write(codec.readFrequencyRequest());
     link->write(codec.readTxFrequencyRequest());
+}
+
+// Without this the window would go on looking alive, Sync down, while nothing reaches the radio.
+void Corvane::onConnectionLost()
+{
+    disconnect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
+    stopSync();
+    emit connectionLost(
+            QCoreApplication::translate("CorvaneGui", "Error: connection to IC705 lost!"));
 }
 
 void Corvane::startSync()

@@ -37,10 +37,13 @@ signals:
     void txFrequencyChanged();
     void nominalRxFrequencyChanged();
     void nominalTxFrequencyChanged();
+    // The radio went away: tracking has stopped and nothing more reaches it.
+    void connectionLost(QString message);
 
 private:
     void onInitComplete(bool success);
     void onDataReceived(const QByteArrayList &data);
+    void onConnectionLost();
     void updateTxFrequency();
     void applyRxFrequency(int hz);
     void applyTxFrequency(int hz);

@@ -27,4 +27,6 @@ public slots:
 signals:
     void initComplete(bool success);
     void dataReceived(QByteArrayList data);
+    // The link went down for good after it was up (the radio's port is gone); emitted once.
+    void connectionLost();
 };

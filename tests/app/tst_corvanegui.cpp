@@ -40,6 +40,7 @@ private slots:
     void showsActualAndNominalFrequencies();
     void getTakesActualValues();
     void syncToggleLocksAndTracks();
+    void lostConnectionIsShownForGood();
     void formatsFrequency_data();
     void formatsFrequency();
 
@@ -257,6 +258,29 @@ void TestCorvaneGui::syncToggleLocksAndTracks()
     link->written.clear();
     link->receive({frame("fefe00a400", 2040)});
     QCOMPARE(link->writtenHex(), QStringList {QStringLiteral("fe fe a4 e0 1c 03 fd")});
+}
+
+void TestCorvaneGui::lostConnectionIsShownForGood()
+{
+    auto *link = new FakeLink;
+    CorvaneGui window(nullptr, link);
+    link->receive({frame("fefee0a403", 435000000), frame("fefee0a41c03", 145900000)});
+    auto *sync = child<QPushButton>(window, "syncButton");
+    QTest::mouseClick(sync, Qt::LeftButton);
+    QVERIFY(sync->isChecked());
+
+    link->loseConnection();
+    QVERIFY(!sync->isChecked());
+    QVERIFY(!sync->isEnabled());
+    QVERIFY(!child<QPushButton>(window, "readNominalButton")->isEnabled());
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Error: connection to IC705 lost!"));
+    link->written.clear();
+    link->receive({frame("fefe00a400", 435010000)});
+    QCOMPARE(link->writtenHex(), QStringList {QStringLiteral("fe fe a4 e0 1c 03 fd")});
+    QTest::qWait(3500);
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Error: connection to IC705 lost!"));
 }
 
 void TestCorvaneGui::formatsFrequency_data()

@@ -19,6 +19,7 @@ public:
     void setRequestToSend(const bool &) override { }
 
     void receive(const QByteArrayList &frames) { emit dataReceived(frames); }
+    void loseConnection() { emit connectionLost(); }
     // Frames written as one hex string each, for readable comparisons.
     QStringList writtenHex() const;
 

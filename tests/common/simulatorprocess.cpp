@@ -27,6 +27,12 @@ SimulatorProcess::~SimulatorProcess()
     process.waitForFinished(3000);
 }
 
+void SimulatorProcess::kill()
+{
+    process.kill();
+    process.waitForFinished(3000);
+}
+
 QList<SimulatorProcess::LogEntry> SimulatorProcess::log() const
 {
     QList<LogEntry> entries;

@@ -24,6 +24,8 @@ public:
     QList<LogEntry> log() const;
     QByteArrayList received() const; // frames in, in order
     QByteArrayList sent() const; // whole frames out, in order
+    // Ends the simulator at once, as a radio goes when its cable is pulled.
+    void kill();
 
 private:
     QTemporaryDir dir;

@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -76,6 +77,7 @@ private slots:
     void getTakesActualValues();
     void radioNotFound_data();
     void radioNotFound();
+    void radioGoingAwayIsShown();
 };
 
 // The real program, run as an operator starts it, with Sync up: it reads both frequencies once
@@ -205,6 +207,30 @@ void TestEndToEnd::radioNotFound()
     QVERIFY(!op.find<QPushButton>("readNominalButton")->isEnabled());
     QTest::qWait(500);
     QCOMPARE(sim.received(), QByteArrayList {codec.readIdRequest()});
+}
+
+// The cable pulled mid-pass: the window must say so and stop looking as if it tracked, and the
+// program must not spin on the dead port.
+void TestEndToEnd::radioGoingAwayIsShown()
+{
+    SimulatorProcess sim({"--duration", "20", "--shift", "3000", "--step", "10"});
+    Operator op(sim.portName());
+    QTRY_COMPARE(op.spin("nominalTxFrequency"), kTx / 1000.0);
+    op.click("syncButton");
+    QTRY_VERIFY_WITH_TIMEOUT(countOf(sim.received(), isSetUnselectedVfo) > 0, 10000);
+
+    sim.kill();
+    QTRY_COMPARE(op.status(), QStringLiteral("Error: connection to IC705 lost!"));
+    auto *sync = op.find<QPushButton>("syncButton");
+    QVERIFY(!sync->isChecked());
+    QVERIFY(!sync->isEnabled());
+    QVERIFY(!op.find<QPushButton>("readNominalButton")->isEnabled());
+
+    const double before = double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+    QTest::qWait(4000); // also past the start-up message's three seconds
+    const double used = double(std::clock()) * 1000.0 / CLOCKS_PER_SEC - before;
+    QVERIFY2(used < 1000, qPrintable(QStringLiteral("%1 ms of CPU in 4 s").arg(used)));
+    QCOMPARE(op.status(), QStringLiteral("Error: connection to IC705 lost!"));
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -60,6 +60,7 @@ private slots:
     void onlyPortSkipsTheUsbIds();
     void framesFlowBothWays();
     void writesDroppedUntilUp();
+    void hangUpIsReportedOnce();
 };
 
 void TestIC705Serial::discovery_data()
@@ -256,6 +257,25 @@ void TestIC705Serial::writesDroppedUntilUp()
     QTest::qWait(100);
     QCOMPARE(radio.received(), QByteArrayList {codec.readIdRequest()});
     QVERIFY(link.portName.isEmpty());
+}
+
+void TestIC705Serial::hangUpIsReportedOnce()
+{
+    PseudoTerminal pty;
+    auto radio = std::make_unique<ScriptedRadio>(pty, scriptFor(Radio::Answers));
+    const QList<IC705Serial::PortCandidate> ports {{pty.portName(), kIcom, kIc705}};
+    IC705Serial link([ports] { return ports; });
+    QSignalSpy lost(&link, &IC705Serial::connectionLost);
+    MessageCapture log;
+    link.init();
+    QVERIFY(!link.portName.isEmpty());
+
+    radio.reset();
+    pty.closeMaster();
+    QVERIFY(lost.wait(2000));
+    link.write(codec.readFrequencyRequest());
+    QTest::qWait(200);
+    QCOMPARE(lost.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestIC705Serial)

@@ -112,6 +112,7 @@ private slots:
     void frameWithoutValidFrequencyIsUnknownData_data();
     void frameWithoutValidFrequencyIsUnknownData();
     void okIsSilentNakIsLogged();
+    void lostConnectionStopsTracking();
 };
 
 void TestCorvane::startsAndReadsBothFrequencies()
@@ -327,6 +328,23 @@ void TestCorvane::okIsSilentNakIsLogged()
              QStringList {QStringLiteral(
                      "Unknown data received (6 Bytes): \"\\xFE\\xFE\\xE0\\xA4\\xFA\\xFD\"")});
     QVERIFY(f.link->written.isEmpty());
+}
+
+void TestCorvane::lostConnectionStopsTracking()
+{
+    Fixture f;
+    QSignalSpy lost(&f.controller, &Corvane::connectionLost);
+    QVERIFY(lost.isValid());
+    f.settle(435000000, 145900000);
+    f.controller.startSync();
+    f.link->loseConnection();
+    f.link->loseConnection();
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(lost.at(0).at(0).toString(), QStringLiteral("Error: connection to IC705 lost!"));
+
+    // Tracking is off: a late frame gets only the idle read, which the dead link drops.
+    f.link->receive({transceive(435010000)});
+    QCOMPARE(toHex(f.link->written), toHex({kReadTx}));
 }
 
 QTEST_GUILESS_MAIN(TestCorvane)

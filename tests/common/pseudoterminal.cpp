@@ -53,6 +53,7 @@ bool PseudoTerminal::slaveClosed() const
 
 bool PseudoTerminal::write(const QByteArray &bytes)
 {
+    const std::lock_guard<std::mutex> lock(writing);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(master, bytes.constData() + done, size_t(bytes.size() - done));

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <mutex>
+
 // A pseudo-terminal standing in for the radio's serial port: the code under test opens
 // portName(), the test plays the radio on the master side.
 class PseudoTerminal
@@ -25,6 +27,7 @@ public:
     // Whether nobody has the port's side open.
     bool slaveClosed() const;
 
+    // Thread-safe: one whole write never interleaves with another.
     bool write(const QByteArray &bytes);
     // Reads until `size` bytes have come or `timeoutMs` has passed.
     QByteArray read(int size, int timeoutMs);
@@ -33,4 +36,5 @@ private:
     int master = -1;
     int slave = -1;
     QString name;
+    std::mutex writing;
 };

@@ -28,6 +28,12 @@ QByteArrayList ScriptedRadio::received() const
     return frames;
 }
 
+QByteArray ScriptedRadio::receivedBytes() const
+{
+    QMutexLocker lock(&mutex);
+    return bytes;
+}
+
 void ScriptedRadio::run()
 {
     while (!stopping) {
@@ -42,6 +48,10 @@ void ScriptedRadio::run()
         const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
         if (n <= 0)
             continue;
+        {
+            QMutexLocker lock(&mutex);
+            bytes.append(buffer, int(n));
+        }
         for (const QByteArray &frame : splitter.feed(QByteArray(buffer, int(n)))) {
             {
                 QMutexLocker lock(&mutex);

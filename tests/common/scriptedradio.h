@@ -24,6 +24,8 @@ public:
     ~ScriptedRadio();
 
     QByteArrayList received() const;
+    // Every byte received, frame or not.
+    QByteArray receivedBytes() const;
 
     // An IC-705 at A4 answering a controller at E0: identity, both frequency reads and setting
     // the unselected VFO, which is what the transmit read then reports.
@@ -38,6 +40,7 @@ private:
     FrameSplitter splitter;
     mutable QMutex mutex;
     QByteArrayList frames;
+    QByteArray bytes;
     std::atomic<bool> stopping {false};
     std::thread thread;
 };

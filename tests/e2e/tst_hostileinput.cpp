@@ -1,0 +1,179 @@
+#include "civcodec.h"
+#include "corvane.h"
+#include "ic705serial.h"
+#include "messagecapture.h"
+#include "pseudoterminal.h"
+#include "scriptedradio.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace {
+const CivCodec codec(0xA4, 0xE0);
+constexpr int kRx = 435000000;
+constexpr int kTx = 145900000;
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+// Ten BCD digits of any value, also those no frequency may have.
+QByteArray bcd(qint64 value)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 5; ++i, value /= 100)
+        bytes.append(char((value % 100 / 10) << 4 | (value % 10)));
+    return bytes;
+}
+
+QByteArray transceive(qint64 hz)
+{
+    return hex("fefe00a400") + bcd(hz) + hex("fd");
+}
+
+// The uplink for a downlink report, or -1 where the radio cannot be tuned.
+int doppler(int rx)
+{
+    const double tx = kTx - std::trunc(double(kTx) * double(qint64(rx) - kRx) / kRx);
+    return tx >= 0 && tx <= 999999999 ? int(tx) : -1;
+}
+
+// A frame Corvane may send: the two reads, or setting the unselected VFO to a frequency the
+// radio can have. The identity request belongs to start-up only.
+bool isOwnFrame(const QByteArray &frame)
+{
+    if (frame == codec.readFrequencyRequest() || frame == codec.readTxFrequencyRequest())
+        return true;
+    if (frame.size() != 12 || !frame.startsWith(hex("fefea4e02501")) || !frame.endsWith('\xfd'))
+        return false;
+    const int hz = CivCodec::decodeFrequency(frame.mid(6, 5));
+    return hz >= 0 && hz <= 999999999;
+}
+} // namespace
+
+class TestHostileInput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void survives_data();
+    void survives();
+};
+
+void TestHostileInput::survives_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QList<int>>("reports"); // the receive frequencies it validly reports
+
+    QByteArray garbage(8192, '\0');
+    QRandomGenerator random(705);
+    for (char &byte : garbage)
+        byte = char(random.bounded(256));
+    QTest::newRow("garbage") << garbage << QList<int> {};
+    QTest::newRow("negative acknowledgements")
+            << hex("fefee0a4fafd").repeated(300) << QList<int> {};
+    QTest::newRow("long run of FE, then a frame")
+            << QByteArray(20000, '\xfe') + transceive(kRx + 100) << QList<int> {kRx + 100};
+    QTest::newRow("frames longer than 64 bytes") << hex("fefe00a400") + QByteArray(60, '\x11')
+                    + bcd(kRx + 200) + hex("fd") + hex("fefee0a403") + QByteArray(200, '\x22')
+                    + hex("fd") << QList<int> {};
+    QTest::newRow("truncated frames")
+            << transceive(kRx + 300).left(8) + transceive(kRx + 400) + transceive(kRx + 500).left(9)
+                    + hex("fd").repeated(3) + transceive(kRx + 600).mid(2)
+            << QList<int> {kRx + 400};
+    QTest::newRow("non-decimal digits") << transceive(kRx).replace(7, 1, "\x0a")
+                    + hex("fefee0a41c030000f04501fd") + hex("fefee0a403ffffffffff fd")
+                                        << QList<int> {};
+    QTest::newRow("frequencies past 2^31")
+            << transceive(2147483648LL) + transceive(9999999999LL) + transceive(2147483647LL)
+            << QList<int> {2147483647};
+    QTest::newRow("frames for other addresses")
+            << hex("fefee094000000003504fd") + hex("fefee1a4030000003504fd")
+                    + hex("fefea4e0000000003504fd") + hex("fefe00e0000000003504fd")
+            << QList<int> {};
+    QByteArray flood;
+    QList<int> steps;
+    for (int i = 1; i <= 3000; ++i) {
+        flood += transceive(kRx + 10 * i);
+        steps.append(kRx + 10 * i);
+    }
+    QTest::newRow("flood of transceive frames") << flood << steps;
+}
+
+// With tracking on, the radio's side of a real port delivers the stream in pieces of random
+// size, then one valid report as a fence. Corvane must take exactly the valid reports, retune
+// for each by the Doppler rule, and send nothing else.
+void TestHostileInput::survives()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QList<int>, reports);
+
+    PseudoTerminal pty;
+    // A radio sends one thing at a time: while the stream is under way it keeps its answers to
+    // itself, so that they cannot cut into the stream's frames.
+    std::atomic<bool> answering {true};
+    const ScriptedRadio::Script ic705 = ScriptedRadio::ic705(kRx, kTx);
+    ScriptedRadio radio(pty, [&](const QByteArray &frame) {
+        const QByteArrayList answers = ic705(frame);
+        return answering ? answers : QByteArrayList {};
+    });
+    const QList<IC705Serial::PortCandidate> ports {{pty.portName(), 0x0C26, 0x0036}};
+    MessageCapture log;
+    Corvane controller(new IC705Serial([ports] { return ports; }));
+    QList<int> seen;
+    connect(&controller, &Corvane::rxFrequencyChanged, this,
+            [&] { seen.append(controller.rxFrequency()); });
+    controller.init();
+    QTRY_COMPARE(controller.txFrequency(), kTx);
+    seen.clear();
+    answering = false;
+    controller.startSync();
+
+    const int fence = kRx - 12340;
+    std::thread writer([&pty, &answering, stream, fence] {
+        QRandomGenerator random(73);
+        for (int at = 0; at < stream.size();) {
+            const int size = random.bounded(1, 80);
+            pty.write(stream.mid(at, size));
+            at += size;
+        }
+        answering = true;
+        pty.write(transceive(fence));
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && seen.last() == fence, 30000);
+    writer.join();
+    QTRY_COMPARE_WITH_TIMEOUT(controller.txFrequency(), doppler(fence), 10000);
+
+    QCOMPARE(seen, reports + QList<int> {fence});
+    QByteArrayList retunes;
+    QByteArray sent;
+    const QByteArrayList received = radio.received();
+    for (int i = 0; i < received.size(); ++i) {
+        const QByteArray &frame = received.at(i);
+        sent += frame;
+        if (i == 0) {
+            QCOMPARE(frame, codec.readIdRequest());
+            continue;
+        }
+        QVERIFY2(isOwnFrame(frame), frame.toHex(' ').constData());
+        if (frame.startsWith(hex("fefea4e02501")))
+            retunes.append(frame);
+    }
+    QCOMPARE(radio.receivedBytes().toHex(' '), sent.toHex(' ')); // no stray bytes either
+    QByteArrayList expected;
+    for (int rx : qAsConst(seen)) {
+        if (doppler(rx) != -1)
+            expected.append(codec.setVfoFrequencyRequest(doppler(rx), 0x01));
+    }
+    QCOMPARE(retunes.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(retunes.at(i).toHex(' '), expected.at(i).toHex(' '));
+}
+
+QTEST_GUILESS_MAIN(TestHostileInput)
+#include "tst_hostileinput.moc"

@@ -1,5 +1,6 @@
 #include "civcodec.h"
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -53,6 +54,21 @@ const QByteArray &readTxFrequencyCommand()
 
 constexpr char kVfoFrequencyCommand = char(0x25);
 
+// Five BCD bytes, least significant pair first, as a frequency in Hz, or -1 (decodeFrequency).
+int decodeBcd(const char *bytes)
+{
+    qint64 hz = 0;
+    for (int i = kFrequencyBytes - 1; i >= 0; --i) {
+        const auto byte = quint8(bytes[i]);
+        const int high = byte >> 4;
+        const int low = byte & 0x0F;
+        if (high > 9 || low > 9)
+            return -1;
+        hz = hz * 100 + high * 10 + low;
+    }
+    return hz > std::numeric_limits<qint32>::max() ? -1 : int(hz);
+}
+
 } // namespace
 
 CivCodec::CivCodec(quint8 radio, quint8 controller)
@@ -61,43 +77,38 @@ CivCodec::CivCodec(quint8 radio, quint8 controller)
     , m_frameOverhead(m_controllerAddress.size() + endMarker().size() + m_radioAddress.size()
                       + preamble().size())
     , m_okReply(reply(QByteArray(1, kOkCode), {}))
+    , m_readFrequencyRequest(request(readFrequencyCommand(), {}))
+    , m_readTxFrequencyRequest(request(readTxFrequencyCommand(), {}))
+    , m_readIdRequest(request(readIdCommand(), {}))
+    // The IC-705 answers the identity request with its own address as the only data byte.
+    , m_idReply(reply(readIdCommand(), m_radioAddress))
 { }
+
+// Every frame is assembled here: FE FE <to> <from> <command> [data] FD.
+QByteArray CivCodec::frame(char destination, char source, const QByteArray &command,
+                           const QByteArray &data) const
+{
+    QByteArray bytes;
+    bytes.reserve(m_frameOverhead + command.size() + data.size());
+    bytes.append(preamble()).append(destination).append(source).append(command).append(data);
+    bytes.append(kEndMarker);
+    return bytes;
+}
 
 QByteArray CivCodec::request(const QByteArray &command, const QByteArray &data) const
 {
-    return preamble() + m_radioAddress + m_controllerAddress + command + data + endMarker();
+    return frame(m_radioAddress.at(0), m_controllerAddress.at(0), command, data);
 }
 
 QByteArray CivCodec::reply(const QByteArray &command, const QByteArray &data) const
 {
-    return preamble() + m_controllerAddress + m_radioAddress + command + data + endMarker();
-}
-
-QByteArray CivCodec::readFrequencyRequest() const
-{
-    return request(readFrequencyCommand(), {});
-}
-
-QByteArray CivCodec::readTxFrequencyRequest() const
-{
-    return request(readTxFrequencyCommand(), {});
-}
-
-QByteArray CivCodec::readIdRequest() const
-{
-    return request(readIdCommand(), {});
+    return frame(m_controllerAddress.at(0), m_radioAddress.at(0), command, data);
 }
 
 QByteArray CivCodec::setVfoFrequencyRequest(int hz, quint8 vfo) const
 {
-    const QByteArray command = QByteArray(1, kVfoFrequencyCommand) + char(vfo);
-    return request(command, encodeFrequency(hz));
-}
-
-// The IC-705 answers the identity request with its own address as the only data byte.
-QByteArray CivCodec::idReply() const
-{
-    return reply(readIdCommand(), m_radioAddress);
+    const char command[] = {kVfoFrequencyCommand, char(vfo)};
+    return request(QByteArray::fromRawData(command, sizeof command), encodeFrequency(hz));
 }
 
 bool CivCodec::matches(const QByteArray &frame, const QByteArray &command, quint8 dataLength) const
@@ -113,14 +124,16 @@ bool CivCodec::matches(const QByteArray &frame, const QByteArray &command, quint
         || frame.at(kAddressOffset + 1) != m_radioAddress.at(0))
         return false;
 
-    return frame.mid(kCommandOffset, command.size()) == command;
+    return std::memcmp(frame.constData() + kCommandOffset, command.constData(),
+                       size_t(command.size()))
+            == 0;
 }
 
 int CivCodec::frequencyOf(const QByteArray &frame, const QByteArray &command) const
 {
     if (!matches(frame, command, kFrequencyBytes))
         return -1;
-    return decodeFrequency(frame.mid(kCommandOffset + command.size(), kFrequencyBytes));
+    return decodeBcd(frame.constData() + kCommandOffset + command.size());
 }
 
 int CivCodec::frequencyReply(const QByteArray &frame) const
@@ -159,16 +172,5 @@ QByteArray CivCodec::encodeFrequency(int hz)
 // rather than a made-up one the controller would retune the transmitter to.
 int CivCodec::decodeFrequency(const QByteArray &data)
 {
-    if (data.size() != kFrequencyBytes)
-        return -1;
-    qint64 hz = 0;
-    for (int i = kFrequencyBytes - 1; i >= 0; --i) {
-        const auto byte = quint8(data.at(i));
-        const int high = byte >> 4;
-        const int low = byte & 0x0F;
-        if (high > 9 || low > 9)
-            return -1;
-        hz = hz * 100 + high * 10 + low;
-    }
-    return hz > std::numeric_limits<qint32>::max() ? -1 : int(hz);
+    return data.size() == kFrequencyBytes ? decodeBcd(data.constData()) : -1;
 }

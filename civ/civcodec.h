@@ -14,11 +14,12 @@ public:
     QByteArray request(const QByteArray &command, const QByteArray &data) const;
     QByteArray reply(const QByteArray &command, const QByteArray &data) const;
 
-    QByteArray readFrequencyRequest() const;
-    QByteArray readTxFrequencyRequest() const;
-    QByteArray readIdRequest() const;
+    // The fixed frames are built once, by the constructor.
+    QByteArray readFrequencyRequest() const { return m_readFrequencyRequest; }
+    QByteArray readTxFrequencyRequest() const { return m_readTxFrequencyRequest; }
+    QByteArray readIdRequest() const { return m_readIdRequest; }
     QByteArray setVfoFrequencyRequest(int hz, quint8 vfo) const;
-    QByteArray idReply() const;
+    QByteArray idReply() const { return m_idReply; }
     const QByteArray &okReply() const { return m_okReply; }
 
     bool matches(const QByteArray &frame, const QByteArray &command, quint8 dataLength) const;
@@ -35,10 +36,16 @@ public:
     static int decodeFrequency(const QByteArray &data);
 
 private:
+    QByteArray frame(char destination, char source, const QByteArray &command,
+                     const QByteArray &data) const;
     int frequencyOf(const QByteArray &frame, const QByteArray &command) const;
 
     QByteArray m_radioAddress;
     QByteArray m_controllerAddress;
     int m_frameOverhead = 0;
     QByteArray m_okReply;
+    QByteArray m_readFrequencyRequest;
+    QByteArray m_readTxFrequencyRequest;
+    QByteArray m_readIdRequest;
+    QByteArray m_idReply;
 };

@@ -16,17 +16,18 @@ QByteArrayList FrameSplitter::feed(const QByteArray &chunk)
         const bool pairStarts = byte == kPreambleByte && m_lastWasPreamble;
         m_lastWasPreamble = byte == kPreambleByte;
         if (pairStarts) {
-            m_frame = QByteArray(2, kPreambleByte);
+            m_frame[0] = m_frame[1] = kPreambleByte;
+            m_length = 2;
             continue;
         }
-        if (m_frame.isEmpty())
+        if (m_length == 0)
             continue;
-        m_frame.append(byte);
+        m_frame[m_length++] = byte;
         if (byte == kEndMarker) {
-            frames.append(m_frame);
-            m_frame.clear();
-        } else if (m_frame.size() >= kMaxFrameSize) {
-            m_frame.clear(); // no room left for its end marker
+            frames.append(QByteArray(m_frame, m_length));
+            m_length = 0;
+        } else if (m_length == kMaxFrameSize) {
+            m_length = 0; // no room left for its end marker
         }
     }
     return frames;

@@ -16,9 +16,12 @@ public:
     QByteArrayList feed(const QByteArray &chunk);
 
     // Bytes of an unfinished frame held for the next chunk.
-    int pendingSize() const { return m_frame.size(); }
+    int pendingSize() const { return m_length; }
 
 private:
-    QByteArray m_frame; // an open frame, from its FE FE; empty while none is open
+    // The open frame, from its FE FE; m_length 0 while none is open. A fixed buffer, so that
+    // the receive path allocates once per frame found and never per byte.
+    char m_frame[kMaxFrameSize] = {};
+    int m_length = 0;
     bool m_lastWasPreamble = false; // the last byte seen was FE
 };

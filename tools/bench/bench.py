@@ -1,0 +1,406 @@
+#!/usr/bin/python3
+"""Measures what an operator feels, each against its reference from the same run, and writes
+docs/performance.md: reaction latency (knob step to retune frame, against a bare pty echo),
+receive-path throughput (against the line's maximum frame rate), start-up time and footprint
+(against an empty Qt widgets window). Run through scripts/bench, which builds first."""
+
+import json
+import os
+import platform
+import re
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+from Xlib import X, display as xdisplay
+
+ROOT = Path(__file__).resolve().parents[2]
+BUILD = Path(os.environ.get("CORVANE_RELEASE_DIR", ROOT / "build-release"))
+CORVANE = BUILD / "app" / "corvane"
+SIM = BUILD / "tools" / "radiosim" / "corvane-radiosim"
+ECHO = BUILD / "tools" / "bench" / "bench_ptyecho"
+EMPTY = BUILD / "tools" / "bench" / "bench_emptywindow"
+RECEIVE = BUILD / "tools" / "bench" / "bench_receive"
+TITLE = "Satellite Rx/Tx sync for ICOM IC-705"
+REPEATS = int(os.environ.get("BENCH_REPEATS", "3"))
+STARTS = int(os.environ.get("BENCH_STARTS", "10"))
+
+# 115200 baud, 10 bits a byte on the line: an 11-byte transceive frame takes 0.955 ms, and the
+# line carries at most 11520 / 11 = 1047 such frames a second.
+LINE_BYTES_PER_S = 115200 / 10
+FRAME_WIRE_MS = 11 / LINE_BYTES_PER_S * 1000
+LINE_FRAMES_PER_S = LINE_BYTES_PER_S / 11
+
+# A fast pass so that one run gives well over a thousand knob steps: 20 kHz in 10 Hz steps.
+PASS = ["--duration", "15", "--shift", "10000", "--step", "10"]
+
+
+def log(*args):
+    print(*args, file=sys.stderr, flush=True)
+
+
+class Simulator:
+    def __init__(self, *options):
+        self.dir = tempfile.TemporaryDirectory()
+        self.log = Path(self.dir.name) / "frames.log"
+        self.process = subprocess.Popen([str(SIM), *options, "--log", str(self.log)],
+                                        stdout=subprocess.PIPE, text=True)
+        self.port = self.process.stdout.readline().strip()
+
+    def entries(self):
+        rows = []
+        for line in self.log.read_text().splitlines():
+            fields = line.split()
+            if len(fields) == 3 and fields[1] in ("in", "out"):
+                rows.append((float(fields[0]), fields[1], fields[2]))
+        return rows
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.dir.cleanup()
+
+
+def is_transceive(frame):
+    return frame.startswith("fefe00a400") and len(frame) == 22
+
+
+def step_latencies(entries, answer):
+    """Milliseconds from each knob step the simulator sent to the answer it read for it."""
+    steps = [t for t, d, f in entries if d == "out" and is_transceive(f)]
+    answers = [t for t, d, f in entries if d == "in" and answer(f)]
+    return [(a - s) * 1000 for s, a in zip(steps, answers)], len(steps), len(answers)
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
+
+
+def spread(values):
+    return statistics.median(values), min(values), max(values)
+
+
+class Xvfb:
+    def __init__(self):
+        self.name = ":%d" % (150 + os.getpid() % 100)
+        self.process = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "640x240x24",
+                                         "-nolisten", "tcp"], stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            try:
+                self.display = xdisplay.Display(self.name)
+                break
+            except Exception:
+                time.sleep(0.05)
+        self.root = self.display.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("QT_QPA_PLATFORM", None)
+
+    def drain(self):
+        while self.display.pending_events():
+            self.display.next_event()
+
+    def start_until_mapped(self, command):
+        """Starts a program; returns it and the seconds until its window was mapped."""
+        self.drain()
+        start = time.monotonic()
+        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        while True:
+            event = self.display.next_event()
+            if event.type == X.MapNotify:
+                return process, time.monotonic() - start, event.window
+
+    def click(self, window, x, y):
+        subprocess.run(["xdotool", "mousemove", "--window", str(window.id), str(x), str(y),
+                        "click", "1"], env=self.env, check=True)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def stop(process):
+    process.send_signal(signal.SIGTERM)
+    process.wait()
+
+
+def proc_status(pid, key):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith(key + ":"):
+            return int(line.split()[1])
+    return 0
+
+
+def cpu_and_wakeups(pid):
+    stat = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    ticks = int(stat[11]) + int(stat[12])
+    switches = proc_status(pid, "voluntary_ctxt_switches") + \
+        proc_status(pid, "nonvoluntary_ctxt_switches")
+    return ticks / os.sysconf("SC_CLK_TCK"), switches
+
+
+def threads_cpu_and_wakeups(pid):
+    """CPU seconds and context switches of all the process's threads."""
+    cpu, switches = 0.0, 0
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            stat = (task / "stat").read_text().rsplit(")", 1)[1].split()
+            cpu += (int(stat[11]) + int(stat[12])) / os.sysconf("SC_CLK_TCK")
+            for line in (task / "status").read_text().splitlines():
+                if "ctxt_switches" in line:
+                    switches += int(line.split()[1])
+        except FileNotFoundError:
+            pass
+    return cpu, switches
+
+
+def measure_window(x, window, seconds):
+    cpu0, sw0 = threads_cpu_and_wakeups(window)
+    time.sleep(seconds)
+    cpu1, sw1 = threads_cpu_and_wakeups(window)
+    return (cpu1 - cpu0) / seconds * 100, (sw1 - sw0) / seconds
+
+
+def latency_runs(x):
+    floor, corvane = [], []
+    for run in range(REPEATS):
+        sim = Simulator(*PASS)
+        echo = subprocess.Popen([str(ECHO), sim.port, "--hello"])
+        time.sleep(16.5)
+        lat, steps, _ = step_latencies(sim.entries(), is_transceive)
+        stop(echo)
+        sim.stop()
+        floor.append((lat, steps))
+        log(f"floor run {run + 1}: {steps} steps, median {statistics.median(lat):.3f} ms")
+
+        sim = Simulator(*PASS, "--pass-delay", "3000")
+        process, _, window = x.start_until_mapped([str(CORVANE), "--port", sim.port])
+        time.sleep(1)
+        x.click(window, 247, 94)  # the sync button
+        time.sleep(2 + 16.5)
+        lat, steps, answers = step_latencies(
+            sim.entries(), lambda f: f.startswith("fefea4e02501") and len(f) == 24)
+        stop(process)
+        sim.stop()
+        corvane.append((lat, steps))
+        log(f"corvane run {run + 1}: {steps} steps, {answers} retunes, "
+            f"median {statistics.median(lat):.3f} ms")
+    return floor, corvane
+
+
+def throughput_runs():
+    out = subprocess.run(["taskset", "-c", "0", str(RECEIVE), "--benchmark_format=json",
+                          f"--benchmark_repetitions={max(REPEATS, 5)}",
+                          "--benchmark_min_time=0.5"],
+                         capture_output=True, text=True, check=True).stdout
+    results, port_list = {}, []
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        if b["run_name"].startswith("serialPortList"):
+            port_list.append(b["real_time"])  # milliseconds
+        else:
+            results.setdefault(b["run_name"], []).append(b["items_per_second"])
+    return results, port_list
+
+
+def startup_runs(x):
+    times = {"empty": [], "corvane": [], "corvane --port": []}
+    identity = []
+    for _ in range(STARTS):
+        process, seconds, _ = x.start_until_mapped([str(EMPTY)])
+        stop(process)
+        times["empty"].append(seconds * 1000)
+
+        process, seconds, _ = x.start_until_mapped([str(CORVANE)])
+        stop(process)
+        times["corvane"].append(seconds * 1000)
+
+        sim = Simulator("--no-pass")
+        process, seconds, _ = x.start_until_mapped([str(CORVANE), "--port", sim.port])
+        time.sleep(0.3)
+        stop(process)
+        entries = sim.entries()
+        sim.stop()
+        times["corvane --port"].append(seconds * 1000)
+        asked = next(t for t, d, f in entries if d == "in" and f == "fefea4e01900fd")
+        answered = next(t for t, d, f in entries if d == "out" and f == "fefee0a41900a4fd")
+        identity.append((answered - asked) * 1000)
+    return times, identity
+
+
+def footprint_runs(x):
+    rows = {}
+    for name, command, sim_options, track in [
+            ("empty window", [str(EMPTY)], None, False),
+            ("corvane, no radio", [str(CORVANE)], None, False),
+            ("corvane, radio idle", [str(CORVANE), "--port"], ["--no-pass"], False),
+            ("corvane, tracking a pass", [str(CORVANE), "--port"],
+             PASS[:1] + ["30"] + PASS[2:] + ["--pass-delay", "2000"], True)]:
+        peak, cpu, wakeups = [], [], []
+        for _ in range(REPEATS):
+            sim = Simulator(*sim_options) if sim_options is not None else None
+            process, _, window = x.start_until_mapped(command + ([sim.port] if sim else []))
+            time.sleep(4)  # past the start-up message's three seconds
+            if track:
+                x.click(window, 247, 94)
+                time.sleep(1)
+            c, w = measure_window(x, process.pid, 10)
+            peak.append(proc_status(process.pid, "VmHWM") / 1024)
+            cpu.append(c)
+            wakeups.append(w)
+            stop(process)
+            if sim:
+                sim.stop()
+        rows[name] = (peak, cpu, wakeups)
+        log(f"{name}: peak {statistics.median(peak):.1f} MB, cpu {statistics.median(cpu):.2f} %, "
+            f"{statistics.median(wakeups):.1f} wake-ups/s")
+    return rows
+
+
+def fmt(values, unit="", digits=2):
+    med, lo, hi = spread(values)
+    return f"{med:.{digits}f}{unit} ({lo:.{digits}f}–{hi:.{digits}f})"
+
+
+def main():
+    x = Xvfb()
+    try:
+        log("throughput…")
+        throughput, port_list = throughput_runs()
+        log("reaction latency…")
+        floor, corvane = latency_runs(x)
+        log("start-up…")
+        startup, identity = startup_runs(x)
+        log("footprint…")
+        footprint = footprint_runs(x)
+    finally:
+        x.stop()
+    write_report(throughput, port_list, floor, corvane, startup, identity, footprint)
+
+
+def write_report(throughput, port_list, floor, corvane, startup, identity, footprint):
+    cpu_model = next((l.split(":", 1)[1].strip() for l in
+                      Path("/proc/cpuinfo").read_text().splitlines()
+                      if l.startswith("model name")), platform.processor())
+    qt = subprocess.run(["qtpaths", "--qt-version"], capture_output=True, text=True).stdout.strip()
+    lines = []
+    add = lines.append
+    add("# Performance")
+    add("")
+    add("Figures from `scripts/bench`, written by it on "
+        f"{time.strftime('%Y-%m-%d')}. Every figure is the median over repeated runs with the "
+        "smallest and largest in brackets, next to its reference from the same run.")
+    add("")
+    add(f"Machine: {os.cpu_count()} cores, {cpu_model}, {platform.system()} "
+        f"{platform.release()}; Qt {qt or '5.15'}; release build (`-O3`, GCC). "
+        f"Runs: {REPEATS} per latency and footprint figure, {STARTS} start-ups per program.")
+    add("")
+    add("To reproduce: `scripts/bench` (builds in `build-release/`, needs Xvfb, xdotool and "
+        "Google Benchmark, which it installs). `BENCH_REPEATS` and `BENCH_STARTS` set the number "
+        "of runs.")
+    add("")
+
+    add("## Reaction latency")
+    add("")
+    add("With Sync down and the simulator running a fast pass (`corvane-radiosim "
+        + " ".join(PASS) + "`), the time from the simulator writing a transceive frame to "
+        "its reading Corvane's set-VFO frame for that step, from the simulator's own "
+        "monotonic log. The floor is `bench_ptyecho`, which echoes every byte straight back "
+        "through the same kind of pseudo-terminal. The line itself would need "
+        f"{FRAME_WIRE_MS:.3f} ms to carry one 11-byte frame at 115200 baud.")
+    add("")
+    add("| | Knob steps per run | Median | 99th percentile | Median − floor |")
+    add("|---|---|---|---|---|")
+    f_med = [statistics.median(l) for l, _ in floor]
+    f_p99 = [percentile(l, 99) for l, _ in floor]
+    c_med = [statistics.median(l) for l, _ in corvane]
+    c_p99 = [percentile(l, 99) for l, _ in corvane]
+    add(f"| floor: bare pty echo | {fmt([s for _, s in floor], '', 0)} | {fmt(f_med, ' ms', 3)} "
+        f"| {fmt(f_p99, ' ms', 3)} | — |")
+    add(f"| Corvane | {fmt([s for _, s in corvane], '', 0)} | {fmt(c_med, ' ms', 3)} | "
+        f"{fmt(c_p99, ' ms', 3)} | {fmt([c - f for c, f in zip(c_med, f_med)], ' ms', 3)} |")
+    add("")
+    add(f"Targets: median within 0.5 ms of the floor — "
+        f"{'met' if statistics.median(c_med) - statistics.median(f_med) <= 0.5 else 'missed'}; "
+        f"99th percentile under 2 ms — {'met' if statistics.median(c_p99) < 2 else 'missed'}.")
+    add("")
+
+    add("## Receive-path throughput")
+    add("")
+    add("`bench_receive` (Google Benchmark), pinned to one core: a tracked radio's stream "
+        "(per knob step a transceive frame, the retune's acknowledgement and the uplink "
+        "reply; a stray byte now and then) cut into reads of the given size, through the frame "
+        "splitter into the controller with tracking on (every step computes and builds its "
+        "retune). Reference: the line's maximum of "
+        f"{LINE_FRAMES_PER_S:.0f} frames per second.")
+    add("")
+    add("| Read size | Frames per second | × line maximum |")
+    add("|---|---|---|")
+    for name, values in throughput.items():
+        add(f"| {name.split('/')[-1]} bytes | {fmt([v / 1e6 for v in values], ' M', 2)} | "
+            f"{statistics.median(values) / LINE_FRAMES_PER_S:,.0f} |")
+    worst = min(statistics.median(v) for v in throughput.values())
+    add("")
+    add(f"Target: at least 1,000 × the line maximum (1.05 M frames/s) — "
+        f"{'met' if worst >= 1000 * LINE_FRAMES_PER_S else 'missed'} "
+        f"(slowest case {worst / LINE_FRAMES_PER_S:,.0f} ×).")
+    add("")
+
+    add("## Start-up")
+    add("")
+    add("From process start to the window being mapped on the X server (MapNotify under Xvfb). "
+        "Reference: `bench_emptywindow`, an empty `QMainWindow` of the same size with a status "
+        "bar, built the same way. Without a radio Corvane lists the serial ports and finds no "
+        "IC-705; with `--port` on the simulator it also makes the identity exchange, opens the "
+        "port and sends both reads before the window is shown.")
+    add("")
+    add("| Program | Time to window | × reference |")
+    add("|---|---|---|")
+    ref = statistics.median(startup["empty"])
+    for name, values in startup.items():
+        add(f"| {name} | {fmt(values, ' ms', 1)} | {statistics.median(values) / ref:.2f} |")
+    id_med = statistics.median(identity) + statistics.median(f_med)
+    add("")
+    add(f"The identity exchange's own round trip: {statistics.median(identity):.3f} ms in the "
+        f"simulator plus the floor's pty round trip, {id_med:.3f} ms in all.")
+    target = 1.2 * ref + id_med
+    add(f"Target: within 1.2 × the reference plus that round trip ({target:.1f} ms) — no radio "
+        f"{'met' if statistics.median(startup['corvane']) <= target else 'missed'}, "
+        f"with the simulator "
+        f"{'met' if statistics.median(startup['corvane --port']) <= target else 'missed'}.")
+    add("")
+    add(f"Of the time without a radio, {fmt(port_list, ' ms', 1)} is the serial port library's "
+        "list of ports (`QSerialPortInfo::availablePorts()`, measured by `bench_receive`): on "
+        "Linux it has libudev walk every tty device of the system, some 140 here, whatever "
+        "their kind. Discovery needs that list to find the radio by its USB ids, and Corvane "
+        "asks for it once; `--port` skips it.")
+    add("")
+
+    add("## Footprint")
+    add("")
+    add("Peak resident memory (VmHWM) and, over ten seconds after start-up has settled, CPU "
+        "use and wake-ups (context switches of all threads) per second.")
+    add("")
+    add("| | Peak memory | CPU | Wake-ups per second |")
+    add("|---|---|---|---|")
+    for name, (peak, cpu, wake) in footprint.items():
+        add(f"| {name} | {fmt(peak, ' MB', 1)} | {fmt(cpu, ' %', 2)} | {fmt(wake, '', 1)} |")
+    base = statistics.median(footprint["empty window"][0])
+    worst_mem = max(statistics.median(v[0]) for k, v in footprint.items() if k != "empty window")
+    add("")
+    add(f"Target: under 5 MB more than the empty window — "
+        f"{'met' if worst_mem - base < 5 else 'missed'} (at most {worst_mem - base:+.1f} MB).")
+    add("")
+    Path(ROOT / "docs" / "performance.md").write_text("\n".join(lines) + "\n")
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,97 @@
+// Receive-path throughput: a realistic stream from a radio being tracked, cut into read-sized
+// chunks, through the frame splitter into the sync controller, on one core. Also the cost of
+// listing the serial ports, which start-up pays once.
+
+#include "corvane.h"
+#include "framesplitter.h"
+#include "ic705serial.h"
+#include "iicomcomm.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+namespace {
+
+// A link that goes nowhere: the figure is the receive path's, not a port's.
+class NullLink : public IICOMcomm
+{
+public:
+    void init() override
+    {
+        portName = QStringLiteral("bench");
+        emit initComplete(true);
+    }
+    void write(const QByteArray &) override { }
+    void setRequestToSend(const bool &) override { }
+    void deliver(const QByteArrayList &frames) { emit dataReceived(frames); }
+};
+
+QByteArray bcd(int hz)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 5; ++i, hz /= 100)
+        bytes.append(char((hz % 100 / 10) << 4 | (hz % 10)));
+    return bytes;
+}
+
+// What a tracked radio sends: per knob step a transceive frame, the acknowledgement of the
+// retune and the answer to the uplink read; now and then a stray byte on the line.
+QByteArray trackedStream(int steps, int *frames)
+{
+    QByteArray stream;
+    *frames = 0;
+    for (int i = 0; i < steps; ++i) {
+        stream += QByteArray::fromHex("fefe00a400") + bcd(435000000 + 10 * (i % 2000))
+                + QByteArray::fromHex("fd");
+        stream += QByteArray::fromHex("fefee0a4fbfd");
+        stream += QByteArray::fromHex("fefee0a41c03") + bcd(145900000 - 3 * (i % 2000))
+                + QByteArray::fromHex("fd");
+        *frames += 3;
+        if (i % 50 == 0) {
+            stream += QByteArray::fromHex("00");
+        }
+    }
+    return stream;
+}
+
+void receivePath(benchmark::State &state)
+{
+    const int chunkSize = int(state.range(0));
+    int framesPerStream = 0;
+    const QByteArray stream = trackedStream(1000, &framesPerStream);
+    QByteArrayList chunks;
+    for (int at = 0; at < stream.size(); at += chunkSize)
+        chunks.append(stream.mid(at, chunkSize));
+
+    auto *link = new NullLink;
+    Corvane controller(link);
+    controller.init();
+    controller.setNominalRxFrequency(435000000);
+    controller.setNominalTxFrequency(145900000);
+    controller.startSync();
+    FrameSplitter splitter;
+
+    for (auto _ : state) {
+        for (const QByteArray &chunk : qAsConst(chunks))
+            link->deliver(splitter.feed(chunk));
+    }
+    state.SetItemsProcessed(state.iterations() * framesPerStream);
+    state.SetBytesProcessed(state.iterations() * stream.size());
+}
+
+// Read sizes a USB serial port hands over: a frame or two, or a burst.
+BENCHMARK(receivePath)->Arg(11)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+// What start-up spends in the serial port library's list of ports, which discovery walks.
+void serialPortList(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IC705Serial::systemPorts());
+}
+BENCHMARK(serialPortList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,10 +1,10 @@
 #include "ic705serial.h"
 
 #include "civcodec.h"
+#include "corvanelogging.h"
 #include "usbcdc.h"
 
 #include <QDeadlineTimer>
-#include <QDebug>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
@@ -88,17 +88,18 @@ QString IC705Serial::findTransceiverPort()
     if (!onlyPort.isEmpty()) {
         if (!probePort(onlyPort))
             return {};
-        qDebug() << "Found transceiver on" << onlyPort;
+        qCDebug(lcDiscovery) << "Found transceiver on" << onlyPort;
         return onlyPort;
     }
 
     const QList<PortCandidate> ports = listPorts();
     for (const PortCandidate &port : ports) {
-        qDebug().noquote() << "Port:" << port.name << "VID:" << QString::number(port.vendorId, 16)
-                           << "PID:" << QString::number(port.productId, 16);
+        qCDebug(lcDiscovery).noquote()
+                << "Port:" << port.name << "VID:" << QString::number(port.vendorId, 16)
+                << "PID:" << QString::number(port.productId, 16);
         if (port.vendorId == kIcomVendorId && port.productId == kIc705ProductId
             && probePort(port.name)) {
-            qDebug() << "Found transceiver on" << port.name;
+            qCDebug(lcDiscovery) << "Found transceiver on" << port.name;
             return port.name;
         }
     }
@@ -113,13 +114,13 @@ bool IC705Serial::probePort(const QString &portName)
     port.setBaudRate(kBaudRate, QSerialPort::AllDirections);
     port.clearError();
     if (!port.open(QIODevice::ReadWrite)) {
-        qWarning() << port.error() << port.errorString();
+        qCWarning(lcDiscovery) << port.error() << port.errorString();
         return false;
     }
     port.clear(QSerialPort::AllDirections);
 
     const QByteArray request = codec->readIdRequest();
-    qDebug() << "Request:" << request.size() << "Bytes" << request;
+    qCDebug(lcCiv) << "Request:" << request.size() << "Bytes" << request;
     port.write(request);
     port.waitForBytesWritten(int(kWriteWait.count()));
 
@@ -132,7 +133,7 @@ bool IC705Serial::probePort(const QString &portName)
         response += port.readAll();
     }
     response += port.readAll();
-    qDebug() << "Response:" << response.size() << "Bytes" << response;
+    qCDebug(lcCiv) << "Response:" << response.size() << "Bytes" << response;
     port.close();
 
     return response == expected;

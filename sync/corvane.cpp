@@ -1,10 +1,9 @@
 #include "corvane.h"
 
+#include "corvanelogging.h"
 #include "ic705serial.h"
-#include "iicomcomm.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <cmath>
 
@@ -100,7 +99,8 @@ void Corvane::onDataReceived(const QByteArrayList &data)
         } else if (const int hz = codec.txFrequencyReply(frame); hz != -1) {
             applyTxFrequency(hz);
         } else if (frame != codec.okReply()) {
-            qDebug().nospace() << "Unknown data received (" << frame.size() << " Bytes): " << frame;
+            qCDebug(lcCiv).nospace()
+                    << "Unknown data received (" << frame.size() << " Bytes): " << frame;
         }
     }
 }

@@ -61,6 +61,7 @@ private slots:
     void framesFlowBothWays();
     void writesDroppedUntilUp();
     void hangUpIsReportedOnce();
+    void discoveryLogFollowsLoggingRules();
 };
 
 void TestIC705Serial::discovery_data()
@@ -276,6 +277,22 @@ void TestIC705Serial::hangUpIsReportedOnce()
     link.write(codec.readFrequencyRequest());
     QTest::qWait(200);
     QCOMPARE(lost.count(), 1);
+}
+
+void TestIC705Serial::discoveryLogFollowsLoggingRules()
+{
+    PseudoTerminal pty;
+    ScriptedRadio radio(pty, scriptFor(Radio::Answers));
+    const QList<IC705Serial::PortCandidate> ports {{pty.portName(), kIcom, kIc705}};
+    IC705Serial link([ports] { return ports; });
+    MessageCapture log;
+    QLoggingCategory::setFilterRules(QStringLiteral("corvane.discovery.debug=false"));
+    link.init();
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(!link.portName.isEmpty());
+    QCOMPARE(log.debug().size(), 2);
+    QVERIFY(log.debug().at(0).startsWith(QStringLiteral("Request: 7 Bytes")));
+    QVERIFY(log.debug().at(1).startsWith(QStringLiteral("Response: 8 Bytes")));
 }
 
 QTEST_GUILESS_MAIN(TestIC705Serial)

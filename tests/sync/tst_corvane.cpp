@@ -113,6 +113,7 @@ private slots:
     void frameWithoutValidFrequencyIsUnknownData();
     void okIsSilentNakIsLogged();
     void lostConnectionStopsTracking();
+    void trafficLogFollowsLoggingRules();
 };
 
 void TestCorvane::startsAndReadsBothFrequencies()
@@ -345,6 +346,18 @@ void TestCorvane::lostConnectionStopsTracking()
     // Tracking is off: a late frame gets only the idle read, which the dead link drops.
     f.link->receive({transceive(435010000)});
     QCOMPARE(toHex(f.link->written), toHex({kReadTx}));
+}
+
+void TestCorvane::trafficLogFollowsLoggingRules()
+{
+    Fixture f;
+    MessageCapture log;
+    QLoggingCategory::setFilterRules(QStringLiteral("corvane.civ.debug=false"));
+    f.link->receive({hex("fefee0a4fafd")});
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(log.all().isEmpty());
+    f.link->receive({hex("fefee0a4fafd")});
+    QCOMPARE(log.all().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCorvane)

@@ -3,11 +3,20 @@
 
 #include "corvane.h"
 
+#include <QDoubleSpinBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLatin1Char>
+#include <QPushButton>
+#include <QStyle>
 
 namespace {
 constexpr int kStatusMessageTimeout = 3000; // ms
 constexpr double kHzPerKHz = 1000.0;
+constexpr double kFontStep = 0.5; // points
+constexpr double kSmallestFont = 6.0; // points: smaller helps no one
+constexpr int kGroupTitleMargin = 8; // pixels each side of a group box's title
 } // namespace
 
 CorvaneGui::CorvaneGui(QWidget *parent, IICOMcomm *link)
@@ -16,6 +25,7 @@ CorvaneGui::CorvaneGui(QWidget *parent, IICOMcomm *link)
     , controller(new Corvane(link))
 {
     form->setupUi(this);
+    fitFontToForm();
 
     connect(controller, &Corvane::initDone, this, &CorvaneGui::onInitDone);
     connect(controller, &Corvane::rxFrequencyChanged, this,
@@ -45,6 +55,44 @@ CorvaneGui::~CorvaneGui()
     disconnect(controller, &Corvane::connectionLost, this, &CorvaneGui::onConnectionLost);
     delete controller;
     delete form;
+}
+
+// The form's geometry is fixed in pixels, drawn for Windows' 9-point Segoe UI. Where the
+// desktop's default font is larger or wider (DejaVu Sans, Noto Sans, Cantarell on Linux), labels
+// would be clipped ("Nomina"), "kHz" squeezed and the spin boxes' values cut. Keep every
+// geometry and shrink the form's font instead, in half points, until every text fits its widget.
+void CorvaneGui::fitFontToForm()
+{
+    QFont font = this->font();
+    while (!formTextsFit() && font.pointSizeF() - kFontStep >= kSmallestFont) {
+        font.setPointSizeF(font.pointSizeF() - kFontStep);
+        setFont(font);
+    }
+}
+
+bool CorvaneGui::formTextsFit() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    for (const QLabel *label : findChildren<QLabel *>()) {
+        const QSize needed = label->sizeHint();
+        if (needed.width() > label->width() || needed.height() > label->height())
+            return false;
+    }
+    // A spin box's size hint holds room for its largest value and its buttons.
+    for (const QDoubleSpinBox *spin : findChildren<QDoubleSpinBox *>()) {
+        if (spin->sizeHint().width() > spin->width())
+            return false;
+    }
+    const int buttonMargin = style()->pixelMetric(QStyle::PM_ButtonMargin);
+    for (const QPushButton *button : findChildren<QPushButton *>()) {
+        if (metrics.horizontalAdvance(button->text()) + 2 * buttonMargin > button->width())
+            return false;
+    }
+    for (const QGroupBox *box : findChildren<QGroupBox *>()) {
+        if (metrics.horizontalAdvance(box->title()) + 2 * kGroupTitleMargin > box->width())
+            return false;
+    }
+    return true;
 }
 
 QString CorvaneGui::formatFrequency(int hz)

@@ -37,6 +37,9 @@ private slots:
     void onConnectionLost(QString message);
 
 private:
+    void fitFontToForm();
+    bool formTextsFit() const;
+
     Ui::CorvaneGui *form = nullptr;
     Corvane *controller = nullptr;
 };

@@ -111,8 +111,8 @@ void RadioSimulator::onPassTick()
 
 void RadioSimulator::reply(const QByteArray &frame)
 {
-    const bool identity = frame.size() == 7 && frame.at(4) == 0x19 && frame.at(5) == 0x00;
-    if (identity && options.silent)
+    static const CivCodec codec(0xA4, 0xE0);
+    if (options.silent && frame == codec.readIdRequest())
         return;
     for (const QByteArray &answer : radio.handle(frame)) {
         if (!options.splitReplies) {

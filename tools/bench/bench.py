@@ -397,6 +397,12 @@ def write_report(throughput, port_list, floor, corvane, startup, identity, footp
     add("")
     add(f"Target: under 5 MB more than the empty window — "
         f"{'met' if worst_mem - base < 5 else 'missed'} (at most {worst_mem - base:+.1f} MB).")
+    idle = [k for k in footprint if k.startswith("corvane") and "tracking" not in k]
+    quiet = all(statistics.median(footprint[k][2]) < 0.5 for k in idle)
+    add(f"Target: no timers, polling or wake-ups while idle — {'met' if quiet else 'missed'}. "
+        "While tracking, the work follows the radio: this fast pass moves the knob about a "
+        "hundred times a second, each step a read, a retune, its acknowledgement and the "
+        "uplink's answer.")
     add("")
     Path(ROOT / "docs" / "performance.md").write_text("\n".join(lines) + "\n")
     print("\n".join(lines))

@@ -3,6 +3,7 @@
 #include "ic705serial.h"
 #include "lcdreading.h"
 #include "messagecapture.h"
+#include "radioframes.h"
 #include "simulatorprocess.h"
 
 #include <QtTest>
@@ -10,6 +11,8 @@
 
 #include <ctime>
 #include <memory>
+
+using RadioFrames::transceive;
 
 namespace {
 const CivCodec codec(0xA4, 0xE0);
@@ -29,12 +32,6 @@ bool isSetUnselectedVfo(const QByteArray &frame)
 int countOf(const QByteArrayList &frames, bool (*matches)(const QByteArray &))
 {
     return int(std::count_if(frames.cbegin(), frames.cend(), matches));
-}
-
-QByteArray transceive(int hz)
-{
-    return QByteArray::fromHex("fefe00a400") + CivCodec::encodeFrequency(hz)
-            + QByteArray::fromHex("fd");
 }
 
 int doppler(int nominalRx, int nominalTx, int rx)

@@ -3,6 +3,7 @@
 #include "ic705serial.h"
 #include "messagecapture.h"
 #include "pseudoterminal.h"
+#include "radioframes.h"
 #include "scriptedradio.h"
 
 #include <QRandomGenerator>
@@ -12,29 +13,12 @@
 #include <cmath>
 #include <thread>
 
+using namespace RadioFrames;
+
 namespace {
 const CivCodec codec(0xA4, 0xE0);
 constexpr int kRx = 435000000;
 constexpr int kTx = 145900000;
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
-// Ten BCD digits of any value, also those no frequency may have.
-QByteArray bcd(qint64 value)
-{
-    QByteArray bytes;
-    for (int i = 0; i < 5; ++i, value /= 100)
-        bytes.append(char((value % 100 / 10) << 4 | (value % 10)));
-    return bytes;
-}
-
-QByteArray transceive(qint64 hz)
-{
-    return hex("fefe00a400") + bcd(hz) + hex("fd");
-}
 
 // The uplink for a downlink report, or -1 where the radio cannot be tuned.
 int doppler(int rx)

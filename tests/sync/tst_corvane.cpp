@@ -1,41 +1,15 @@
 #include "corvane.h"
 #include "fakelink.h"
 #include "messagecapture.h"
+#include "radioframes.h"
 
 #include <QtTest>
 
+using namespace RadioFrames;
+
 namespace {
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
-// BCD of any ten-digit value, also those the codec would refuse to send.
-QByteArray bcd(qint64 hz)
-{
-    QByteArray bytes;
-    for (int i = 0; i < 5; ++i, hz /= 100)
-        bytes.append(char((hz % 100 / 10) << 4 | (hz % 10)));
-    return bytes;
-}
-
 const QByteArray kReadRx = hex("fefea4e003fd");
 const QByteArray kReadTx = hex("fefea4e01c03fd");
-
-QByteArray rxReply(int hz)
-{
-    return hex("fefee0a403") + bcd(hz) + hex("fd");
-}
-
-QByteArray txReply(int hz)
-{
-    return hex("fefee0a41c03") + bcd(hz) + hex("fd");
-}
-
-QByteArray transceive(int hz)
-{
-    return hex("fefe00a400") + bcd(hz) + hex("fd");
-}
 
 QByteArray setUnselectedVfo(int hz)
 {

@@ -143,11 +143,14 @@ void TestIC705Serial::discovery()
                                       .arg(candidates.at(found).name)});
     else
         QVERIFY(foundLines.isEmpty());
-    for (int i : probed) {
-        Q_UNUSED(i)
-        QVERIFY(log.debug().contains(
-                QStringLiteral("Request: 7 Bytes \"\\xFE\\xFE\\xA4\\xE0\\x19\\x00\\xFD\"")));
-    }
+    // One identity request and one response logged per port probed, and none for the others.
+    const QString request
+            = QStringLiteral("Request: 7 Bytes \"\\xFE\\xFE\\xA4\\xE0\\x19\\x00\\xFD\"");
+    QStringList requests;
+    for (int i = 0; i < probed.size(); ++i)
+        requests.append(request);
+    QCOMPARE(log.debug().filter(QStringLiteral("Request:")), requests);
+    QCOMPARE(log.debug().filter(QStringLiteral("Response:")).size(), probed.size());
     const int unopenable = std::count_if(ports.cbegin(), ports.cend(),
                                          [](const Port &port) { return !port.openable; });
     QCOMPARE(log.warnings().size(), unopenable);

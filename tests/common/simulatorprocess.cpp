@@ -2,7 +2,11 @@
 
 #include "framesplitter.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
+
+#include <algorithm>
 
 #ifndef CORVANE_RADIOSIM
 #error "CORVANE_RADIOSIM must name the simulator's executable"
@@ -27,6 +31,33 @@ SimulatorProcess::~SimulatorProcess()
     process.waitForFinished(3000);
 }
 
+bool SimulatorProcess::command(const QString &line)
+{
+    const QByteArray text = line.toLocal8Bit();
+    const int before = events();
+    const int expected = text.count(';') + 1;
+    process.write(text + '\n');
+    process.waitForBytesWritten(1000);
+    QDeadlineTimer deadline(5000);
+    while (events() < before + expected && !deadline.hasExpired())
+        QThread::msleep(1);
+    // The simulator marks what it did not understand with '?'.
+    const auto entries = log();
+    int seen = 0;
+    for (const LogEntry &entry : entries) {
+        if (entry.kind == LogEntry::Event && ++seen > before && entry.frame.startsWith('?'))
+            return false;
+    }
+    return seen >= before + expected;
+}
+
+int SimulatorProcess::events() const
+{
+    const auto entries = log();
+    return int(std::count_if(entries.cbegin(), entries.cend(),
+                             [](const LogEntry &e) { return e.kind == LogEntry::Event; }));
+}
+
 void SimulatorProcess::kill()
 {
     process.kill();
@@ -41,10 +72,15 @@ QList<SimulatorProcess::LogEntry> SimulatorProcess::log() const
         return entries;
     while (!file.atEnd()) {
         const QList<QByteArray> fields = file.readLine().trimmed().split(' ');
-        if (fields.size() != 3 || (fields.at(1) != "in" && fields.at(1) != "out"))
+        if (fields.size() < 3)
             continue;
-        entries.append(
-                {fields.at(0).toDouble(), fields.at(1) == "in", QByteArray::fromHex(fields.at(2))});
+        const double seconds = fields.at(0).toDouble();
+        if (fields.at(1) == "ev") {
+            entries.append({seconds, LogEntry::Event, fields.mid(2).join(' ')});
+        } else if (fields.size() == 3 && (fields.at(1) == "in" || fields.at(1) == "out")) {
+            entries.append({seconds, fields.at(1) == "in" ? LogEntry::In : LogEntry::Out,
+                            QByteArray::fromHex(fields.at(2))});
+        }
     }
     return entries;
 }
@@ -53,7 +89,7 @@ QByteArrayList SimulatorProcess::received() const
 {
     QByteArrayList frames;
     for (const LogEntry &entry : log()) {
-        if (entry.in)
+        if (entry.kind == LogEntry::In)
             frames.append(entry.frame);
     }
     return frames;
@@ -65,7 +101,7 @@ QByteArrayList SimulatorProcess::sent() const
     FrameSplitter splitter;
     QByteArrayList frames;
     for (const LogEntry &entry : log()) {
-        if (!entry.in)
+        if (entry.kind == LogEntry::Out)
             frames.append(splitter.feed(entry.frame));
     }
     return frames;

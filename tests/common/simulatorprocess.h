@@ -12,8 +12,10 @@ public:
     struct LogEntry
     {
         double seconds; // monotonic
-        bool in; // received by the radio
-        QByteArray frame;
+        enum Kind { In, Out, Event };
+    Kind kind; // a frame received or sent by the radio, or a front-panel action
+        QByteArray frame; // the frame's bytes, or the action's words
+        bool in() const { return kind == In; }
     };
 
     explicit SimulatorProcess(const QStringList &arguments);
@@ -22,8 +24,12 @@ public:
     bool isRunning() const { return !name.isEmpty(); }
     QString portName() const { return name; }
     QList<LogEntry> log() const;
+    int events() const; // front-panel actions done so far
     QByteArrayList received() const; // frames in, in order
     QByteArrayList sent() const; // whole frames out, in order
+    // Works the radio's front panel (see the simulator's main.cpp) and waits until it is
+    // done; false when the simulator did not understand it.
+    bool command(const QString &line);
     // Ends the simulator at once, as a radio goes when its cable is pulled.
     void kill();
 

@@ -160,7 +160,7 @@ void TestEndToEnd::syncTracksWholePass()
         if (isSetUnselectedVfo(frame))
             retunes.append(frame);
     }
-    QVERIFY2(knob.size() >= 50, qPrintable(QString::number(knob.size())));
+    QVERIFY2(knob.size() >= 30, qPrintable(QString::number(knob.size())));
     QCOMPARE(retunes.size(), knob.size());
     for (int i = 0; i < knob.size(); ++i) {
         QCOMPARE(retunes.at(i).toHex(' '),

@@ -2,6 +2,7 @@
 #include "framesplitter.h"
 #include "simulatorprocess.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -69,7 +70,11 @@ private slots:
     void faults_data();
     void faults();
     void passStartsWhenClientSpeaks();
+    void frontPanelFromControlChannels();
+    void knobTurnsDuringIdentity();
+    void pacedLineTakesItsTime();
     void hamlibReadsAndSetsFrequency();
+    void hamlibSeesTransmitterAndSplit();
 };
 
 void TestRadioSim::answersAndLogs()
@@ -85,7 +90,7 @@ void TestRadioSim::answersAndLogs()
 
     const auto log = sim.log();
     QCOMPARE(log.size(), 4);
-    QVERIFY(log.at(0).in && !log.at(1).in && log.at(2).in && !log.at(3).in);
+    QVERIFY(log.at(0).in() && !log.at(1).in() && log.at(2).in() && !log.at(3).in());
     QCOMPARE(log.at(0).frame, codec.readIdRequest());
     QCOMPARE(log.at(3).frame, QByteArray::fromHex("fefee0a4030000804501fd"));
     for (int i = 1; i < log.size(); ++i)
@@ -168,6 +173,59 @@ void TestRadioSim::passStartsWhenClientSpeaks()
     }
 }
 
+// The front panel is worked from standard input and from a named pipe; each action's frames go
+// out as the radio sends them, and the state shows in what it answers afterwards.
+void TestRadioSim::frontPanelFromControlChannels()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("panel");
+    SimulatorProcess sim({"--no-pass", "--control", fifo});
+    Client client(sim.portName());
+    QVERIFY(sim.command("tune 435301000"));
+    QCOMPARE(joined(client.reads(2000, 11)).toHex(' '),
+             QByteArray::fromHex("fefe00a4000010303504fd").toHex(' '));
+
+    QFile pipe(fifo);
+    QVERIFY(pipe.open(QIODevice::WriteOnly));
+    pipe.write("swap\n");
+    pipe.flush();
+    QCOMPARE(joined(client.reads(2000, 19)).toHex(' '),
+             QByteArray::fromHex("fefe00a4000000904501fd fefe00a4010101fd").toHex(' '));
+
+    QVERIFY(sim.command("split off; ptt on"));
+    client.write(QByteArray::fromHex("fefea4e00ffd fefea4e01c00fd"));
+    QCOMPARE(joined(client.reads(2000, 15)).toHex(' '),
+             QByteArray::fromHex("fefee0a40f00fd fefee0a41c0001fd").toHex(' '));
+    QVERIFY(!sim.command("fly to the moon"));
+}
+
+// With the knob turning, the identity reply shares its read with a transceive frame.
+void TestRadioSim::knobTurnsDuringIdentity()
+{
+    SimulatorProcess sim({"--no-pass", "--knob-during-id"});
+    Client client(sim.portName());
+    client.write(codec.readIdRequest());
+    const QByteArrayList reads = client.reads(2000, 19);
+    QCOMPARE(reads.size(), 1);
+    QCOMPARE(reads.at(0).toHex(' '),
+             QByteArray::fromHex("fefe00a4001000303504fd fefee0a41900a4fd").toHex(' '));
+}
+
+// At 115200 baud a byte takes 86.8 us each way: 40 reads of the operating frequency are 240
+// bytes in (20.8 ms) and 440 bytes of answers out (38.2 ms), which follow the requests.
+void TestRadioSim::pacedLineTakesItsTime()
+{
+    SimulatorProcess sim({"--no-pass", "--baud", "115200"});
+    Client client(sim.portName());
+    QElapsedTimer clock;
+    clock.start();
+    client.write(codec.readFrequencyRequest().repeated(40));
+    const QByteArray answers = joined(client.reads(3000, 440));
+    const qint64 took = clock.elapsed();
+    QCOMPARE(answers, QByteArray::fromHex("fefee0a4030000303504fd").repeated(40));
+    QVERIFY2(took >= 38, qPrintable(QStringLiteral("%1 ms").arg(took)));
+}
+
 void TestRadioSim::hamlibReadsAndSetsFrequency()
 {
 #ifndef CORVANE_RIGCTL
@@ -186,6 +244,33 @@ void TestRadioSim::hamlibReadsAndSetsFrequency()
     QCOMPARE(rigctl({"f"}), QStringLiteral("435312340"));
     QVERIFY(sim.received().contains(codec.readFrequencyRequest())
             || sim.received().contains(QByteArray::fromHex("fefea4e02500fd")));
+#endif
+}
+
+// Hamlib's IC-705 backend, an independent client, sees the transmitter and split as the
+// simulator models them: keyed in split, the radio operates on the uplink.
+void TestRadioSim::hamlibSeesTransmitterAndSplit()
+{
+#ifndef CORVANE_RIGCTL
+    QSKIP("rigctl is not installed (scripts/test installs it)");
+#else
+    SimulatorProcess sim({"--no-pass", "--rx", "435300000", "--tx", "145900000"});
+    auto rigctl = [&sim](const QStringList &command) {
+        QProcess process;
+        process.start(QStringLiteral(CORVANE_RIGCTL),
+                      QStringList {"-m", "3085", "-r", sim.portName(), "-s", "115200"} + command);
+        process.waitForFinished(20000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput()).simplified();
+    };
+    QCOMPARE(rigctl({"t"}), QStringLiteral("0"));
+    QCOMPARE(rigctl({"s"}), QStringLiteral("1 VFOB"));
+    QCOMPARE(rigctl({"i"}), QStringLiteral("145900000"));
+    QVERIFY(sim.command("ptt on"));
+    QCOMPARE(rigctl({"t"}), QStringLiteral("1"));
+    QCOMPARE(rigctl({"f"}), QStringLiteral("145900000"));
+    QVERIFY(sim.command("ptt off; split off"));
+    QCOMPARE(rigctl({"s"}).left(1), QStringLiteral("0"));
+    QCOMPARE(rigctl({"f"}), QStringLiteral("435300000"));
 #endif
 }
 

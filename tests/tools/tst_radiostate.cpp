@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+// Frames are spelled out in hex here, independently of the simulator's own frame code.
 class TestRadioState : public QObject
 {
     Q_OBJECT
@@ -10,77 +11,169 @@ class TestRadioState : public QObject
 private slots:
     void answers_data();
     void answers();
-    void setsAndReadsVfos();
-    void knobSendsTransceiveOnChange();
+    void setsReachTheRightVfo_data();
+    void setsReachTheRightVfo();
+    void frontPanelAnnouncesWhatChanged_data();
+    void frontPanelAnnouncesWhatChanged();
     void passFollowsDoppler();
 };
 
+namespace {
+// The state a row starts from: 435.3 MHz on VFO A (selected), 145.9 MHz on VFO B, with split
+// on unless the row says otherwise.
+RadioState radioFor(const QString &state)
+{
+    RadioState radio(435300000, 145900000, !state.contains("nosplit"));
+    radio.setTransmitting(state.contains("tx"));
+    radio.setRefusingSets(state.contains("refusing"));
+    if (state.contains("swapped"))
+        radio.swapVfos();
+    return radio;
+}
+
+QString hexOf(const QByteArrayList &frames)
+{
+    QStringList hex;
+    for (const QByteArray &frame : frames)
+        hex.append(QString::fromLatin1(frame.toHex()));
+    return hex.join(QLatin1Char('|'));
+}
+} // namespace
+
 void TestRadioState::answers_data()
 {
-    QTest::addColumn<bool>("split");
+    QTest::addColumn<QString>("state"); // words: nosplit, tx, refusing, swapped
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("replies"); // hex frames separated by '|'
 
-    QTest::newRow("identity") << true << "fefea4e01900fd"
-                              << "fefee0a41900a4fd";
-    QTest::newRow("operating frequency") << true << "fefea4e003fd"
-                                         << "fefee0a4030000303504fd";
-    QTest::newRow("tx frequency, split") << true << "fefea4e01c03fd"
-                                         << "fefee0a41c030000904501fd";
-    QTest::newRow("tx frequency, no split") << false << "fefea4e01c03fd"
-                                            << "fefee0a41c030000303504fd";
-    QTest::newRow("read selected VFO") << true << "fefea4e02500fd"
-                                       << "fefee0a425000000303504fd";
-    QTest::newRow("read unselected VFO") << true << "fefea4e02501fd"
-                                         << "fefee0a425010000904501fd";
-    QTest::newRow("set unselected VFO") << true << "fefea4e0250100008045 01fd"
-                                        << "fefee0a4fbfd";
-    QTest::newRow("set operating frequency") << true << "fefea4e0050000803504fd"
+    QTest::newRow("identity") << "" << "fefea4e01900fd" << "fefee0a41900a4fd";
+    QTest::newRow("operating frequency") << "" << "fefea4e003fd" << "fefee0a4030000303504fd";
+    QTest::newRow("operating frequency, transmitting in split")
+            << "tx" << "fefea4e003fd" << "fefee0a4030000904501fd";
+    QTest::newRow("operating frequency, transmitting without split")
+            << "nosplit tx" << "fefea4e003fd" << "fefee0a4030000303504fd";
+    QTest::newRow("operating frequency, VFOs swapped")
+            << "swapped" << "fefea4e003fd" << "fefee0a4030000904501fd";
+    QTest::newRow("tx frequency, split") << "" << "fefea4e01c03fd" << "fefee0a41c030000904501fd";
+    QTest::newRow("tx frequency, split, transmitting")
+            << "tx" << "fefea4e01c03fd" << "fefee0a41c030000904501fd";
+    QTest::newRow("tx frequency, no split")
+            << "nosplit" << "fefea4e01c03fd" << "fefee0a41c030000303504fd";
+    QTest::newRow("transmit state, receiving") << "" << "fefea4e01c00fd" << "fefee0a41c0000fd";
+    QTest::newRow("transmit state, transmitting") << "tx" << "fefea4e01c00fd" << "fefee0a41c0001fd";
+    QTest::newRow("split state, on") << "" << "fefea4e00ffd" << "fefee0a40f01fd";
+    QTest::newRow("split state, off") << "nosplit" << "fefea4e00ffd" << "fefee0a40f00fd";
+    QTest::newRow("read VFO 00") << "" << "fefea4e02500fd" << "fefee0a425000000303504fd";
+    QTest::newRow("read VFO 01") << "" << "fefea4e02501fd" << "fefee0a425010000904501fd";
+    QTest::newRow("read VFO 01, transmitting in split: the receive VFO")
+            << "tx" << "fefea4e02501fd" << "fefee0a425010000303504fd";
+    QTest::newRow("mode") << "" << "fefea4e004fd" << "fefee0a4040101fd";
+    QTest::newRow("set VFO 01") << "" << "fefea4e0250100008045 01fd" << "fefee0a4fbfd";
+    QTest::newRow("set VFO 01 while refusing") << "refusing" << "fefea4e0250100008045 01fd"
+                                               << "fefee0a4fafd";
+    QTest::newRow("set VFO 01 outside coverage (250 MHz)") << "" << "fefea4e0250100000050 02fd"
+                                                           << "fefee0a4fafd";
+    QTest::newRow("set VFO 01 with a hex digit") << "" << "fefea4e025010a008045 01fd"
+                                                 << "fefee0a4fafd";
+    QTest::newRow("set operating frequency") << "" << "fefea4e0050000803504fd"
                                              << "fefee0a4fbfd|fefe00a4000000803504fd";
-    QTest::newRow("set operating frequency unchanged") << true << "fefea4e0050000303504fd"
+    QTest::newRow("set operating frequency unchanged") << "" << "fefea4e0050000303504fd"
                                                        << "fefee0a4fbfd";
-    QTest::newRow("set with a hex digit") << true << "fefea4e025010a008045 01fd"
-                                          << "fefee0a4fafd";
-    QTest::newRow("unknown command") << true << "fefea4e00700fd"
-                                     << "fefee0a4fafd";
-    QTest::newRow("other controller") << true << "fefea4e103fd"
-                                      << "fefee0a4fafd";
-    QTest::newRow("another radio's frame") << true << "fefe94e003fd"
-                                           << "";
-    QTest::newRow("own reply seen again") << true << "fefee0a4fbfd"
-                                          << "";
+    QTest::newRow("split off") << "" << "fefea4e00f00fd" << "fefee0a4fbfd";
+    QTest::newRow("key the transmitter") << "" << "fefea4e01c0001fd" << "fefee0a4fbfd";
+    QTest::newRow("unknown command") << "" << "fefea4e01800fd" << "fefee0a4fafd";
+    QTest::newRow("other controller") << "" << "fefea4e103fd" << "fefee0a4fafd";
+    QTest::newRow("another radio's frame") << "" << "fefe94e003fd" << "";
+    QTest::newRow("own reply seen again") << "" << "fefee0a4fbfd" << "";
 }
 
 void TestRadioState::answers()
 {
-    QFETCH(bool, split);
+    QFETCH(QString, state);
     QFETCH(QString, request);
     QFETCH(QString, replies);
 
-    RadioState radio(435300000, 145900000, split);
-    QStringList got;
-    for (const QByteArray &frame : radio.handle(QByteArray::fromHex(request.toLatin1())))
-        got.append(QString::fromLatin1(frame.toHex()));
+    RadioState radio = radioFor(state);
     replies.remove(QLatin1Char(' '));
-    QCOMPARE(got.join(QLatin1Char('|')), replies);
+    request.remove(QLatin1Char(' '));
+    QCOMPARE(hexOf(radio.handle(QByteArray::fromHex(request.toLatin1()))), replies);
 }
 
-void TestRadioState::setsAndReadsVfos()
+void TestRadioState::setsReachTheRightVfo_data()
 {
-    RadioState radio(435300000, 145900000);
-    radio.handle(QByteArray::fromHex("fefea4e0250156341245 01fd"));
-    QCOMPARE(radio.unselectedFrequency(), 145123456);
-    QCOMPARE(radio.handle(QByteArray::fromHex("fefea4e01c03fd")).value(0).toHex(),
-             QByteArray("fefee0a41c035634124501fd"));
-    QCOMPARE(radio.selectedFrequency(), 435300000);
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("vfoA");
+    QTest::addColumn<int>("vfoB");
+
+    QTest::newRow("25 01 receiving: the uplink VFO")
+            << "" << "fefea4e0250156341245 01fd" << 435300000 << 145123456;
+    QTest::newRow("25 01 transmitting in split: the downlink VFO")
+            << "tx" << "fefea4e0250156341245 01fd" << 145123456 << 145900000;
+    QTest::newRow("25 01 after A/B: VFO A")
+            << "swapped" << "fefea4e0250156341245 01fd" << 145123456 << 145900000;
+    QTest::newRow("25 00 transmitting in split: the uplink VFO")
+            << "tx" << "fefea4e0250056341245 01fd" << 435300000 << 145123456;
+    QTest::newRow("refused: nothing changes")
+            << "refusing" << "fefea4e0250156341245 01fd" << 435300000 << 145900000;
 }
 
-void TestRadioState::knobSendsTransceiveOnChange()
+void TestRadioState::setsReachTheRightVfo()
 {
+    QFETCH(QString, state);
+    QFETCH(QString, request);
+    QFETCH(int, vfoA);
+    QFETCH(int, vfoB);
+
+    RadioState radio = radioFor(state);
+    radio.handle(QByteArray::fromHex(request.remove(QLatin1Char(' ')).toLatin1()));
+    QCOMPARE(radio.frequency(RadioState::Vfo::A), vfoA);
+    QCOMPARE(radio.frequency(RadioState::Vfo::B), vfoB);
+}
+
+void TestRadioState::frontPanelAnnouncesWhatChanged_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("frames");
+    QTest::addColumn<int>("receiveHz");
+    QTest::addColumn<int>("transmitHz");
+
+    QTest::newRow("knob") << "tune 435300010" << "fefe00a4001000303504fd" << 435300010
+                          << 145900000;
+    QTest::newRow("knob unchanged") << "tune 435300000" << "" << 435300000 << 145900000;
+    QTest::newRow("A/B") << "swap" << "fefe00a4000000904501fd|fefe00a4010101fd" << 145900000
+                         << 435300000;
+    QTest::newRow("band") << "band 29500000" << "fefe00a4000000502900fd|fefe00a4010101fd"
+                          << 29500000 << 145900000;
+    QTest::newRow("PTT, silent") << "ptt" << "" << 435300000 << 145900000;
+    QTest::newRow("PTT, announced") << "ptt announced" << "fefe00a4000000904501fd" << 435300000
+                                    << 145900000;
+    QTest::newRow("knob while transmitting tunes the uplink")
+            << "ptt tune 145900100" << "fefe00a4000001904501fd" << 435300000 << 145900100;
+}
+
+void TestRadioState::frontPanelAnnouncesWhatChanged()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, frames);
+    QFETCH(int, receiveHz);
+    QFETCH(int, transmitHz);
+
     RadioState radio(435300000, 145900000);
-    QCOMPARE(radio.tune(435300010).toHex(), QByteArray("fefe00a4001000303504fd"));
-    QVERIFY(radio.tune(435300010).isEmpty());
-    QCOMPARE(radio.selectedFrequency(), 435300010);
+    radio.setAnnouncingPtt(action.contains("announced"));
+    const QStringList words = action.split(QLatin1Char(' '));
+    QByteArrayList got;
+    if (words.at(0) == "ptt")
+        got = radio.setTransmitting(true);
+    if (words.contains("tune"))
+        got = radio.tune(words.last().toInt());
+    else if (words.at(0) == "swap")
+        got = radio.swapVfos();
+    else if (words.at(0) == "band")
+        got = radio.changeBand(words.at(1).toInt());
+    QCOMPARE(hexOf(got), frames);
+    QCOMPARE(radio.receiveFrequency(), receiveHz);
+    QCOMPARE(radio.transmitFrequency(), transmitHz);
 }
 
 void TestRadioState::passFollowsDoppler()

@@ -1,5 +1,13 @@
 // corvane-radiosim: an IC-705 on a pseudo-terminal, for trying and testing Corvane without a
 // radio. Prints the port's path as its first line, then runs until it is stopped.
+//
+// Its front panel is worked from standard input (and --control's named pipe), one command a
+// line; several joined by ';' happen at once, before the radio reads its line again:
+//   tune HZ                the knob to HZ          step HZ       the knob by HZ
+//   spin STEP COUNT RATE   COUNT knob steps of STEP Hz at RATE steps a second
+//   swap                   the A/B key             band HZ       a band key, landing on HZ
+//   split on|off           ptt on|off              refuse on|off (answer every set with FA)
+//   pass on|off            start the pass again, or stop it
 
 #include "radiosimulator.h"
 
@@ -46,6 +54,19 @@ int main(int argc, char **argv)
     const auto delay = option("reply-delay", "Answer this long after each request.",
                               QStringLiteral("ms"), QStringLiteral("0"));
     const auto silent = option("silent", "Never answer the identity request.");
+    const auto announcePtt = option("announce-ptt",
+                                    "Keying and unkeying send the new operating frequency.");
+    const auto knobDuringId = option("knob-during-id",
+                                     "The knob turns one step while the identity request is "
+                                     "answered; both arrive in one read.");
+    const auto baud = option("baud",
+                             "Pace the line both ways like a serial line at this rate "
+                             "(0: memory speed).",
+                             QStringLiteral("rate"), QStringLiteral("0"));
+    const auto control = option("control",
+                                "Also read front-panel commands from this named pipe "
+                                "(created if missing).",
+                                QStringLiteral("path"));
     const auto log = option("log",
                             "Log every frame in and out, with a monotonic timestamp, "
                             "to this file ('-' for standard error).",
@@ -65,6 +86,10 @@ int main(int argc, char **argv)
     options.splitReplies = parser.isSet(splitReplies);
     options.replyDelayMs = parser.value(delay).toInt();
     options.silent = parser.isSet(silent);
+    options.announcePtt = parser.isSet(announcePtt);
+    options.knobDuringId = parser.isSet(knobDuringId);
+    options.baud = parser.value(baud).toInt();
+    options.controlPath = parser.value(control);
     options.logPath = parser.value(log);
 
     RadioSimulator simulator(options);

@@ -1,20 +1,36 @@
 #include "radiosimulator.h"
 
+#include "radioframe.h"
+
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 constexpr int kPassTickMs = 5;
+constexpr int kSpinTickMs = 1;
 constexpr int kSplitGapMs = 20;
+constexpr int kBitsPerByte = 10; // start bit, eight data bits, stop bit
+constexpr double kInputBurstBytes = 16; // what the radio's receive buffer takes at once
+const QByteArray kIdRequestBody("\x19\x00", 2);
+constexpr char kTransceiveCommand = 0x00;
+
+bool isKnobReport(const QByteArray &frame)
+{
+    return frame.size() == 11 && frame.at(2) == RadioFrame::kBroadcast
+            && frame.at(4) == kTransceiveCommand;
+}
 } // namespace
 
 RadioSimulator::RadioSimulator(const Options &options, QObject *parent)
@@ -22,11 +38,14 @@ RadioSimulator::RadioSimulator(const Options &options, QObject *parent)
     , options(options)
     , radio(options.rxHz, options.txHz, options.split)
     , pass(options.rxHz, options.peakShiftHz, options.passSeconds, options.stepHz)
-{ }
+{
+    radio.setAnnouncingPtt(options.announcePtt);
+}
 
 RadioSimulator::~RadioSimulator()
 {
     notifier.reset();
+    controls.clear();
     if (master >= 0)
         ::close(master);
     if (slave >= 0)
@@ -61,11 +80,44 @@ bool RadioSimulator::open()
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     name = QString::fromLocal8Bit(path);
 
+    // The front panel: standard input, and a named pipe when asked for (created if missing).
+    // Opened read-write so that the pipe never reports end-of-file between writers.
+    QList<int> controlFds {STDIN_FILENO};
+    if (!options.controlPath.isEmpty()) {
+        const QByteArray fifo = options.controlPath.toLocal8Bit();
+        if (::mkfifo(fifo.constData(), 0600) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "cannot make the control pipe %s: %s\n", fifo.constData(),
+                         std::strerror(errno));
+            return false;
+        }
+        const int fd = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+        if (fd < 0) {
+            std::fprintf(stderr, "cannot open the control pipe %s: %s\n", fifo.constData(),
+                         std::strerror(errno));
+            return false;
+        }
+        controlFds.append(fd);
+    }
+    for (const int fd : controlFds) {
+        auto control = std::make_shared<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(control.get(), &QSocketNotifier::activated, this,
+                [this, fd] { onControlReadable(fd); });
+        controls.append(control);
+    }
+
     clock.start();
     flushTimer = new QTimer(this);
     flushTimer->setSingleShot(true);
     flushTimer->setTimerType(Qt::PreciseTimer);
     connect(flushTimer, &QTimer::timeout, this, &RadioSimulator::flush);
+    inputTimer = new QTimer(this);
+    inputTimer->setSingleShot(true);
+    inputTimer->setTimerType(Qt::PreciseTimer);
+    connect(inputTimer, &QTimer::timeout, this, &RadioSimulator::onReadable);
+    spinTimer = new QTimer(this);
+    spinTimer->setTimerType(Qt::PreciseTimer);
+    spinTimer->setInterval(kSpinTickMs);
+    connect(spinTimer, &QTimer::timeout, this, &RadioSimulator::onSpinTick);
 
     notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
     connect(notifier.get(), &QSocketNotifier::activated, this, &RadioSimulator::onReadable);
@@ -78,13 +130,38 @@ bool RadioSimulator::open()
     return true;
 }
 
+qint64 RadioSimulator::lineTimeUs(int bytes) const
+{
+    return options.baud > 0 ? qint64(bytes) * kBitsPerByte * 1'000'000 / options.baud : 0;
+}
+
 void RadioSimulator::onReadable()
 {
     char buffer[4096];
-    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    size_t wanted = sizeof buffer;
+    if (options.baud > 0) {
+        // Take only what the line could have carried since the last read; the rest stays in
+        // the pty and then in the client's own buffers, as on a real serial line.
+        const qint64 now = clock.nsecsElapsed() / 1000;
+        inputCredit = std::min(inputCredit + double(now - creditUs) * options.baud
+                                       / kBitsPerByte / 1e6,
+                               kInputBurstBytes);
+        creditUs = now;
+        if (inputCredit < 1) {
+            notifier->setEnabled(false);
+            const double waitUs = (1 - inputCredit) * kBitsPerByte * 1e6 / options.baud;
+            inputTimer->start(std::max(1, int(std::ceil(waitUs / 1000))));
+            return;
+        }
+        wanted = size_t(inputCredit);
+        notifier->setEnabled(true);
+    }
+    const ssize_t n = ::read(master, buffer, wanted);
     if (n <= 0)
         return;
-    for (const QByteArray &frame : splitter.feed(QByteArray(buffer, int(n)))) {
+    inputCredit -= double(n);
+    input.append(buffer, int(n));
+    for (const QByteArray &frame : RadioFrame::takeFrames(input)) {
         log("in", frame);
         if (!clientSpoke && passTimer) {
             clientSpoke = true;
@@ -99,46 +176,175 @@ void RadioSimulator::onReadable()
     }
 }
 
+void RadioSimulator::onControlReadable(int fd)
+{
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+        // End of input (or an error): nothing more will come on this channel.
+        for (const auto &control : qAsConst(controls)) {
+            if (control->socket() == fd)
+                control->setEnabled(false);
+        }
+        return;
+    }
+    QByteArray &line = controlLines[fd];
+    line.append(buffer, int(n));
+    int end;
+    while ((end = line.indexOf('\n')) >= 0) {
+        command(QString::fromLocal8Bit(line.left(end)));
+        line.remove(0, end + 1);
+    }
+}
+
+bool RadioSimulator::command(const QString &line)
+{
+    bool understood = true;
+    const QStringList parts = line.split(QLatin1Char(';'));
+    for (const QString &part : parts) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        const QByteArray text = words.join(QLatin1Char(' ')).toLocal8Bit();
+        if (runOne(words)) {
+            log("ev", text, false);
+        } else {
+            log("ev", "? " + text, false);
+            std::fprintf(stderr, "not understood: %s\n", text.constData());
+            understood = false;
+        }
+    }
+    return understood;
+}
+
+// tune HZ | step HZ | spin STEP_HZ COUNT RATE | swap | band HZ | split on|off | ptt on|off
+// | refuse on|off | pass on|off
+bool RadioSimulator::runOne(const QStringList &words)
+{
+    const QString &verb = words.at(0);
+    const QString argument = words.value(1);
+    bool number = false;
+    const int value = argument.toInt(&number);
+    const bool on = argument == QLatin1String("on");
+    const bool onOff = on || argument == QLatin1String("off");
+
+    if (verb == QLatin1String("tune") && number && words.size() == 2)
+        announce(radio.tune(value));
+    else if (verb == QLatin1String("step") && number && words.size() == 2)
+        announce(radio.tune(radio.operatingFrequency() + value));
+    else if (verb == QLatin1String("spin") && number && words.size() == 4) {
+        bool countOk = false;
+        bool rateOk = false;
+        spinStepHz = value;
+        spinSteps = words.at(2).toInt(&countOk);
+        spinRate = words.at(3).toDouble(&rateOk);
+        if (!countOk || !rateOk || spinRate <= 0)
+            return false;
+        spinFromHz = radio.operatingFrequency();
+        spinDone = 0;
+        spinClock.start();
+        spinTimer->start();
+    } else if (verb == QLatin1String("swap") && words.size() == 1)
+        announce(radio.swapVfos());
+    else if (verb == QLatin1String("band") && number && words.size() == 2)
+        announce(radio.changeBand(value));
+    else if (verb == QLatin1String("split") && onOff)
+        radio.setSplit(on);
+    else if (verb == QLatin1String("ptt") && onOff)
+        announce(radio.setTransmitting(on));
+    else if (verb == QLatin1String("refuse") && onOff)
+        radio.setRefusingSets(on);
+    else if (verb == QLatin1String("pass") && onOff && passTimer) {
+        if (on) {
+            passClock.start();
+            passTimer->start();
+        } else {
+            passTimer->stop();
+        }
+    } else
+        return false;
+    return true;
+}
+
 void RadioSimulator::onPassTick()
 {
     const double seconds = passClock.nsecsElapsed() / 1e9;
-    const QByteArray transceive = radio.tune(pass.frequencyAt(seconds));
-    if (!transceive.isEmpty())
-        queue(transceive, 0);
+    announce(radio.tune(pass.frequencyAt(seconds)));
     if (seconds > pass.duration())
         passTimer->stop();
 }
 
-void RadioSimulator::reply(const QByteArray &frame)
+// The knob spun at a steady rate: every step it has reached by now is taken, one at a time.
+void RadioSimulator::onSpinTick()
 {
-    static const CivCodec codec(0xA4, 0xE0);
-    if (options.silent && frame == codec.readIdRequest())
-        return;
-    for (const QByteArray &answer : radio.handle(frame)) {
-        if (!options.splitReplies) {
-            queue(answer, options.replyDelayMs);
-            continue;
-        }
-        const int half = answer.size() / 2;
-        queue(answer.left(half), options.replyDelayMs);
-        queue(answer.mid(half), options.replyDelayMs + kSplitGapMs);
+    const int due = std::min(spinSteps, int(spinClock.nsecsElapsed() / 1e9 * spinRate));
+    while (spinDone < due) {
+        ++spinDone;
+        announce(radio.tune(spinFromHz + spinDone * spinStepHz));
+    }
+    if (spinDone >= spinSteps) {
+        spinTimer->stop();
+        log("ev", "spin done", false);
     }
 }
 
-void RadioSimulator::queue(const QByteArray &bytes, int delayMs)
+void RadioSimulator::announce(const QByteArrayList &frames)
 {
-    const qint64 due
-            = std::max(clock.elapsed() + delayMs, outbox.isEmpty() ? 0 : outbox.last().dueMs);
-    outbox.append({due, bytes});
+    for (const QByteArray &frame : frames)
+        queue(frame, 0, isKnobReport(frame));
+}
+
+void RadioSimulator::reply(const QByteArray &frame)
+{
+    const bool idRequest = frame.mid(4, frame.size() - 5) == kIdRequestBody;
+    if (options.silent && idRequest)
+        return;
+    QByteArray answers = radio.handle(frame).join();
+    if (answers.isEmpty())
+        return;
+    if (options.knobDuringId && idRequest) {
+        // One knob step arrives together with the identity reply, in the same read.
+        const QByteArrayList knob = radio.tune(radio.operatingFrequency() + options.stepHz);
+        answers.prepend(knob.join());
+    }
+    if (!options.splitReplies) {
+        queue(answers, options.replyDelayMs);
+        return;
+    }
+    const int half = answers.size() / 2;
+    queue(answers.left(half), options.replyDelayMs);
+    queue(answers.mid(half), options.replyDelayMs + kSplitGapMs);
+}
+
+void RadioSimulator::queue(const QByteArray &bytes, int delayMs, bool knobReport)
+{
+    // A report of the knob that has not started on the line yet is superseded by a newer one:
+    // the radio tells where the knob is, not where it has been.
+    if (knobReport && !outbox.isEmpty() && outbox.last().knobReport) {
+        outbox.last().bytes = bytes;
+        flush();
+        return;
+    }
+    const qint64 now = clock.nsecsElapsed() / 1000;
+    const qint64 due = std::max(now + delayMs * 1000LL, outbox.isEmpty() ? 0 : outbox.last().dueUs);
+    outbox.append({due, bytes, knobReport});
     flush();
 }
 
 void RadioSimulator::flush()
 {
-    while (!outbox.isEmpty() && outbox.first().dueMs <= clock.elapsed())
+    const qint64 now = clock.nsecsElapsed() / 1000;
+    while (!outbox.isEmpty()) {
+        // On a paced line the last byte arrives one line time after the first could start.
+        const Pending &next = outbox.first();
+        const qint64 arrives = std::max(next.dueUs, lineFreeUs) + lineTimeUs(next.bytes.size());
+        if (arrives > now) {
+            flushTimer->start(int(std::max<qint64>((arrives - now + 999) / 1000, 0)));
+            return;
+        }
+        lineFreeUs = arrives;
         send(outbox.takeFirst().bytes);
-    if (!outbox.isEmpty())
-        flushTimer->start(int(std::max<qint64>(outbox.first().dueMs - clock.elapsed(), 0)));
+    }
 }
 
 void RadioSimulator::send(const QByteArray &bytes)
@@ -149,13 +355,13 @@ void RadioSimulator::send(const QByteArray &bytes)
         std::fprintf(logFile, "dropped: %s\n", std::strerror(errno));
 }
 
-void RadioSimulator::log(const char *direction, const QByteArray &frame)
+void RadioSimulator::log(const char *direction, const QByteArray &text, bool asHex)
 {
     if (!logFile)
         return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const long long us = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
     std::fprintf(logFile, "%lld.%06lld %s %s\n", us / 1000000, us % 1000000, direction,
-                 frame.toHex().constData());
+                 asHex ? text.toHex().constData() : text.constData());
     std::fflush(logFile);
 }

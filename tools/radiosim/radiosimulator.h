@@ -1,10 +1,10 @@
 #pragma once
 
-#include "framesplitter.h"
 #include "radiostate.h"
 #include "satellitepass.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,8 +16,10 @@ class QSocketNotifier;
 class QTimer;
 
 // A simulated IC-705 on a pseudo-terminal: answers CI-V as the radio does, follows a satellite
-// pass with its tuning knob, and can misbehave the ways real ports and radios do. Every frame in
-// and out is logged with a monotonic timestamp.
+// pass with its tuning knob, and can misbehave the ways real ports and radios do. Its front
+// panel (knob, A/B, band, split, PTT) is worked through a control channel, one command a line:
+// see main.cpp. Every frame in and out, and every front-panel action, is logged with a monotonic
+// timestamp.
 class RadioSimulator : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,10 @@ public:
         bool splitReplies = false; // each reply in two writes
         int replyDelayMs = 0;
         bool silent = false; // never answers the identity request
+        bool announcePtt = false; // keying and unkeying send the operating frequency
+        bool knobDuringId = false; // the knob turns while the identity request is answered
+        int baud = 0; // 0: the pty's own memory speed; else paced like a serial line
+        QString controlPath; // a named pipe to read commands from, besides standard input
         QString logPath; // empty: no log; "-": standard error
     };
 
@@ -47,35 +53,60 @@ public:
     bool open();
     QString portName() const { return name; }
 
+    // One front-panel command line (several may be joined by ';', done together): false with a
+    // reason on standard error when it is not understood.
+    bool command(const QString &line);
+
 private:
+    struct Pending
+    {
+        qint64 dueUs;
+        QByteArray bytes;
+        bool knobReport; // a lone report of the knob, superseded by the next one
+    };
+
+    bool runOne(const QStringList &words);
     void onReadable();
+    void onControlReadable(int fd);
     void onPassTick();
+    void onSpinTick();
     void reply(const QByteArray &frame);
-    // Writes go out in the order they were queued, each not before its time, so a reply split
-    // or delayed never interleaves with the next one.
-    void queue(const QByteArray &bytes, int delayMs);
+    void announce(const QByteArrayList &frames);
+    // Writes go out in the order they were queued, each not before its time and, on a paced
+    // line, not before the line has carried the one before, so a reply split or delayed never
+    // interleaves with the next one.
+    void queue(const QByteArray &bytes, int delayMs, bool knobReport = false);
     void flush();
     void send(const QByteArray &bytes);
-    void log(const char *direction, const QByteArray &frame);
+    qint64 lineTimeUs(int bytes) const;
+    void log(const char *direction, const QByteArray &text, bool asHex = true);
 
     Options options;
     RadioState radio;
     SatellitePass pass;
-    FrameSplitter splitter;
+    QByteArray input;
     int master = -1;
     int slave = -1; // kept open so clients coming and going never hang the line up
     QString name;
     std::unique_ptr<QSocketNotifier> notifier;
     QTimer *passTimer = nullptr;
     QElapsedTimer passClock;
-    struct Pending
-    {
-        qint64 dueMs;
-        QByteArray bytes;
-    };
     QList<Pending> outbox;
     QElapsedTimer clock;
     QTimer *flushTimer = nullptr;
+    qint64 lineFreeUs = 0; // when the line has carried everything sent so far
+    double inputCredit = 0; // bytes the paced line has carried toward us and we may read
+    qint64 creditUs = 0;
+    QTimer *inputTimer = nullptr;
+    QTimer *spinTimer = nullptr;
+    QElapsedTimer spinClock;
+    int spinFromHz = 0;
+    int spinStepHz = 0;
+    int spinSteps = 0;
+    int spinDone = 0;
+    double spinRate = 0;
+    QList<std::shared_ptr<QSocketNotifier>> controls;
+    QHash<int, QByteArray> controlLines; // per control channel, the line not yet ended
     bool clientSpoke = false;
     std::FILE *logFile = nullptr;
 };

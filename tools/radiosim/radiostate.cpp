@@ -1,84 +1,198 @@
 #include "radiostate.h"
 
+#include "radioframe.h"
+
+using namespace RadioFrame;
+
 namespace {
 constexpr int kAddressOffset = 2;
-constexpr char kRadioAddress = char(0xA4);
-constexpr char kBroadcastAddress = char(0x00);
-constexpr char kControllerAddress = char(0xE0);
+constexpr int kBodyOffset = 4;
+constexpr int kShortestFrame = 6; // FE FE to from command FD
+
+constexpr char kTransceive = 0x00;
+constexpr char kTransceiveMode = 0x01;
+constexpr char kReadOperatingFrequency = 0x03;
+constexpr char kReadMode = 0x04;
+constexpr char kSetOperatingFrequency = 0x05;
+constexpr char kSetMode = 0x06;
+constexpr char kSelectVfo = 0x07;
+constexpr char kSplit = 0x0F;
+constexpr char kReadId = 0x19;
+constexpr char kTransmitter = 0x1C;
+constexpr char kVfoFrequency = 0x25;
+constexpr char kVfoMode = 0x26;
+constexpr char kDataOff = 0x00;
+
+constexpr char kSubTransmitState = 0x00;
+constexpr char kSubTransmitFrequency = 0x03;
+constexpr char kVfoA = 0x00;
+constexpr char kVfoB = 0x01;
+constexpr char kExchangeVfos = char(0xB0);
+constexpr char kOff = 0x00;
+constexpr char kOn = 0x01;
 constexpr int kFrequencyBytes = 5;
 
-constexpr char kSetOperatingFrequency = 0x05;
-constexpr char kReadOperatingFrequency = 0x03;
-constexpr char kVfoFrequency = 0x25;
-constexpr char kReadId = 0x19;
-constexpr char kTxFrequency = 0x1C;
-constexpr char kNak = char(0xFA);
+QByteArray bytes(std::initializer_list<char> list)
+{
+    return QByteArray(list.begin(), int(list.size()));
+}
 } // namespace
 
-RadioState::RadioState(int selectedHz, int unselectedHz, bool split)
-    : selected(selectedHz)
-    , unselected(unselectedHz)
+RadioState::RadioState(int receiveHz, int transmitHz, bool split)
+    : vfoA(receiveHz)
+    , vfoB(transmitHz)
     , split(split)
 { }
 
-QByteArray RadioState::nak() const
+bool RadioState::inCoverage(qint64 hz)
 {
-    return codec.reply(QByteArray(1, kNak), {});
+    return (hz >= 30'000 && hz <= 199'999'999) || (hz >= 400'000'000 && hz <= 470'000'000);
 }
 
-QByteArray RadioState::tune(int hz)
+RadioState::Vfo RadioState::operatingVfo() const
 {
-    if (hz == selected)
+    return transmitting && split ? other(selected) : selected;
+}
+
+QByteArrayList RadioState::announceOperating(bool withMode) const
+{
+    QByteArrayList frames {broadcast(QByteArray(1, kTransceive) + bcd(operatingFrequency()))};
+    if (withMode)
+        frames.append(broadcast(bytes({kTransceiveMode, mode, filter})));
+    return frames;
+}
+
+QByteArrayList RadioState::tune(int hz)
+{
+    if (hz == operatingFrequency())
         return {};
-    selected = hz;
-    // FE FE 00 A4 00 <frequency> FD: to everybody, from the radio.
-    QByteArray frame = codec.reply(QByteArray(1, 0x00), CivCodec::encodeFrequency(hz));
-    frame[kAddressOffset] = kBroadcastAddress;
-    return frame;
+    setFrequency(operatingVfo(), hz);
+    return announceOperating(false);
+}
+
+QByteArrayList RadioState::swapVfos()
+{
+    selected = other(selected);
+    return announceOperating(true);
+}
+
+QByteArrayList RadioState::changeBand(int hz)
+{
+    setFrequency(operatingVfo(), hz);
+    return announceOperating(true);
+}
+
+QByteArrayList RadioState::setTransmitting(bool on)
+{
+    if (on == transmitting)
+        return {};
+    transmitting = on;
+    return announcingPtt ? announceOperating(false) : QByteArrayList {};
+}
+
+// Sets `vfo` from five BCD bytes. Setting the operating VFO is announced like a turn of the
+// knob: the radio tells every controller its operating frequency changed.
+QByteArrayList RadioState::set(Vfo vfo, const QByteArray &data)
+{
+    const qint64 hz = fromBcd(data);
+    if (refusingSets || !inCoverage(hz))
+        return {nak()};
+    const bool announce = vfo == operatingVfo() && hz != frequency(vfo);
+    setFrequency(vfo, int(hz));
+    QByteArrayList frames {ok()};
+    if (announce)
+        frames += announceOperating(false);
+    return frames;
 }
 
 QByteArrayList RadioState::handle(const QByteArray &frame)
 {
-    // FE FE A4 <from> <command> ... FD
-    if (frame.size() < 6 || frame.at(kAddressOffset) != kRadioAddress)
+    if (frame.size() < kShortestFrame || !frame.startsWith(bytes({kPreamble, kPreamble}))
+        || !frame.endsWith(kEnd) || frame.at(kAddressOffset) != kRadio)
         return {};
-    if (frame.at(kAddressOffset + 1) != kControllerAddress)
+    if (frame.at(kAddressOffset + 1) != kController)
         return {nak()};
-    const QByteArray body = frame.mid(4, frame.size() - 5);
+    const QByteArray body = frame.mid(kBodyOffset, frame.size() - kBodyOffset - 1);
     const char command = body.at(0);
     const QByteArray rest = body.mid(1);
+    const bool isSet = !rest.isEmpty();
 
-    if (command == kReadId && rest == QByteArray(1, 0x00))
-        return {codec.idReply()};
-    if (command == kReadOperatingFrequency && rest.isEmpty())
-        return {codec.reply(body, CivCodec::encodeFrequency(selected))};
-    if (command == kTxFrequency && rest == QByteArray(1, 0x03))
-        return {codec.reply(body, CivCodec::encodeFrequency(split ? unselected : selected))};
-    if (command == kSetOperatingFrequency && rest.size() == kFrequencyBytes) {
-        const int hz = CivCodec::decodeFrequency(rest);
-        if (hz < 0)
-            return {nak()};
-        const QByteArray transceive = tune(hz);
-        return transceive.isEmpty() ? QByteArrayList {codec.okReply()}
-                                    : QByteArrayList {codec.okReply(), transceive};
-    }
-    if (command == kVfoFrequency && (rest.startsWith('\x00') || rest.startsWith('\x01'))) {
-        const bool unselectedVfo = rest.at(0) == 0x01;
-        const QByteArray data = rest.mid(1);
-        if (data.isEmpty()) {
-            return {codec.reply(body,
-                                CivCodec::encodeFrequency(unselectedVfo ? unselected : selected))};
+    switch (command) {
+    case kReadId:
+        return rest == bytes({0x00}) ? QByteArrayList {answer(body + kRadio)}
+                                     : QByteArrayList {nak()};
+    case kReadOperatingFrequency:
+        if (!isSet)
+            return {answer(body + bcd(operatingFrequency()))};
+        break;
+    case kReadMode:
+        if (!isSet)
+            return {answer(bytes({kReadMode, mode, filter}))};
+        break;
+    case kSetOperatingFrequency:
+        if (rest.size() == kFrequencyBytes)
+            return set(operatingVfo(), rest);
+        break;
+    case kSetMode:
+        if (rest.size() == 1 || rest.size() == 2) {
+            if (refusingSets)
+                return {nak()};
+            mode = rest.at(0);
+            filter = rest.size() == 2 ? rest.at(1) : filter;
+            return {ok()};
         }
-        const int hz = data.size() == kFrequencyBytes ? CivCodec::decodeFrequency(data) : -1;
-        if (hz < 0)
+        break;
+    case kSelectVfo:
+        if (refusingSets)
             return {nak()};
-        if (unselectedVfo) {
-            unselected = hz;
-            return {codec.okReply()};
+        if (rest == bytes({kVfoA}) || rest == bytes({kVfoB})) {
+            selected = rest.at(0) == kVfoA ? Vfo::A : Vfo::B;
+            return {ok()};
         }
-        const QByteArray transceive = tune(hz);
-        return transceive.isEmpty() ? QByteArrayList {codec.okReply()}
-                                    : QByteArrayList {codec.okReply(), transceive};
+        if (rest == bytes({kExchangeVfos})) {
+            selected = other(selected);
+            return {ok()};
+        }
+        break;
+    case kSplit:
+        if (!isSet)
+            return {answer(bytes({kSplit, split ? kOn : kOff}))};
+        if (rest == bytes({kOff}) || rest == bytes({kOn})) {
+            if (refusingSets)
+                return {nak()};
+            split = rest.at(0) == kOn;
+            return {ok()};
+        }
+        break;
+    case kTransmitter:
+        if (rest == bytes({kSubTransmitState}))
+            return {answer(body + (transmitting ? kOn : kOff))};
+        if (rest == bytes({kSubTransmitState, kOff}) || rest == bytes({kSubTransmitState, kOn})) {
+            if (refusingSets)
+                return {nak()};
+            setTransmitting(rest.at(1) == kOn);
+            return {ok()};
+        }
+        if (rest == bytes({kSubTransmitFrequency}))
+            return {answer(body + bcd(transmitFrequency()))};
+        break;
+    case kVfoFrequency:
+        if (!rest.isEmpty() && (rest.at(0) == kVfoA || rest.at(0) == kVfoB)) {
+            // 25 00 is the VFO the radio operates on, 25 01 the other one.
+            const Vfo vfo = rest.at(0) == kVfoA ? operatingVfo() : other(operatingVfo());
+            if (rest.size() == 1)
+                return {answer(body + bcd(frequency(vfo)))};
+            if (rest.size() == 1 + kFrequencyBytes)
+                return set(vfo, rest.mid(1));
+        }
+        break;
+    case kVfoMode:
+        // Read only: one mode for both VFOs, the data mode off.
+        if (rest == bytes({kVfoA}) || rest == bytes({kVfoB}))
+            return {answer(body + bytes({mode, kDataOff, filter}))};
+        break;
+    default:
+        break;
     }
     return {nak()};
 }

@@ -1,33 +1,73 @@
 #pragma once
 
-#include "civcodec.h"
-
 #include <QByteArrayList>
 
-// What the simulated IC-705 knows and how it answers CI-V: two VFOs, split, and the commands
-// Corvane and common rig-control programs use. Pure: frames in, frames out.
+// What the simulated IC-705 knows and how it answers CI-V: VFOs A and B, which one is selected,
+// split, the transmitter, and the commands Corvane and common rig-control programs use. Pure:
+// frames in, frames out. The front-panel operations return the unsolicited frames the radio
+// sends for them with CI-V Transceive on.
+//
+// How the radio behaves, and where that comes from:
+// - The selected VFO is the one the radio receives on. With split on it transmits on the other
+//   one, and while it transmits in split that other VFO becomes the one it operates on: 03 and
+//   25 00 report it, 25 01 reads and sets the receive VFO, and the knob tunes the uplink
+//   (Hamlib's Icom backend, which swaps its idea of the current VFO on PTT in split; Hamlib
+//   issue #1048).
+// - 1C 03 reads the transmit frequency: the other VFO with split on, the operating frequency
+//   with split off (IC-705 CI-V reference, command 1C 03).
+// - 1C 00 reads and sets the transmit state; the radio never sends it on its own.
+// - A/B and a band change send the new operating frequency (00) and then the mode (01).
+// - A frequency outside the radio's coverage, or one with a digit that is not decimal, is
+//   refused with FA; so is every set while refusing is switched on (a busy or locked radio).
 class RadioState
 {
 public:
-    RadioState(int selectedHz, int unselectedHz, bool split = true);
+    enum class Vfo { A, B };
 
-    // The radio's answers to one whole frame from a controller; none for frames not addressed
-    // to it.
+    // VFO A, selected, receives `receiveHz`; VFO B holds `transmitHz`.
+    RadioState(int receiveHz, int transmitHz, bool split = true);
+
+    // The radio's answers to one whole frame; none for frames not addressed to it.
     QByteArrayList handle(const QByteArray &frame);
 
-    // The operator turns the knob. Returns the unsolicited transceive frame the radio sends
-    // when its operating frequency changes, or nothing when it did not change.
-    QByteArray tune(int hz);
+    // The tuning knob: moves the frequency the radio operates on.
+    QByteArrayList tune(int hz);
+    QByteArrayList swapVfos();
+    // A band key: the operating VFO jumps to the band's last frequency.
+    QByteArrayList changeBand(int hz);
+    QByteArrayList setTransmitting(bool on);
+    void setSplit(bool on) { split = on; }
+    void setRefusingSets(bool on) { refusingSets = on; }
+    // Whether keying and unkeying send the newly operated frequency (unverified on the IC-705).
+    void setAnnouncingPtt(bool on) { announcingPtt = on; }
 
-    int selectedFrequency() const { return selected; }
-    int unselectedFrequency() const { return unselected; }
+    int frequency(Vfo vfo) const { return vfo == Vfo::A ? vfoA : vfoB; }
+    Vfo selectedVfo() const { return selected; }
+    // The VFO the radio operates on: the selected one, or the transmit VFO while transmitting
+    // in split.
+    Vfo operatingVfo() const;
+    int operatingFrequency() const { return frequency(operatingVfo()); }
+    int receiveFrequency() const { return frequency(selected); }
+    int transmitFrequency() const { return split ? frequency(other(selected)) : receiveFrequency(); }
     bool isSplit() const { return split; }
+    bool isTransmitting() const { return transmitting; }
+
+    // The frequencies the IC-705 tunes: 30 kHz to 199.999999 MHz and 400 to 470 MHz.
+    static bool inCoverage(qint64 hz);
 
 private:
-    QByteArray nak() const;
+    static Vfo other(Vfo vfo) { return vfo == Vfo::A ? Vfo::B : Vfo::A; }
+    void setFrequency(Vfo vfo, int hz) { (vfo == Vfo::A ? vfoA : vfoB) = hz; }
+    QByteArrayList announceOperating(bool withMode) const;
+    QByteArrayList set(Vfo vfo, const QByteArray &bcd);
 
-    CivCodec codec {0xA4, 0xE0};
-    int selected;
-    int unselected;
+    int vfoA;
+    int vfoB;
+    Vfo selected = Vfo::A;
     bool split;
+    bool transmitting = false;
+    bool refusingSets = false;
+    bool announcingPtt = false;
+    char mode = 0x01; // USB
+    char filter = 0x01; // FIL1
 };

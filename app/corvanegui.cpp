@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLatin1Char>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QStyle>
 
@@ -18,6 +19,9 @@ constexpr double kFontStep = 0.5; // points
 constexpr double kSmallestFont = 6.0; // points: smaller helps no one
 constexpr int kGroupTitleMargin = 8; // pixels each side of a group box's title
 } // namespace
+
+// Every status-bar message, word for word: what the operator was told, and when.
+Q_LOGGING_CATEGORY(lcStatus, "corvane.status")
 
 CorvaneGui::CorvaneGui(QWidget *parent, IICOMcomm *link)
     : QMainWindow(parent)
@@ -38,6 +42,11 @@ CorvaneGui::CorvaneGui(QWidget *parent, IICOMcomm *link)
             &CorvaneGui::onNominalTxFrequencyChanged);
 
     connect(controller, &Corvane::connectionLost, this, &CorvaneGui::onConnectionLost);
+    connect(controller, &Corvane::syncReleased, this, &CorvaneGui::onSyncReleased);
+    connect(form->nominalRxFrequency, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            [this] { nominalRxEdited = nominalRxEdited || !showingNominals; });
+    connect(form->nominalTxFrequency, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            [this] { nominalTxEdited = nominalTxEdited || !showingNominals; });
 
     controller->init();
 }
@@ -53,6 +62,7 @@ CorvaneGui::~CorvaneGui()
     disconnect(controller, &Corvane::nominalTxFrequencyChanged, this,
                &CorvaneGui::onNominalTxFrequencyChanged);
     disconnect(controller, &Corvane::connectionLost, this, &CorvaneGui::onConnectionLost);
+    disconnect(controller, &Corvane::syncReleased, this, &CorvaneGui::onSyncReleased);
     delete controller;
     delete form;
 }
@@ -109,9 +119,9 @@ void CorvaneGui::onInitDone(bool success, QString message)
     if (success) {
         form->syncButton->setEnabled(true);
         form->readNominalButton->setEnabled(true);
-        form->statusbar->showMessage(message, kStatusMessageTimeout);
+        showStatus(message, kStatusMessageTimeout);
     } else {
-        form->statusbar->showMessage(message, 0);
+        showStatus(message, 0);
     }
 }
 
@@ -127,12 +137,18 @@ void CorvaneGui::onActualTxFrequencyChanged()
 
 void CorvaneGui::onNominalRxFrequencyChanged()
 {
+    showingNominals = true;
     form->nominalRxFrequency->setValue(controller->nominalRxFrequency() / kHzPerKHz);
+    showingNominals = false;
+    nominalRxEdited = false;
 }
 
 void CorvaneGui::onNominalTxFrequencyChanged()
 {
+    showingNominals = true;
     form->nominalTxFrequency->setValue(controller->nominalTxFrequency() / kHzPerKHz);
+    showingNominals = false;
+    nominalTxEdited = false;
 }
 
 void CorvaneGui::on_readNominalButton_clicked()
@@ -152,8 +168,12 @@ void CorvaneGui::on_syncButton_toggled(bool checked)
     form->nominalTxFrequency->setEnabled(!checked);
     if (checked) {
         // Truncated, not rounded: 2.03 kHz is 2029.99... Hz in double precision and gives 2029.
-        controller->setNominalRxFrequency(int(form->nominalRxFrequency->value() * kHzPerKHz));
-        controller->setNominalTxFrequency(int(form->nominalTxFrequency->value() * kHzPerKHz));
+        // A box the operator left alone keeps the controller's exact value, which the box can
+        // show only to 10 Hz: taken back from it, the uplink would be up to 17 Hz off.
+        if (nominalRxEdited)
+            controller->setNominalRxFrequency(int(form->nominalRxFrequency->value() * kHzPerKHz));
+        if (nominalTxEdited)
+            controller->setNominalTxFrequency(int(form->nominalTxFrequency->value() * kHzPerKHz));
         controller->startSync();
     } else {
         controller->stopSync();
@@ -167,5 +187,19 @@ void CorvaneGui::onConnectionLost(QString message)
     form->syncButton->setChecked(false);
     form->syncButton->setEnabled(false);
     form->readNominalButton->setEnabled(false);
-    form->statusbar->showMessage(message, 0);
+    showStatus(message, 0);
+}
+
+// Tracking stopped on the controller's side: the button comes up and the boxes unlock, and the
+// reason stays in view until something else is said.
+void CorvaneGui::onSyncReleased(QString message)
+{
+    form->syncButton->setChecked(false);
+    showStatus(message, 0);
+}
+
+void CorvaneGui::showStatus(const QString &message, int timeoutMs)
+{
+    qCInfo(lcStatus).noquote() << message;
+    form->statusbar->showMessage(message, timeoutMs);
 }

@@ -35,11 +35,20 @@ private slots:
     void onNominalTxFrequencyChanged();
     void on_readNominalButton_clicked();
     void onConnectionLost(QString message);
+    void onSyncReleased(QString message);
 
 private:
     void fitFontToForm();
     bool formTextsFit() const;
+    // Shows `message` in the status bar (0 ms: until the next one) and logs it, so that an
+    // operator can read after a pass what Corvane told them.
+    void showStatus(const QString &message, int timeoutMs);
 
     Ui::CorvaneGui *form = nullptr;
     Corvane *controller = nullptr;
+    // Whether the operator edited a nominal box since it last showed the controller's value.
+    // The boxes hold 10 Hz steps; unedited, the controller keeps the radio's exact hertz.
+    bool nominalRxEdited = false;
+    bool nominalTxEdited = false;
+    bool showingNominals = false; // the boxes are being set from the controller
 };

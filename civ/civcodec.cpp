@@ -10,6 +10,7 @@ constexpr char kPreambleByte = char(0xFE);
 constexpr char kEndMarker = char(0xFD);
 constexpr char kBroadcastAddress = char(0x00);
 constexpr char kOkCode = char(0xFB);
+constexpr char kNakCode = char(0xFA);
 
 constexpr int kAddressOffset = 2;
 constexpr int kCommandOffset = 4;
@@ -52,7 +53,26 @@ const QByteArray &readTxFrequencyCommand()
     return bytes;
 }
 
+const QByteArray &readTransmitStateCommand()
+{
+    static const QByteArray bytes("\x1C\x00", 2);
+    return bytes;
+}
+
+const QByteArray &splitCommand()
+{
+    static const QByteArray bytes("\x0F", 1);
+    return bytes;
+}
+
 constexpr char kVfoFrequencyCommand = char(0x25);
+constexpr char kOff = 0x00;
+constexpr char kOn = 0x01;
+// 0F answers 00 for split off and 01 for on; 10, 11 and 12 are simplex and the two repeater
+// duplex settings, which are not split either.
+constexpr char kSimplex = 0x10;
+constexpr char kDuplexMinus = 0x11;
+constexpr char kDuplexPlus = 0x12;
 
 // Five BCD bytes, least significant pair first, as a frequency in Hz, or -1 (decodeFrequency).
 int decodeBcd(const char *bytes)
@@ -80,6 +100,9 @@ CivCodec::CivCodec(quint8 radio, quint8 controller)
     , m_readFrequencyRequest(request(readFrequencyCommand(), {}))
     , m_readTxFrequencyRequest(request(readTxFrequencyCommand(), {}))
     , m_readIdRequest(request(readIdCommand(), {}))
+    , m_readTransmitStateRequest(request(readTransmitStateCommand(), {}))
+    , m_readSplitRequest(request(splitCommand(), {}))
+    , m_nakReply(reply(QByteArray(1, kNakCode), {}))
     // The IC-705 answers the identity request with its own address as the only data byte.
     , m_idReply(reply(readIdCommand(), m_radioAddress))
 { }
@@ -149,6 +172,41 @@ int CivCodec::transceiveFrequency(const QByteArray &frame) const
 int CivCodec::txFrequencyReply(const QByteArray &frame) const
 {
     return frequencyOf(frame, readTxFrequencyCommand());
+}
+
+// FE FE E0 A4 1C 00 <00|01> FD
+int CivCodec::transmitStateReply(const QByteArray &frame) const
+{
+    if (!matches(frame, readTransmitStateCommand(), 1)
+        || frame.at(kAddressOffset) != m_controllerAddress.at(0))
+        return -1;
+    const char state = frame.at(kCommandOffset + readTransmitStateCommand().size());
+    return state == kOn ? 1 : state == kOff ? 0 : -1;
+}
+
+// FE FE E0 A4 0F <setting> FD
+int CivCodec::splitReply(const QByteArray &frame) const
+{
+    if (!matches(frame, splitCommand(), 1) || frame.at(kAddressOffset) != m_controllerAddress.at(0))
+        return -1;
+    switch (frame.at(kCommandOffset + splitCommand().size())) {
+    case kOn:
+        return 1;
+    case kOff:
+    case kSimplex:
+    case kDuplexMinus:
+    case kDuplexPlus:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+bool CivCodec::isRequest(const QByteArray &frame) const
+{
+    return frame.size() > m_frameOverhead && frame.startsWith(preamble())
+            && frame.endsWith(endMarker()) && frame.at(kAddressOffset) == m_radioAddress.at(0)
+            && frame.at(kAddressOffset + 1) == m_controllerAddress.at(0);
 }
 
 // Five bytes of packed BCD, least significant digit pair first: 145,800,000 Hz is

@@ -18,9 +18,12 @@ public:
     QByteArray readFrequencyRequest() const { return m_readFrequencyRequest; }
     QByteArray readTxFrequencyRequest() const { return m_readTxFrequencyRequest; }
     QByteArray readIdRequest() const { return m_readIdRequest; }
+    QByteArray readTransmitStateRequest() const { return m_readTransmitStateRequest; }
+    QByteArray readSplitRequest() const { return m_readSplitRequest; }
     QByteArray setVfoFrequencyRequest(int hz, quint8 vfo) const;
     QByteArray idReply() const { return m_idReply; }
     const QByteArray &okReply() const { return m_okReply; }
+    const QByteArray &nakReply() const { return m_nakReply; }
 
     bool matches(const QByteArray &frame, const QByteArray &command, quint8 dataLength) const;
 
@@ -29,6 +32,15 @@ public:
     int frequencyReply(const QByteArray &frame) const;
     int transceiveFrequency(const QByteArray &frame) const;
     int txFrequencyReply(const QByteArray &frame) const;
+
+    // 1 or 0 for the radio's answer to readTransmitStateRequest() (transmitting or not) and to
+    // readSplitRequest() (split on or not); -1 when the frame is no such answer.
+    int transmitStateReply(const QByteArray &frame) const;
+    int splitReply(const QByteArray &frame) const;
+
+    // Whether the frame goes from this controller to the radio: with the radio's CI-V echo-back
+    // on, each request comes back once as it was sent.
+    bool isRequest(const QByteArray &frame) const;
 
     int frameOverhead() const { return m_frameOverhead; }
 
@@ -47,5 +59,8 @@ private:
     QByteArray m_readFrequencyRequest;
     QByteArray m_readTxFrequencyRequest;
     QByteArray m_readIdRequest;
+    QByteArray m_readTransmitStateRequest;
+    QByteArray m_readSplitRequest;
+    QByteArray m_nakReply;
     QByteArray m_idReply;
 };

@@ -13,6 +13,7 @@
 namespace {
 constexpr quint8 kRadioAddress = 0xA4;
 constexpr quint8 kControllerAddress = 0xE0;
+constexpr char kBroadcastAddress = 0x00;
 constexpr quint16 kIcomVendorId = 0x0C26;
 constexpr quint16 kIc705ProductId = 0x0036;
 constexpr int kBaudRate = 115200;
@@ -106,8 +107,10 @@ QString IC705Serial::findTransceiverPort()
     return {};
 }
 
-// The radio must answer the identity request with exactly its identity reply: a port that
-// echoes the request (echo-back on) or says anything else is not one Corvane can drive.
+// The radio must answer the identity request with its identity reply. Other whole frames may
+// share the answer's reads: with CI-V Transceive on, the knob's reports go out whenever it
+// turns, and with echo-back on the request itself comes back first. Anything else (a NAK,
+// a stray byte, a frame for another controller, nothing) is not a radio Corvane can drive.
 bool IC705Serial::probePort(const QString &portName)
 {
     QSerialPort port(portName);
@@ -117,6 +120,9 @@ bool IC705Serial::probePort(const QString &portName)
         qCWarning(lcDiscovery) << port.error() << port.errorString();
         return false;
     }
+    // Opening raised DTR and RTS, from which the IC-705 can key its transmitter.
+    port.setDataTerminalReady(false);
+    port.setRequestToSend(false);
     port.clear(QSerialPort::AllDirections);
 
     const QByteArray request = codec->readIdRequest();
@@ -124,17 +130,37 @@ bool IC705Serial::probePort(const QString &portName)
     port.write(request);
     port.waitForBytesWritten(int(kWriteWait.count()));
 
-    // One wait budget for the whole reply, which the driver may deliver in more than one read.
+    // One wait budget for the whole answer, which the driver may deliver in more than one read.
     const QByteArray expected = codec->idReply();
     QByteArray response;
+    FrameSplitter frames;
+    QByteArrayList received;
     const QDeadlineTimer deadline(kReadWait);
-    while (response.size() < expected.size()
+    while (!(received.contains(expected) && frames.pendingSize() == 0)
            && port.waitForReadyRead(int(deadline.remainingTime()))) {
-        response += port.readAll();
+        const QByteArray chunk = port.readAll();
+        response += chunk;
+        received += frames.feed(chunk);
     }
-    response += port.readAll();
+    const QByteArray rest = port.readAll();
+    response += rest;
+    received += frames.feed(rest);
     qCDebug(lcCiv) << "Response:" << response.size() << "Bytes" << response;
     port.close();
 
-    return response == expected;
+    if (received.count(expected) != 1 || received.join() != response)
+        return false;
+    for (const QByteArray &frame : qAsConst(received)) {
+        if (frame != expected && frame != request && !isUnsolicitedReport(frame))
+            return false;
+    }
+    return true;
+}
+
+// FE FE 00 A4 ...: a frame the radio sends to everybody on its own.
+bool IC705Serial::isUnsolicitedReport(const QByteArray &frame)
+{
+    constexpr int kDestination = 2;
+    return frame.size() > kDestination + 2 && frame.at(kDestination) == kBroadcastAddress
+            && frame.at(kDestination + 1) == char(kRadioAddress);
 }

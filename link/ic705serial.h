@@ -45,6 +45,7 @@ public:
 private:
     QString findTransceiverPort();
     bool probePort(const QString &portName);
+    static bool isUnsolicitedReport(const QByteArray &frame);
     void onPortData(const QByteArray &data);
 
     PortLister listPorts;

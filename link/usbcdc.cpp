@@ -1,9 +1,17 @@
 #include "usbcdc.h"
 
+#include "corvanelogging.h"
+
 UsbCdc::UsbCdc(const QString &portName, int baudRate, int writeTimeout)
     : port(new QSerialPort(portName))
     , writeTimeout(writeTimeout)
 {
+    writeWatch.setSingleShot(true);
+    writeWatch.setInterval(writeTimeout);
+    connect(&writeWatch, &QTimer::timeout, this, [this] {
+        qCWarning(lcCiv) << "Writing to" << port->portName() << "stalled:" << port->bytesToWrite()
+                         << "bytes wait for the line";
+    });
     port->setBaudRate(baudRate, QSerialPort::AllDirections);
     port->clearError();
     // Data bits, parity, stop bits and flow control stay at the library's 8N1 without flow
@@ -11,18 +19,22 @@ UsbCdc::UsbCdc(const QString &portName, int baudRate, int writeTimeout)
     if (!port->open(QIODevice::ReadWrite))
         return;
 
+    // The IC-705 can key its transmitter from DTR or RTS (its USB SEND and USB Keying
+    // settings), and opening a port raises both: lower them at once.
     port->setDataTerminalReady(false);
     port->setRequestToSend(false);
     port->clear(QSerialPort::AllDirections);
     m_isOpen = port->isOpen();
     connect(port, &QSerialPort::readyRead, this, &UsbCdc::readData);
     connect(port, &QSerialPort::errorOccurred, this, &UsbCdc::onErrorOccurred);
+    connect(port, &QSerialPort::bytesWritten, this, &UsbCdc::onBytesWritten);
 }
 
 UsbCdc::~UsbCdc()
 {
     disconnect(port, &QSerialPort::readyRead, this, &UsbCdc::readData);
     disconnect(port, &QSerialPort::errorOccurred, this, &UsbCdc::onErrorOccurred);
+    disconnect(port, &QSerialPort::bytesWritten, this, &UsbCdc::onBytesWritten);
     if (port->isOpen()) {
         port->clear(QSerialPort::AllDirections);
         port->close();
@@ -36,8 +48,19 @@ void UsbCdc::write(const QByteArray &data)
 {
     if (!port->isOpen())
         return;
+    // Never wait here: this is the GUI thread, and a wait would also hold back the reading of
+    // what the radio says meanwhile. The port keeps what the line has not taken yet.
     port->write(data);
-    port->waitForBytesWritten(writeTimeout);
+    if (!writeWatch.isActive())
+        writeWatch.start();
+}
+
+void UsbCdc::onBytesWritten()
+{
+    if (port->bytesToWrite() == 0)
+        writeWatch.stop();
+    else
+        writeWatch.start();
 }
 
 void UsbCdc::setRequestToSend(const bool &level)
@@ -67,6 +90,7 @@ void UsbCdc::closeAfterFailure()
     if (!port->isOpen())
         return;
     disconnect(port, &QSerialPort::readyRead, this, &UsbCdc::readData);
+    writeWatch.stop();
     port->close();
     m_isOpen = false;
     emit connectionLost();

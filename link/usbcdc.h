@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 
 // One serial port held open for the life of the link: fixed line settings, every read passed on
-// as one chunk, writes sent with a bounded wait. Moves bytes only; knows nothing of CI-V.
+// as one chunk, writes queued without waiting (the port sends them as the line takes them).
+// Moves bytes only; knows nothing of CI-V.
 // Owned by the IC-705 link; owns its port.
 class UsbCdc : public QObject
 {
@@ -34,8 +36,10 @@ private slots:
 private:
     void onErrorOccurred(QSerialPort::SerialPortError error);
     void closeAfterFailure();
+    void onBytesWritten();
 
     QSerialPort *port = nullptr;
-    int writeTimeout = 0;
+    int writeTimeout = 0; // how long the line may take a write before the log says it stalled
+    QTimer writeWatch;
     bool m_isOpen = false;
 };

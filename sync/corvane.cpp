@@ -5,25 +5,58 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 constexpr quint8 kRadioAddress = 0xA4;
 constexpr quint8 kControllerAddress = 0xE0;
 constexpr quint8 kUnselectedVfo = 0x01;
-constexpr double kMaxFrequency = 999'999'999;
+// How long the radio may take to answer: at 115200 baud every exchange here is a few
+// milliseconds, so a second means the answer is not coming.
+constexpr std::chrono::milliseconds kAnswerWait {1000};
+
+// The frequencies the IC-705 receives and its VFOs can hold: 30 kHz to 199.999999 MHz and
+// 400 to 470 MHz. A report or an uplink outside them is not one the radio can mean.
+bool inCoverage(qint64 hz)
+{
+    return (hz >= 30'000 && hz <= 199'999'999) || (hz >= 400'000'000 && hz <= 470'000'000);
+}
+
+// The window's two parts. A linear transponder passes a band of about 100 kHz, anywhere in
+// which the operator may tune. Over a pass the Doppler shift runs from about +v/c to -v/c of
+// the frequency, with v at most a low orbit's 7.8 km/s: 2.6e-5. The nominal downlink may have
+// been taken at either end, so the downlink can lie twice that shift away from it.
+constexpr qint64 kTransponderPassbandHz = 100'000;
+constexpr double kLargestDopplerRatio = 2.6e-5;
+
+QString megahertz(qint64 hz)
+{
+    return QString::number(double(hz) / 1e6, 'f', 6);
+}
+
 } // namespace
 
 Corvane::Corvane(IICOMcomm *link)
     : codec(kRadioAddress, kControllerAddress)
     , link(link ? link : new IC705Serial)
-{ }
+{
+    answerTimer.setSingleShot(true);
+    answerTimer.setInterval(kAnswerWait);
+    connect(&answerTimer, &QTimer::timeout, this, &Corvane::onAnswerMissing);
+}
 
 Corvane::~Corvane()
 {
     disconnect(link, &IICOMcomm::dataReceived, this, &Corvane::onDataReceived);
     disconnect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
     delete link;
+}
+
+qint64 Corvane::downlinkWindowHz(int nominalRxHz)
+{
+    return kTransponderPassbandHz + qint64(std::ceil(2 * kLargestDopplerRatio * nominalRxHz));
 }
 
 void Corvane::init()
@@ -44,14 +77,20 @@ void Corvane::onInitComplete(bool success)
                           .arg(link->portName));
     connect(link, &IICOMcomm::dataReceived, this, &Corvane::onDataReceived);
     connect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
+    linkUp = true;
+    // The operating frequency first, then what makes it the downlink or not; the uplink is
+    // read once that is known.
     link->write(codec.readFrequencyRequest());
-    link->write(codec.readTxFrequencyRequest());
+    startStateCheck();
 }
 
 // Without this the window would go on looking alive, Sync down, while nothing reaches the radio.
 void Corvane::onConnectionLost()
 {
     disconnect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
+    linkUp = false;
+    answerTimer.stop();
+    step = Step::Idle;
     stopSync();
     emit connectionLost(
             QCoreApplication::translate("CorvaneGui", "Error: connection to IC705 lost!"));
@@ -60,14 +99,31 @@ void Corvane::onConnectionLost()
 void Corvane::startSync()
 {
     syncActive = true;
+    syncConfirmed = false;
     connect(this, &Corvane::rxFrequencyChanged, this, &Corvane::updateTxFrequency,
             Qt::UniqueConnection);
+    // Split decides whether tracking may start at all; ask now rather than at the first knob
+    // step, so the operator hears at once.
+    if (!linkUp)
+        return;
+    if (step == Step::Idle)
+        startStateCheck();
+    else
+        stateCheckWanted = true;
 }
 
 void Corvane::stopSync()
 {
     syncActive = false;
     disconnect(this, &Corvane::rxFrequencyChanged, this, &Corvane::updateTxFrequency);
+}
+
+void Corvane::releaseSync(const QString &message)
+{
+    if (!syncActive)
+        return;
+    stopSync();
+    emit syncReleased(message);
 }
 
 void Corvane::setNominalRxFrequency(int hz)
@@ -90,19 +146,105 @@ void Corvane::onDataReceived(const QByteArrayList &data)
 {
     for (const QByteArray &frame : data) {
         if (const int hz = codec.frequencyReply(frame); hz != -1) {
-            applyRxFrequency(hz);
+            onReport(hz);
         } else if (const int hz = codec.transceiveFrequency(frame); hz != -1) {
-            applyRxFrequency(hz);
-            // The operator turned the knob; with tracking off nothing else asks for the uplink.
-            if (!syncActive)
-                link->write(codec.readTxFrequencyRequest());
+            onReport(hz);
         } else if (const int hz = codec.txFrequencyReply(frame); hz != -1) {
             applyTxFrequency(hz);
-        } else if (frame != codec.okReply()) {
+            if (step == Step::Retuning || step == Step::ReadingTx)
+                finishStep();
+        } else if (const int on = codec.transmitStateReply(frame); on != -1) {
+            transmitting = on;
+            transmitStateAnswered = true;
+            onStateAnswered();
+        } else if (const int on = codec.splitReply(frame); on != -1) {
+            split = on;
+            splitAnswered = true;
+            onStateAnswered();
+        } else if (frame == codec.okReply()) {
+            if (step == Step::Retuning)
+                retuneAnswered = true;
+        } else if (frame == codec.nakReply() && step == Step::Retuning && !retuneAnswered) {
+            retuneAnswered = true;
+            qCDebug(lcCiv) << "The radio refused the uplink" << retuneHz;
+            releaseSync(QCoreApplication::translate(
+                                "CorvaneGui", "Sync released: the IC705 refused the uplink %1 MHz.")
+                                .arg(megahertz(retuneHz)));
+        } else if (!codec.isRequest(frame)) {
+            // Requests seen again are the radio's echo-back; anything else is news.
             qCDebug(lcCiv).nospace()
                     << "Unknown data received (" << frame.size() << " Bytes): " << frame;
         }
     }
+}
+
+// The knob moved, or the radio answered a read of its operating frequency. Whether that is the
+// downlink depends on what the radio is doing, which it tells only when asked.
+void Corvane::onReport(int hz)
+{
+    pendingRx = hz;
+    if (step == Step::Idle)
+        startStateCheck();
+}
+
+void Corvane::startStateCheck()
+{
+    // Everything is in place before the writes: a link may answer from inside them.
+    step = Step::CheckingState;
+    stateCheckWanted = false;
+    splitAnswered = false;
+    transmitStateAnswered = false;
+    answerTimer.start();
+    link->write(codec.readSplitRequest());
+    link->write(codec.readTransmitStateRequest());
+}
+
+void Corvane::onStateAnswered()
+{
+    if (step != Step::CheckingState || !splitAnswered || !transmitStateAnswered)
+        return;
+
+    if (syncActive && split != 1 && syncConfirmed) {
+        releaseSync(QCoreApplication::translate(
+                "CorvaneGui", "Sync released: split was switched off on the IC705."));
+    } else if (syncActive && split != 1) {
+        releaseSync(QCoreApplication::translate("CorvaneGui",
+                                                "Sync not started: split is off on the IC705. "
+                                                "Switch split on, then press Sync."));
+    } else if (syncActive) {
+        syncConfirmed = true;
+    }
+
+    const int report = pendingRx;
+    pendingRx = -1;
+    step = Step::ReadingTx;
+    if (report != -1) {
+        if (transmitting == 0)
+            applyRxFrequency(report); // while tracking, a change retunes (updateTxFrequency)
+        else
+            qCDebug(lcCiv) << "Not the downlink, the radio transmits:" << report;
+    }
+    if (step == Step::ReadingTx) {
+        answerTimer.start();
+        link->write(codec.readTxFrequencyRequest());
+    }
+}
+
+void Corvane::finishStep()
+{
+    answerTimer.stop();
+    step = Step::Idle;
+    if (pendingRx != -1 || stateCheckWanted)
+        startStateCheck();
+}
+
+void Corvane::onAnswerMissing()
+{
+    qCDebug(lcCiv) << "No answer from the radio within" << kAnswerWait.count() << "ms";
+    step = Step::Idle;
+    pendingRx = -1;
+    releaseSync(
+            QCoreApplication::translate("CorvaneGui", "Sync released: the IC705 did not answer."));
 }
 
 // The first frequency reported on a side also becomes its nominal one; the nominal signal goes
@@ -119,33 +261,78 @@ void Corvane::applyRxFrequency(int hz)
     emit rxFrequencyChanged();
 }
 
+// With split off the radio transmits on its operating frequency, which is no uplink to take as
+// the nominal one.
 void Corvane::applyTxFrequency(int hz)
 {
     if (hz == m_txFrequency)
         return;
     m_txFrequency = hz;
-    if (m_nominalTxFrequency == -1) {
+    if (m_nominalTxFrequency == -1 && split == 1) {
         m_nominalTxFrequency = hz;
         emit nominalTxFrequencyChanged();
     }
     emit txFrequencyChanged();
 }
 
+// What the operator most likely did when the downlink left the window.
+QString Corvane::implausibleDownlinkMessage() const
+{
+    const QString rx = megahertz(m_rxFrequency);
+    if (!inCoverage(m_rxFrequency))
+        return QCoreApplication::translate(
+                       "CorvaneGui",
+                       "Sync released: the IC705 reported %1 MHz, which it cannot receive.")
+                .arg(rx);
+    for (const int uplink : {m_txFrequency, m_nominalTxFrequency}) {
+        if (uplink > 0 && std::llabs(qint64(m_rxFrequency) - uplink) <= downlinkWindowHz(uplink)) {
+            return QCoreApplication::translate(
+                           "CorvaneGui",
+                           "Sync released: the IC705 now receives on %1 MHz, the uplink. VFOs "
+                           "swapped (A/B), or the transmitter keyed?")
+                    .arg(rx);
+        }
+    }
+    return QCoreApplication::translate(
+                   "CorvaneGui",
+                   "Sync released: the downlink jumped to %1 MHz, too far from the nominal %2 MHz. "
+                   "Band or VFO changed?")
+            .arg(rx, megahertz(m_nominalRxFrequency));
+}
+
 // Inverting transponder: the uplink moves against the downlink, scaled by the ratio of the
 // nominal frequencies. Tx = nTx - trunc(nTx * (Rx - nRx) / nRx), in double precision with the
-// multiplication first. A nominal Rx that is not positive, or a result the radio cannot be tuned
-// to, sends nothing at all rather than a wrong or undefined frequency.
+// multiplication first. Runs only after the radio has said it receives with split on.
 void Corvane::updateTxFrequency()
 {
+    // A nominal Rx that is not positive cannot scale anything: send nothing rather than a
+    // wrong or undefined frequency.
     if (m_nominalRxFrequency <= 0)
         return;
+    if (!inCoverage(m_rxFrequency)
+        || std::llabs(qint64(m_rxFrequency) - m_nominalRxFrequency)
+                > downlinkWindowHz(m_nominalRxFrequency)) {
+        qCDebug(lcCiv) << "Downlink outside the window:" << m_rxFrequency;
+        releaseSync(implausibleDownlinkMessage());
+        return;
+    }
     const qint64 rxDifference = qint64(m_rxFrequency) - m_nominalRxFrequency;
     const double shift = std::trunc(double(m_nominalTxFrequency) * double(rxDifference)
                                     / double(m_nominalRxFrequency));
     const double tx = double(m_nominalTxFrequency) - shift;
-    if (!(tx >= 0 && tx <= kMaxFrequency))
+    if (!(tx >= 0 && inCoverage(qint64(tx)))) {
+        releaseSync(QCoreApplication::translate(
+                            "CorvaneGui",
+                            "Sync released: the uplink would be %1 MHz, which the IC705 cannot "
+                            "tune. Check the nominal frequencies.")
+                            .arg(megahertz(qint64(tx))));
         return;
+    }
 
-    link->write(codec.setVfoFrequencyRequest(int(tx), kUnselectedVfo));
+    step = Step::Retuning;
+    retuneHz = int(tx);
+    retuneAnswered = false;
+    answerTimer.start();
+    link->write(codec.setVfoFrequencyRequest(retuneHz, kUnselectedVfo));
     link->write(codec.readTxFrequencyRequest());
 }

@@ -5,12 +5,19 @@
 #include <QByteArrayList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class IICOMcomm;
 
 // The sync controller: holds the radio's actual and the operator's nominal frequencies, decodes
 // what the radio reports and, while tracking, retunes the uplink on the radio's unselected VFO
 // whenever the downlink moves. Knows no widgets; owns its link to the radio.
+//
+// The radio is not trusted blindly. A report of its operating frequency becomes the downlink
+// only once the radio has said, after the report, that it is receiving (while it transmits in
+// split it operates on the uplink) and whether split is on. A retune goes out only then, only
+// for a downlink the pass can explain, and one at a time: reports that arrive meanwhile are
+// merged and the next retune carries the latest.
 class Corvane : public QObject
 {
     Q_OBJECT
@@ -31,6 +38,9 @@ public:
     void setNominalRxFrequency(int hz);
     void setNominalTxFrequency(int hz);
 
+    // How far from the nominal downlink a report may lie and still be the satellite's downlink.
+    static qint64 downlinkWindowHz(int nominalRxHz);
+
 signals:
     void initDone(bool success, QString message);
     void rxFrequencyChanged();
@@ -39,20 +49,52 @@ signals:
     void nominalTxFrequencyChanged();
     // The radio went away: tracking has stopped and nothing more reaches it.
     void connectionLost(QString message);
+    // Tracking stopped, or would not start, because a retune was unsafe or refused; `message`
+    // tells the operator why.
+    void syncReleased(QString message);
 
 private:
+    // Where the exchange with the radio stands. One at a time: a report that arrives while one
+    // is under way waits, merged with any later one, until it is done.
+    enum class Step {
+        Idle,
+        CheckingState, // asked for split and the transmit state
+        Retuning, // set the uplink and asked for it back
+        ReadingTx, // asked for the uplink
+    };
+
     void onInitComplete(bool success);
     void onDataReceived(const QByteArrayList &data);
     void onConnectionLost();
+    void onReport(int hz);
+    void startStateCheck();
+    void onStateAnswered();
+    void finishStep();
+    void onAnswerMissing();
     void updateTxFrequency();
+    void releaseSync(const QString &message);
+    QString implausibleDownlinkMessage() const;
     void applyRxFrequency(int hz);
     void applyTxFrequency(int hz);
 
     CivCodec codec;
     IICOMcomm *link = nullptr;
     bool syncActive = false;
+    bool syncConfirmed = false; // split seen on since Sync was pressed
     int m_rxFrequency = 0;
     int m_txFrequency = 0;
     int m_nominalRxFrequency = -1; // -1: not known yet
     int m_nominalTxFrequency = -1;
+
+    bool linkUp = false; // between a successful start and the loss of the radio
+    Step step = Step::Idle;
+    int pendingRx = -1; // the latest report not yet checked against the radio's state
+    bool stateCheckWanted = false; // Sync was pressed while an exchange was under way
+    int split = -1; // 1 on, 0 off, -1 not known
+    int transmitting = -1;
+    bool splitAnswered = false;
+    bool transmitStateAnswered = false;
+    int retuneHz = -1; // the uplink of the retune under way
+    bool retuneAnswered = false;
+    QTimer answerTimer;
 };

@@ -2,6 +2,7 @@
 #include "corvanegui.h"
 #include "fakelink.h"
 #include "lcdreading.h"
+#include "messagecapture.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -40,6 +41,7 @@ private slots:
     void showsActualAndNominalFrequencies();
     void getTakesActualValues();
     void syncToggleLocksAndTracks();
+    void releasedSyncIsShownAndLogged();
     void lostConnectionIsShownForGood();
     void formatsFrequency_data();
     void formatsFrequency();
@@ -182,8 +184,9 @@ void TestCorvaneGui::failureMessageStays()
 void TestCorvaneGui::showsActualAndNominalFrequencies()
 {
     auto *link = new FakeLink;
+    link->uplinkHz = 145900000;
     CorvaneGui window(nullptr, link);
-    link->receive({frame("fefee0a403", 435345670), frame("fefee0a41c03", 145900000)});
+    link->receive({frame("fefee0a403", 435345670)});
     QCOMPARE(child<QDoubleSpinBox>(window, "nominalRxFrequency")->value(), 435345.67);
     QCOMPARE(child<QDoubleSpinBox>(window, "nominalTxFrequency")->value(), 145900.0);
     QVERIFY(lcdShows(child<QLCDNumber>(window, "actualRxFrequency"), "435.345.67"));
@@ -197,74 +200,121 @@ void TestCorvaneGui::showsActualAndNominalFrequencies()
 }
 
 // "Get" must leave both spin boxes on the actual frequencies even when the controller's
-// nominal values already equal them and it therefore announces nothing.
+// nominal values already equal them and it therefore announces nothing; and it must keep the
+// radio's exact hertz, which the boxes show only to 10 Hz.
 void TestCorvaneGui::getTakesActualValues()
 {
     auto *link = new FakeLink;
+    link->uplinkHz = 145900000;
     CorvaneGui window(nullptr, link);
     auto *rxSpin = child<QDoubleSpinBox>(window, "nominalRxFrequency");
     auto *txSpin = child<QDoubleSpinBox>(window, "nominalTxFrequency");
-    link->receive({frame("fefee0a403", 435000000), frame("fefee0a41c03", 145900000)});
-    link->receive({frame("fefe00a400", 435012340), frame("fefee0a41c03", 145895000)});
+    link->receive({frame("fefee0a403", 435000000)});
+    link->uplinkHz = 145895007;
+    link->receive({frame("fefe00a400", 435012346)});
 
     rxSpin->setValue(1.0);
     QTest::mouseClick(child<QPushButton>(window, "readNominalButton"), Qt::LeftButton);
-    QCOMPARE(rxSpin->value(), 435012.34);
-    QCOMPARE(txSpin->value(), 145895.0);
+    QCOMPARE(rxSpin->value(), 435012.35);
+    QCOMPARE(txSpin->value(), 145895.01);
 
     // Nominal and actual now agree; an edit must still be undone by Get.
     rxSpin->setValue(2.0);
     txSpin->setValue(3.0);
     QTest::mouseClick(child<QPushButton>(window, "readNominalButton"), Qt::LeftButton);
-    QCOMPARE(rxSpin->value(), 435012.34);
-    QCOMPARE(txSpin->value(), 145895.0);
+    QCOMPARE(rxSpin->value(), 435012.35);
+    QCOMPARE(txSpin->value(), 145895.01);
 
+    // 145,895,007 - trunc(145,895,007 * 10,000 / 435,012,346) = 145,895,007 - 3,353.
     link->written.clear();
     QTest::mouseClick(child<QPushButton>(window, "syncButton"), Qt::LeftButton);
-    link->receive({frame("fefe00a400", 435022340)});
-    QCOMPARE(link->written.value(0).toHex(' '),
-             frame("fefea4e02501", 145895000 - int(145895000.0 * 10000 / 435012340)).toHex(' '));
+    link->receive({frame("fefe00a400", 435022346)});
+    QVERIFY2(link->written.contains(frame("fefea4e02501", 145891654)),
+             qPrintable(link->writtenHex().join(QLatin1Char('|'))));
 }
 
 void TestCorvaneGui::syncToggleLocksAndTracks()
 {
     auto *link = new FakeLink;
+    link->uplinkHz = 145900000;
     CorvaneGui window(nullptr, link);
-    link->receive({frame("fefee0a403", 435000000), frame("fefee0a41c03", 145900000)});
+    link->receive({frame("fefee0a403", 435000000)});
     auto *sync = child<QPushButton>(window, "syncButton");
     auto *get = child<QPushButton>(window, "readNominalButton");
     auto *rxSpin = child<QDoubleSpinBox>(window, "nominalRxFrequency");
     auto *txSpin = child<QDoubleSpinBox>(window, "nominalTxFrequency");
+    auto retunes = [link] {
+        QByteArrayList frames;
+        for (const QByteArray &frame : qAsConst(link->written)) {
+            if (frame.startsWith(QByteArray::fromHex("fefea4e02501")))
+                frames.append(frame);
+        }
+        return frames;
+    };
 
-    // 2.03 kHz is 2029.99... Hz in double precision: truncated, not rounded.
-    rxSpin->setValue(2.03);
-    txSpin->setValue(145800.0);
+    // 2.03 kHz is 2029.99... Hz in double precision: truncated, not rounded. As an uplink the
+    // radio cannot tune it, and the window says so with the value it would have sent.
+    txSpin->setValue(2.03);
     link->written.clear();
     QTest::mouseClick(sync, Qt::LeftButton);
     QVERIFY(sync->isChecked());
     QVERIFY(!get->isEnabled());
     QVERIFY(!rxSpin->isEnabled());
     QVERIFY(!txSpin->isEnabled());
-    QVERIFY(link->written.isEmpty());
+    QVERIFY(retunes().isEmpty());
+    link->receive({frame("fefe00a400", 435010000)});
+    QVERIFY(retunes().isEmpty());
+    QVERIFY(!sync->isChecked());
+    QVERIFY(get->isEnabled());
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Sync released: the uplink would be 0.002029 MHz, which the IC705 "
+                            "cannot tune. Check the nominal frequencies."));
 
-    link->receive({frame("fefe00a400", 2030)});
-    const int expected = 145800000 - int(145800000.0 * (2030 - 2029) / 2029);
-    QCOMPARE(link->written.value(0).toHex(' '), frame("fefea4e02501", expected).toHex(' '));
+    txSpin->setValue(145800.0);
+    QTest::mouseClick(sync, Qt::LeftButton);
+    QVERIFY(sync->isChecked());
+    link->receive({frame("fefe00a400", 435020000)});
+    const int expected = 145800000 - int(145800000.0 * 20000 / 435000000);
+    QCOMPARE(retunes().value(0).toHex(' '), frame("fefea4e02501", expected).toHex(' '));
 
     QTest::mouseClick(sync, Qt::LeftButton);
     QVERIFY(get->isEnabled());
     QVERIFY(rxSpin->isEnabled());
     QVERIFY(txSpin->isEnabled());
     link->written.clear();
-    link->receive({frame("fefe00a400", 2040)});
-    QCOMPARE(link->writtenHex(), QStringList {QStringLiteral("fe fe a4 e0 1c 03 fd")});
+    link->receive({frame("fefe00a400", 435030000)});
+    QVERIFY(retunes().isEmpty());
+    QVERIFY(link->written.contains(QByteArray::fromHex("fefea4e01c03fd")));
+}
+
+// A release by the controller brings the button up and tells why, in the window and the log.
+void TestCorvaneGui::releasedSyncIsShownAndLogged()
+{
+    auto *link = new FakeLink;
+    link->uplinkHz = 145900000;
+    link->split = false;
+    MessageCapture log;
+    CorvaneGui window(nullptr, link);
+    link->receive({frame("fefee0a403", 435000000)});
+    auto *sync = child<QPushButton>(window, "syncButton");
+    QTest::mouseClick(sync, Qt::LeftButton);
+    QVERIFY(!sync->isChecked());
+    QVERIFY(child<QPushButton>(window, "readNominalButton")->isEnabled());
+    const QString message = QStringLiteral(
+            "Sync not started: split is off on the IC705. Switch split on, then press Sync.");
+    QCOMPARE(window.statusBar()->currentMessage(), message);
+    QCOMPARE(log.inCategory("corvane.status"),
+             (QStringList {QStringLiteral("Communication established on /dev/ttyFAKE."), message}));
+    QTest::qWait(3500);
+    QCOMPARE(window.statusBar()->currentMessage(), message);
 }
 
 void TestCorvaneGui::lostConnectionIsShownForGood()
 {
     auto *link = new FakeLink;
+    link->uplinkHz = 145900000;
     CorvaneGui window(nullptr, link);
-    link->receive({frame("fefee0a403", 435000000), frame("fefee0a41c03", 145900000)});
+    link->receive({frame("fefee0a403", 435000000)});
     auto *sync = child<QPushButton>(window, "syncButton");
     QTest::mouseClick(sync, Qt::LeftButton);
     QVERIFY(sync->isChecked());
@@ -277,7 +327,8 @@ void TestCorvaneGui::lostConnectionIsShownForGood()
              QStringLiteral("Error: connection to IC705 lost!"));
     link->written.clear();
     link->receive({frame("fefe00a400", 435010000)});
-    QCOMPARE(link->writtenHex(), QStringList {QStringLiteral("fe fe a4 e0 1c 03 fd")});
+    for (const QByteArray &written : qAsConst(link->written))
+        QVERIFY(!written.startsWith(QByteArray::fromHex("fefea4e02501")));
     QTest::qWait(3500);
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("Error: connection to IC705 lost!"));

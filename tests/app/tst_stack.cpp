@@ -38,16 +38,22 @@ void TestStack::startsReadsAndTracks()
     QTRY_COMPARE(rxSpin->value(), 435000.0);
     QTRY_COMPARE(txSpin->value(), 145900.0);
     QVERIFY(lcdShows(txDisplay, QStringLiteral("145.900.00")));
+    const QByteArray readSplit = QByteArray::fromHex("fefea4e00ffd");
+    const QByteArray readPtt = QByteArray::fromHex("fefea4e01c00fd");
     QCOMPARE(radio.received(),
-             (QByteArrayList {codec.readIdRequest(), codec.readFrequencyRequest(),
-                              codec.readTxFrequencyRequest()}));
+             (QByteArrayList {codec.readIdRequest(), codec.readFrequencyRequest(), readSplit,
+                              readPtt, codec.readTxFrequencyRequest()}));
 
+    // Sync asks for split and the transmit state first; so does every knob step before its
+    // retune.
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("syncButton")),
                       Qt::LeftButton);
+    QTRY_COMPARE(radio.received().size(), 8);
     pty.write(QByteArray::fromHex("fefe00a4000000013504fd")); // the knob: 435,010,000 Hz
     QTRY_VERIFY(lcdShows(txDisplay, QStringLiteral("145.896.64")));
-    QCOMPARE(radio.received().mid(3),
-             (QByteArrayList {codec.setVfoFrequencyRequest(145896646, 0x01),
+    QCOMPARE(radio.received().mid(5),
+             (QByteArrayList {readSplit, readPtt, codec.readTxFrequencyRequest(), readSplit,
+                              readPtt, codec.setVfoFrequencyRequest(145896646, 0x01),
                               codec.readTxFrequencyRequest()}));
 }
 

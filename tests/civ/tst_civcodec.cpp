@@ -22,6 +22,8 @@ private slots:
     void decodesFrequency();
     void recognisesFrames_data();
     void recognisesFrames();
+    void recognisesRadioState_data();
+    void recognisesRadioState();
     void okReplyIsExact_data();
     void okReplyIsExact();
     void otherAddressesBuildOtherFrames();
@@ -40,6 +42,10 @@ void TestCivCodec::buildsFrames_data()
     QTest::newRow("read id") << codec.readIdRequest() << hex("fefea4e01900fd");
     QTest::newRow("id reply") << codec.idReply() << hex("fefee0a41900a4fd");
     QTest::newRow("ok reply") << codec.okReply() << hex("fefee0a4fbfd");
+    QTest::newRow("nak reply") << codec.nakReply() << hex("fefee0a4fafd");
+    QTest::newRow("read transmit state")
+            << codec.readTransmitStateRequest() << hex("fefea4e01c00fd");
+    QTest::newRow("read split") << codec.readSplitRequest() << hex("fefea4e00ffd");
     QTest::newRow("set unselected VFO 145.8 MHz")
             << codec.setVfoFrequencyRequest(145800000, 0x01) << hex("fefea4e0250100008045 01fd");
     QTest::newRow("set selected VFO 435 MHz")
@@ -149,6 +155,40 @@ void TestCivCodec::recognisesFrames()
     QCOMPARE(codec.frequencyReply(frame), frequencyReply);
     QCOMPARE(codec.transceiveFrequency(frame), transceive);
     QCOMPARE(codec.txFrequencyReply(frame), txReply);
+}
+
+void TestCivCodec::recognisesRadioState_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("transmitting");
+    QTest::addColumn<int>("split");
+    QTest::addColumn<bool>("isRequest");
+
+    QTest::newRow("receiving") << hex("fefee0a41c0000fd") << 0 << -1 << false;
+    QTest::newRow("transmitting") << hex("fefee0a41c0001fd") << 1 << -1 << false;
+    QTest::newRow("transmit state 02") << hex("fefee0a41c0002fd") << -1 << -1 << false;
+    QTest::newRow("transmit state, no data") << hex("fefee0a41c00fd") << -1 << -1 << false;
+    QTest::newRow("transmit state broadcast") << hex("fefe00a41c0001fd") << -1 << -1 << false;
+    QTest::newRow("split on") << hex("fefee0a40f01fd") << -1 << 1 << false;
+    QTest::newRow("split off") << hex("fefee0a40f00fd") << -1 << 0 << false;
+    QTest::newRow("duplex minus") << hex("fefee0a40f11fd") << -1 << 0 << false;
+    QTest::newRow("split 05") << hex("fefee0a40f05fd") << -1 << -1 << false;
+    QTest::newRow("split, two data bytes") << hex("fefee0a40f0100fd") << -1 << -1 << false;
+    QTest::newRow("split from another radio") << hex("fefee0940f01fd") << -1 << -1 << false;
+    QTest::newRow("own request echoed") << hex("fefea4e01c00fd") << -1 << -1 << true;
+    QTest::newRow("another controller's request") << hex("fefea4e11c00fd") << -1 << -1 << false;
+}
+
+void TestCivCodec::recognisesRadioState()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(int, transmitting);
+    QFETCH(int, split);
+    QFETCH(bool, isRequest);
+
+    QCOMPARE(codec.transmitStateReply(frame), transmitting);
+    QCOMPARE(codec.splitReply(frame), split);
+    QCOMPARE(codec.isRequest(frame), isRequest);
 }
 
 void TestCivCodec::okReplyIsExact_data()

@@ -1,5 +1,7 @@
 #include "fakelink.h"
 
+#include "radioframes.h"
+
 FakeLink::FakeLink(bool initSucceeds, const QString &port)
     : initSucceeds(initSucceeds)
     , port(port)
@@ -16,6 +18,22 @@ void FakeLink::init()
 void FakeLink::write(const QByteArray &message)
 {
     written.append(message);
+    if (!answersState)
+        return;
+    // 0F and 1C 00, and the radio's answers, spelled out here rather than by the codec.
+    if (message == QByteArray::fromHex("fefea4e00ffd"))
+        receive({QByteArray::fromHex(split ? "fefee0a40f01fd" : "fefee0a40f00fd")});
+    else if (message == QByteArray::fromHex("fefea4e01c00fd"))
+        receive({QByteArray::fromHex(transmitting ? "fefee0a41c0001fd" : "fefee0a41c0000fd")});
+    if (uplinkHz < 0)
+        return;
+    if (message == QByteArray::fromHex("fefea4e01c03fd")) {
+        receive({QByteArray::fromHex("fefee0a41c03") + RadioFrames::bcd(uplinkHz)
+                 + QByteArray::fromHex("fd")});
+    } else if (message.startsWith(QByteArray::fromHex("fefea4e02501")) && message.size() == 12) {
+        uplinkHz = int(RadioFrames::bcdValue(message.mid(6, 5)));
+        receive({QByteArray::fromHex("fefee0a4fbfd")});
+    }
 }
 
 QStringList FakeLink::writtenHex() const

@@ -5,7 +5,10 @@
 #include <QByteArrayList>
 
 // A link that records every frame written to it and lets a test push frames in, as if the
-// radio had sent them.
+// radio had sent them. Unless told otherwise it also answers the two questions about the
+// radio's state at once, from `split` and `transmitting`, as a receiving radio in split would;
+// With `uplinkHz` set it also answers reading the transmit frequency and setting the
+// unselected VFO (which moves it); everything else is the test's to answer.
 class FakeLink : public IICOMcomm
 {
     Q_OBJECT
@@ -25,6 +28,10 @@ public:
 
     QByteArrayList written;
     int initCalls = 0;
+    bool answersState = true;
+    bool split = true;
+    bool transmitting = false;
+    int uplinkHz = -1; // -1: reads of the uplink and retunes go unanswered
 
 private:
     bool initSucceeds;

@@ -16,6 +16,7 @@ public:
     QStringList debug() const { return lines(QtDebugMsg); }
     QStringList warnings() const { return lines(QtWarningMsg); }
     QStringList all() const;
+    QStringList inCategory(const char *category) const;
 
 private:
     QStringList lines(QtMsgType type) const;

@@ -20,6 +20,20 @@ inline QByteArray bcd(qint64 value)
     return bytes;
 }
 
+// The inverse of bcd(); -1 when a nibble is no decimal digit.
+inline qint64 bcdValue(const QByteArray &bytes)
+{
+    qint64 value = 0;
+    for (int i = bytes.size() - 1; i >= 0; --i) {
+        const int high = quint8(bytes.at(i)) >> 4;
+        const int low = quint8(bytes.at(i)) & 0x0F;
+        if (high > 9 || low > 9)
+            return -1;
+        value = value * 100 + high * 10 + low;
+    }
+    return value;
+}
+
 // FE FE 00 A4 00 <frequency> FD: the radio's knob moved.
 inline QByteArray transceive(qint64 hz)
 {

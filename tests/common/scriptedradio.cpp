@@ -78,6 +78,11 @@ ScriptedRadio::Script ScriptedRadio::ic705(int rxHz, int txHz)
             return {codec.reply("\x03", CivCodec::encodeFrequency(rxHz))};
         if (frame == codec.readTxFrequencyRequest())
             return {codec.reply("\x1c\x03", CivCodec::encodeFrequency(*tx))};
+        // Receiving, split on.
+        if (frame == QByteArray::fromHex("fefea4e00ffd"))
+            return {QByteArray::fromHex("fefee0a40f01fd")};
+        if (frame == QByteArray::fromHex("fefea4e01c00fd"))
+            return {QByteArray::fromHex("fefee0a41c0000fd")};
         if (frame.size() == 12 && frame.startsWith(codec.request("\x25\x01", {}).left(6))) {
             *tx = CivCodec::decodeFrequency(frame.mid(6, 5));
             return {codec.okReply()};

@@ -27,8 +27,9 @@ public:
     // Every byte received, frame or not.
     QByteArray receivedBytes() const;
 
-    // An IC-705 at A4 answering a controller at E0: identity, both frequency reads and setting
-    // the unselected VFO, which is what the transmit read then reports.
+    // An IC-705 at A4 answering a controller at E0, receiving with split on: identity, both
+    // frequency reads, split and the transmit state, and setting the unselected VFO, which is
+    // what the transmit read then reports.
     static Script ic705(int rxHz, int txHz);
 
 private:

@@ -13,7 +13,7 @@ public:
     {
         double seconds; // monotonic
         enum Kind { In, Out, Event };
-    Kind kind; // a frame received or sent by the radio, or a front-panel action
+        Kind kind; // a frame received or sent by the radio, or a front-panel action
         QByteArray frame; // the frame's bytes, or the action's words
         bool in() const { return kind == In; }
     };

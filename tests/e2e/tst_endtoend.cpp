@@ -9,6 +9,8 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <QRandomGenerator>
+
 #include <ctime>
 #include <memory>
 
@@ -34,21 +36,46 @@ int countOf(const QByteArrayList &frames, bool (*matches)(const QByteArray &))
     return int(std::count_if(frames.cbegin(), frames.cend(), matches));
 }
 
+const QByteArray kReadSplit = QByteArray::fromHex("fefea4e00ffd");
+const QByteArray kReadPtt = QByteArray::fromHex("fefea4e01c00fd");
+
+// The Doppler rule in exact integers (C++ division truncates toward zero), not the program's
+// floating-point formula.
 int doppler(int nominalRx, int nominalTx, int rx)
 {
-    return nominalTx - int(double(nominalTx) * double(qint64(rx) - nominalRx) / nominalRx);
+    return int(nominalTx - qint64(nominalTx) * (qint64(rx) - nominalRx) / nominalRx);
+}
+
+QByteArray setUplink(int hz)
+{
+    return QByteArray::fromHex("fefea4e02501") + RadioFrames::bcd(hz) + QByteArray::fromHex("fd");
+}
+
+bool isRead(const QByteArray &frame)
+{
+    return frame == codec.readFrequencyRequest() || frame == codec.readTxFrequencyRequest()
+            || frame == kReadSplit || frame == kReadPtt;
 }
 
 // Corvane's window, controller and serial link in this process, on the simulator's port.
 struct Operator
 {
-    explicit Operator(const QString &port)
+    explicit Operator(const QString &port, bool waitForStart = true)
     {
         auto *link = new IC705Serial;
         link->useOnlyPort(port);
         window = std::make_unique<CorvaneGui>(nullptr, link);
         window->show();
+        if (waitForStart && find<QPushButton>("syncButton")->isEnabled())
+            QTRY_VERIFY(spin("nominalTxFrequency") > 0);
     }
+    void pressSync()
+    {
+        click("syncButton");
+        QTRY_VERIFY(!find<QPushButton>("readNominalButton")->isEnabled()
+                    || !find<QPushButton>("syncButton")->isChecked());
+    }
+    bool tracking() const { return find<QPushButton>("syncButton")->isChecked(); }
     template<typename T> T *find(const char *name) const
     {
         return window->findChild<T *>(QString::fromLatin1(name));
@@ -68,6 +95,7 @@ class TestEndToEnd : public QObject
 
 private slots:
     void programStartsAndFollowsWithoutSync();
+    void startUpShowsRadio_data();
     void startUpShowsRadio();
     void syncTracksWholePass_data();
     void syncTracksWholePass();
@@ -75,6 +103,10 @@ private slots:
     void radioNotFound_data();
     void radioNotFound();
     void radioGoingAwayIsShown();
+    void unsafeMomentsSendNothingWrong_data();
+    void unsafeMomentsSendNothingWrong();
+    void transmitterKeyedAtRandomMoments_data();
+    void transmitterKeyedAtRandomMoments();
 };
 
 // The real program, run as an operator starts it, with Sync up: it reads both frequencies once
@@ -90,10 +122,8 @@ void TestEndToEnd::programStartsAndFollowsWithoutSync()
     corvane.start(QStringLiteral(CORVANE_BINARY), {"--port", sim.portName()});
     QVERIFY(corvane.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(sim.sent().contains(transceive(kRx - 2000)), 10000);
-    // Every step asked for the uplink once, and nothing else was sent.
-    const int steps = countOf(sim.sent(), isTransceive);
-    QVERIFY(steps >= 20);
-    QTRY_COMPARE(sim.received().count(codec.readTxFrequencyRequest()), steps + 1);
+    // After the last step the uplink was read once more, and nothing but reads was sent.
+    QTRY_VERIFY(codec.txFrequencyReply(sim.sent().last()) != -1);
     QTest::qWait(200);
     corvane.terminate();
     QVERIFY(corvane.waitForFinished(5000));
@@ -102,26 +132,39 @@ void TestEndToEnd::programStartsAndFollowsWithoutSync()
              qPrintable(output));
 
     const QByteArrayList received = sim.received();
-    QCOMPARE(received.mid(0, 3),
-             (QByteArrayList {codec.readIdRequest(), codec.readFrequencyRequest(),
-                              codec.readTxFrequencyRequest()}));
-    QCOMPARE(received.size(), steps + 3);
+    QCOMPARE(received.mid(0, 5),
+             (QByteArrayList {codec.readIdRequest(), codec.readFrequencyRequest(), kReadSplit,
+                              kReadPtt, codec.readTxFrequencyRequest()}));
+    for (const QByteArray &frame : received.mid(1))
+        QVERIFY2(isRead(frame), frame.toHex(' ').constData());
+    QVERIFY(received.count(codec.readTxFrequencyRequest())
+            <= countOf(sim.sent(), isTransceive) + 1);
+}
+
+void TestEndToEnd::startUpShowsRadio_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("plain radio") << "--no-pass";
+    QTest::newRow("knob turning during the identity exchange") << "--knob-during-id";
+    QTest::newRow("echo-back on") << "--echo";
 }
 
 void TestEndToEnd::startUpShowsRadio()
 {
-    SimulatorProcess sim({"--no-pass"});
+    QFETCH(QString, option);
+    SimulatorProcess sim({"--no-pass", option});
     Operator op(sim.portName());
+    const int rx = option == "--knob-during-id" ? kRx + 10 : kRx;
     QCOMPARE(op.status(), QStringLiteral("Communication established on %1.").arg(sim.portName()));
     QVERIFY(op.find<QPushButton>("syncButton")->isEnabled());
     QVERIFY(op.find<QPushButton>("readNominalButton")->isEnabled());
     QTRY_COMPARE(op.spin("nominalTxFrequency"), kTx / 1000.0);
-    QCOMPARE(op.spin("nominalRxFrequency"), kRx / 1000.0);
-    QVERIFY(lcdShows(op.find<QLCDNumber>("actualRxFrequency"), "435.300.00"));
+    QTRY_COMPARE(op.spin("nominalRxFrequency"), rx / 1000.0);
+    QVERIFY(lcdShows(op.find<QLCDNumber>("actualRxFrequency"), CorvaneGui::formatFrequency(rx)));
     QVERIFY(lcdShows(op.find<QLCDNumber>("actualTxFrequency"), "145.900.00"));
     QCOMPARE(sim.received(),
-             (QByteArrayList {codec.readIdRequest(), codec.readFrequencyRequest(),
-                              codec.readTxFrequencyRequest()}));
+             (QByteArrayList {codec.readIdRequest(), codec.readFrequencyRequest(), kReadSplit,
+                              kReadPtt, codec.readTxFrequencyRequest()}));
 }
 
 void TestEndToEnd::syncTracksWholePass_data()
@@ -147,9 +190,11 @@ void TestEndToEnd::syncTracksWholePass()
 
     // The pass ends 3 kHz below the nominal downlink; then every step must have had its answer.
     QTRY_VERIFY_WITH_TIMEOUT(sim.sent().contains(transceive(kRx - 3000)), 10000);
-    QTRY_COMPARE(countOf(sim.received(), isSetUnselectedVfo), countOf(sim.sent(), isTransceive));
+    QTRY_VERIFY(sim.received().contains(setUplink(doppler(kRx, kTx, kRx - 3000))));
     QTRY_VERIFY(codec.txFrequencyReply(sim.sent().last()) != -1);
 
+    // Steps that came while a retune was under way are merged: each retune is the rule's value
+    // for a step the knob made, in the knob's order, and the last is for the final step.
     QList<int> knob;
     for (const QByteArray &frame : sim.sent()) {
         if (isTransceive(frame))
@@ -161,18 +206,20 @@ void TestEndToEnd::syncTracksWholePass()
             retunes.append(frame);
     }
     QVERIFY2(knob.size() >= 30, qPrintable(QString::number(knob.size())));
-    QCOMPARE(retunes.size(), knob.size());
-    for (int i = 0; i < knob.size(); ++i) {
-        QCOMPARE(retunes.at(i).toHex(' '),
-                 codec.setVfoFrequencyRequest(doppler(kRx, kTx, knob.at(i)), 0x01).toHex(' '));
+    QVERIFY2(retunes.size() >= 10, qPrintable(QString::number(retunes.size())));
+    int at = 0;
+    for (const QByteArray &retune : qAsConst(retunes)) {
+        while (at < knob.size() && setUplink(doppler(kRx, kTx, knob.at(at))) != retune)
+            ++at;
+        QVERIFY2(at < knob.size(), retune.toHex(' ').constData());
     }
+    QCOMPARE(retunes.last().toHex(' '), setUplink(doppler(kRx, kTx, knob.last())).toHex(' '));
     const int lastTx = doppler(kRx, kTx, knob.last());
     QTRY_VERIFY(lcdShows(op.find<QLCDNumber>("actualTxFrequency"),
                          CorvaneGui::formatFrequency(lastTx)));
     QVERIFY(lcdShows(op.find<QLCDNumber>("actualRxFrequency"),
                      CorvaneGui::formatFrequency(knob.last())));
-    // Tracking never asks for the uplink more than once a step.
-    QCOMPARE(sim.received().count(codec.readTxFrequencyRequest()), knob.size() + 1);
+    QVERIFY(op.tracking());
 }
 
 void TestEndToEnd::getTakesActualValues()
@@ -190,7 +237,6 @@ void TestEndToEnd::radioNotFound_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::newRow("silent radio") << "--silent";
-    QTest::newRow("echo-back on") << "--echo";
 }
 
 // A radio that does not answer the identity request exactly is not driven at all.
@@ -228,6 +274,153 @@ void TestEndToEnd::radioGoingAwayIsShown()
     const double used = double(std::clock()) * 1000.0 / CLOCKS_PER_SEC - before;
     QVERIFY2(used < 1000, qPrintable(QStringLiteral("%1 ms of CPU in 4 s").arg(used)));
     QCOMPARE(op.status(), QStringLiteral("Error: connection to IC705 lost!"));
+}
+
+void TestEndToEnd::unsafeMomentsSendNothingWrong_data()
+{
+    QTest::addColumn<int>("rx");
+    QTest::addColumn<int>("tx");
+    QTest::addColumn<QString>("action"); // front-panel commands after a first good step
+    QTest::addColumn<QString>("message"); // the status afterwards; empty: still tracking
+
+    struct Pair
+    {
+        const char *name;
+        int rx;
+        int tx;
+    };
+    const Pair pairs[] = {{"V/U", 435300000, 145900000},
+                          {"U/V", 145900000, 435300000},
+                          {"H/V", 29400000, 145900000}};
+    for (const Pair &pair : pairs) {
+        // After the first step the uplink VFO holds that step's retune.
+        const QString mhz = QString::number(doppler(pair.rx, pair.tx, pair.rx + 500) / 1e6, 'f', 6);
+        auto row = [&pair](const char *what) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(pair.name, what)));
+        };
+        *row("keyed between a report and its retune")
+                << pair.rx << pair.tx << QString("step 500; ptt on") << QString();
+        *row("keyed, knob turned on the uplink")
+                << pair.rx << pair.tx << QString("ptt on; step 300") << QString();
+        *row("A/B swapped") << pair.rx << pair.tx << QString("swap")
+                            << QString("Sync released: the IC705 now receives on %1 MHz, the "
+                                       "uplink. VFOs swapped (A/B), or the transmitter keyed?")
+                                       .arg(mhz);
+        *row("split switched off") << pair.rx << pair.tx << QString("split off; step 500")
+                                   << QString("Sync released: split was switched off on the "
+                                              "IC705.");
+        *row("band changed") << pair.rx << pair.tx << QString("band 7074000")
+                             << QString("Sync released: the downlink jumped to 7.074000 MHz, "
+                                        "too far from the nominal %1 MHz. Band or VFO changed?")
+                                        .arg(QString::number(pair.rx / 1e6, 'f', 6));
+        *row("0 Hz reported") << pair.rx << pair.tx << QString("tune 0")
+                              << QString("Sync released: the IC705 reported 0.000000 MHz, "
+                                         "which it cannot receive.");
+        const int refused = doppler(pair.rx, pair.tx, pair.rx + 1500);
+        *row("retune refused") << pair.rx << pair.tx << QString("refuse on; step 1000")
+                               << QString("Sync released: the IC705 refused the uplink %1 MHz.")
+                                          .arg(QString::number(refused / 1e6, 'f', 6));
+    }
+}
+
+// The operator does something on the radio mid-pass. Whatever it is, no VFO write may reach
+// the radio that is wrong for it: after the action, either the retunes stop and the window
+// says why, or (while the transmitter is keyed) nothing is written and tracking goes on after.
+void TestEndToEnd::unsafeMomentsSendNothingWrong()
+{
+    QFETCH(int, rx);
+    QFETCH(int, tx);
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+
+    SimulatorProcess sim({"--no-pass", "--rx", QString::number(rx), "--tx", QString::number(tx)});
+    Operator op(sim.portName());
+    QCOMPARE(op.spin("nominalTxFrequency"), tx / 1000.0);
+    op.pressSync();
+    QVERIFY(op.tracking());
+    QVERIFY(sim.command("step 500"));
+    QTRY_VERIFY(sim.received().contains(setUplink(doppler(rx, tx, rx + 500))));
+    QTRY_VERIFY(codec.txFrequencyReply(sim.sent().last()) != -1);
+    const int before = countOf(sim.received(), isSetUnselectedVfo);
+
+    QVERIFY(sim.command(action));
+    QTest::qWait(300);
+    QCOMPARE(countOf(sim.received(), isSetUnselectedVfo),
+             before + (action.startsWith("refuse") ? 1 : 0));
+    if (message.isEmpty()) {
+        QVERIFY(op.tracking());
+        // Released and tuned on the downlink again: tracking goes on from there.
+        QVERIFY(sim.command("ptt off; tune " + QString::number(rx + 2000)));
+        QTRY_VERIFY(sim.received().contains(setUplink(doppler(rx, tx, rx + 2000))));
+    } else {
+        QTRY_COMPARE(op.status(), message);
+        QVERIFY(!op.tracking());
+        QVERIFY(op.find<QPushButton>("readNominalButton")->isEnabled());
+    }
+}
+
+void TestEndToEnd::transmitterKeyedAtRandomMoments_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("keying silent") << false;
+    QTest::newRow("keying announced by a transceive frame") << true;
+}
+
+// The knob runs through a pass while the transmitter is keyed and released at random moments.
+// Read in the order the radio saw it: a retune may only carry the rule's value for a downlink
+// the radio reported while receiving, and may reach it while it transmits only if the key went
+// down after the radio had last said it was receiving (a key press no controller can foresee).
+void TestEndToEnd::transmitterKeyedAtRandomMoments()
+{
+    QFETCH(bool, announced);
+    QStringList options {"--duration", "3",  "--shift",      "3000",
+                         "--step",     "20", "--pass-delay", "300"};
+    if (announced)
+        options << "--announce-ptt";
+    SimulatorProcess sim(options);
+    Operator op(sim.portName());
+    op.pressSync();
+    QVERIFY(op.tracking());
+    QRandomGenerator random(1048);
+    bool keyed = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3500) {
+        QTest::qWait(random.bounded(5, 120));
+        keyed = !keyed;
+        QVERIFY(sim.command(keyed ? "ptt on" : "ptt off"));
+        // A key-down report taken for the downlink (released again before the radio was
+        // asked) releases Sync: the operator presses it again.
+        if (!op.tracking())
+            op.click("syncButton");
+    }
+    QVERIFY(sim.command("ptt off; step 20"));
+    QTest::qWait(300);
+
+    QSet<QByteArray> allowed;
+    bool transmitting = false;
+    bool saidReceivingSinceKeyDown = false;
+    int retunes = 0;
+    for (const SimulatorProcess::LogEntry &entry : sim.log()) {
+        if (entry.kind == SimulatorProcess::LogEntry::Event) {
+            if (entry.frame == "ptt on" || entry.frame == "ptt off") {
+                transmitting = entry.frame == "ptt on";
+                saidReceivingSinceKeyDown = false;
+            }
+        } else if (entry.kind == SimulatorProcess::LogEntry::Out) {
+            if (isTransceive(entry.frame) && !transmitting)
+                allowed.insert(
+                        setUplink(doppler(kRx, kTx, codec.transceiveFrequency(entry.frame))));
+            if (entry.frame == QByteArray::fromHex("fefee0a41c0000fd"))
+                saidReceivingSinceKeyDown = true;
+        } else if (isSetUnselectedVfo(entry.frame)) {
+            ++retunes;
+            QVERIFY2(allowed.contains(entry.frame), entry.frame.toHex(' ').constData());
+            QVERIFY2(!transmitting || !saidReceivingSinceKeyDown,
+                     entry.frame.toHex(' ').constData());
+        }
+    }
+    QVERIFY2(retunes >= 5, qPrintable(QString::number(retunes)));
 }
 
 QTEST_MAIN(TestEndToEnd)

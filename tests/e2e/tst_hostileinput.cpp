@@ -9,7 +9,6 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -31,7 +30,8 @@ int doppler(int rx)
 // radio can have. The identity request belongs to start-up only.
 bool isOwnFrame(const QByteArray &frame)
 {
-    if (frame == codec.readFrequencyRequest() || frame == codec.readTxFrequencyRequest())
+    if (frame == codec.readFrequencyRequest() || frame == codec.readTxFrequencyRequest()
+        || frame == codec.readSplitRequest() || frame == codec.readTransmitStateRequest())
         return true;
     if (frame.size() != 12 || !frame.startsWith(hex("fefea4e02501")) || !frame.endsWith('\xfd'))
         return false;
@@ -74,8 +74,8 @@ void TestHostileInput::survives_data()
                     + hex("fefee0a41c030000f04501fd") + hex("fefee0a403ffffffffff fd")
                                         << QList<int> {};
     QTest::newRow("frequencies past 2^31")
-            << transceive(2147483648LL) + transceive(9999999999LL) + transceive(2147483647LL)
-            << QList<int> {2147483647};
+            << transceive(2147483648LL) + transceive(9999999999LL) + transceive(kRx + 700)
+            << QList<int> {kRx + 700};
     QTest::newRow("frames for other addresses")
             << hex("fefee094000000003504fd") + hex("fefee1a4030000003504fd")
                     + hex("fefea4e0000000003504fd") + hex("fefe00e0000000003504fd")
@@ -90,50 +90,54 @@ void TestHostileInput::survives_data()
 }
 
 // With tracking on, the radio's side of a real port delivers the stream in pieces of random
-// size, then one valid report as a fence. Corvane must take exactly the valid reports, retune
-// for each by the Doppler rule, and send nothing else.
+// size, then one valid report as a fence, while the radio answers what Corvane asks. Corvane
+// must take nothing but valid reports, in order (those that came while a retune was under way
+// merged), retune for each it took by the Doppler rule, end on the fence, and send nothing else.
 void TestHostileInput::survives()
 {
     QFETCH(QByteArray, stream);
     QFETCH(QList<int>, reports);
 
     PseudoTerminal pty;
-    // A radio sends one thing at a time: while the stream is under way it keeps its answers to
-    // itself, so that they cannot cut into the stream's frames.
-    std::atomic<bool> answering {true};
-    const ScriptedRadio::Script ic705 = ScriptedRadio::ic705(kRx, kTx);
-    ScriptedRadio radio(pty, [&](const QByteArray &frame) {
-        const QByteArrayList answers = ic705(frame);
-        return answering ? answers : QByteArrayList {};
-    });
+    ScriptedRadio radio(pty, ScriptedRadio::ic705(kRx, kTx));
     const QList<IC705Serial::PortCandidate> ports {{pty.portName(), 0x0C26, 0x0036}};
     MessageCapture log;
     Corvane controller(new IC705Serial([ports] { return ports; }));
     QList<int> seen;
     connect(&controller, &Corvane::rxFrequencyChanged, this,
             [&] { seen.append(controller.rxFrequency()); });
+    QStringList released;
+    connect(&controller, &Corvane::syncReleased, this,
+            [&](const QString &message) { released.append(message); });
     controller.init();
     QTRY_COMPARE(controller.txFrequency(), kTx);
+    QTRY_COMPARE(seen, QList<int> {kRx});
     seen.clear();
-    answering = false;
     controller.startSync();
 
     const int fence = kRx - 12340;
-    std::thread writer([&pty, &answering, stream, fence] {
+    std::thread writer([&pty, stream, fence] {
         QRandomGenerator random(73);
         for (int at = 0; at < stream.size();) {
             const int size = random.bounded(1, 80);
             pty.write(stream.mid(at, size));
             at += size;
         }
-        answering = true;
         pty.write(transceive(fence));
     });
     QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && seen.last() == fence, 30000);
     writer.join();
     QTRY_COMPARE_WITH_TIMEOUT(controller.txFrequency(), doppler(fence), 10000);
+    QVERIFY2(released.isEmpty(), qPrintable(released.join('|')));
 
-    QCOMPARE(seen, reports + QList<int> {fence});
+    // What was taken is the valid reports' sequence with some left out, and the fence.
+    const QList<int> allowed = reports + QList<int> {fence};
+    int at = 0;
+    for (const int rx : qAsConst(seen)) {
+        while (at < allowed.size() && allowed.at(at) != rx)
+            ++at;
+        QVERIFY2(at < allowed.size(), qPrintable(QString::number(rx)));
+    }
     QByteArrayList retunes;
     QByteArray sent;
     const QByteArrayList received = radio.received();

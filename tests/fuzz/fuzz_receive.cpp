@@ -1,8 +1,11 @@
 // Fuzzes what a serial port can deliver: arbitrary bytes, cut into arbitrary chunks, go through
 // the link's frame splitter into the sync controller, idle or tracking with assorted nominal
-// frequencies. After every frame it checks what the controller wrote to its (recording) link:
-// only frames of the codec's own formats, and a retune only right after a frame that carried a
-// valid receive frequency, to exactly the Doppler rule's value.
+// frequencies, while the radio (the recording link, which answers split and the transmit state)
+// keys its transmitter, switches split and answers or ignores reads of the uplink. After every
+// frame it checks what the controller wrote: only frames of the codec's own formats; a retune
+// only while tracking, with the radio receiving in split, for a downlink inside the window
+// around the nominal one, to exactly the Doppler rule's value; and the downlink only ever a
+// frequency the radio reported.
 //
 // Input: [flags][nominal pair] then repeated [operation][length][length bytes of chunk].
 
@@ -11,6 +14,7 @@
 #include "framesplitter.h"
 
 #include <QByteArray>
+#include <QSet>
 
 #include <cmath>
 #include <cstdint>
@@ -56,6 +60,20 @@ qint64 bcdValue(const QByteArray &bytes)
 
 const QByteArray kReadRx = QByteArray::fromHex("fefea4e003fd");
 const QByteArray kReadTx = QByteArray::fromHex("fefea4e01c03fd");
+const QByteArray kReadSplit = QByteArray::fromHex("fefea4e00ffd");
+const QByteArray kReadPtt = QByteArray::fromHex("fefea4e01c00fd");
+
+// What the IC-705 receives, and how far the downlink may be from its nominal value: a 100 kHz
+// passband and twice a low orbit's largest Doppler shift, 2.6e-5 of the frequency.
+bool receivable(qint64 hz)
+{
+    return (hz >= 30000 && hz <= 199999999) || (hz >= 400000000 && hz <= 470000000);
+}
+
+bool inWindow(qint64 rx, qint64 nominalRx)
+{
+    return std::llabs(rx - nominalRx) <= 100000 + std::ceil(5.2e-5 * double(nominalRx));
+}
 const QByteArray kSetVfoHead = QByteArray::fromHex("fefea4e02501");
 
 // The uplink a set-VFO frame tunes to, or -1 when it is not a well-formed one.
@@ -94,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto *link = new FakeLink;
     Corvane controller(link);
     controller.init();
-    if (link->written != QByteArrayList {kReadRx, kReadTx})
-        fail("start-up did not read both frequencies", {}, link->written.join());
+    if (link->written != QByteArrayList {kReadRx, kReadSplit, kReadPtt, kReadTx})
+        fail("start-up did not read the state and both frequencies", {}, link->written.join());
 
     bool tracking = next() & 1;
     const Nominals &start = kNominals[next() % kNominalCount];
@@ -103,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     controller.setNominalTxFrequency(start.tx);
     if (tracking)
         controller.startSync();
+    QObject::connect(&controller, &Corvane::syncReleased, [&tracking] { tracking = false; });
 
+    QSet<qint64> reported {0};
     FrameSplitter splitter;
     while (data < end) {
         const int operation = next();
@@ -114,6 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const Nominals &pair = kNominals[(operation >> 2) % kNominalCount];
             controller.setNominalRxFrequency(pair.rx);
             controller.setNominalTxFrequency(pair.tx);
+        } else if ((operation & 3) == 3) {
+            // The radio's own state moves between chunks: the key, split, and whether it
+            // answers the reads and sets of the uplink at once.
+            link->transmitting = operation & 4;
+            link->split = !(operation & 8);
+            link->uplinkHz = operation & 16 ? 145900000 : -1;
         }
         const int length = std::min<int>(next(), int(end - data));
         const QByteArray chunk(reinterpret_cast<const char *>(data), length);
@@ -121,29 +147,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
         for (const QByteArray &frame : splitter.feed(chunk)) {
             const int rxBefore = controller.rxFrequency();
+            const bool trackingBefore = tracking;
             link->written.clear();
+            const qint64 rx = reportedRx(frame);
+            if (rx >= 0)
+                reported.insert(rx);
             link->receive({frame});
             const QByteArray written = link->written.join();
 
-            const qint64 rx = reportedRx(frame);
-            if (rx >= 0 && controller.rxFrequency() != rx)
-                fail("a valid report was not applied", frame, written);
-            if (rx < 0 && controller.rxFrequency() != rxBefore)
-                fail("a frame without a valid frequency moved the receive side", frame, written);
+            if (controller.rxFrequency() != rxBefore
+                && (!reported.contains(controller.rxFrequency()) || link->transmitting))
+                fail("took for the downlink what the radio did not report while receiving", frame,
+                     written);
 
             for (const QByteArray &out : qAsConst(link->written)) {
-                if (out == kReadTx)
+                if (out == kReadTx || out == kReadSplit || out == kReadPtt)
                     continue;
                 const qint64 tx = setVfoValue(out);
                 if (tx < 0)
                     fail("wrote a frame the codec does not build", frame, written);
-                if (rx < 0 || rx == rxBefore || !tracking)
-                    fail("retuned after a frame that carried no receive change", frame, written);
+                if (!trackingBefore)
+                    fail("retuned while not tracking", frame, written);
+                if (link->transmitting || !link->split)
+                    fail("retuned while transmitting or with split off", frame, written);
+                const int downlink = controller.rxFrequency();
                 const int nRx = controller.nominalRxFrequency();
                 const int nTx = controller.nominalTxFrequency();
-                const double expected
-                        = nTx - std::trunc(double(nTx) * double(qint64(rx) - nRx) / double(nRx));
-                if (nRx <= 0 || double(tx) != expected)
+                if (nRx <= 0 || !receivable(downlink) || !inWindow(downlink, nRx))
+                    fail("retuned for a downlink outside the window", frame, written);
+                const double expected = nTx
+                        - std::trunc(double(nTx) * double(qint64(downlink) - nRx) / double(nRx));
+                if (double(tx) != expected || !receivable(tx))
                     fail("retuned to something other than the Doppler rule's value", frame,
                          written);
             }

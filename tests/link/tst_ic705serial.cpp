@@ -14,7 +14,18 @@ const CivCodec codec(0xA4, 0xE0);
 constexpr quint16 kIcom = 0x0C26;
 constexpr quint16 kIc705 = 0x0036;
 
-enum class Radio { None, Answers, Echoes, Silent, SplitsReply, Naks };
+enum class Radio {
+    None,
+    Answers,
+    Echoes,
+    Silent,
+    SplitsReply,
+    Naks,
+    KnobTurns, // a transceive frame before and after the reply, all in one write
+    StrayByte, // a byte outside any frame before the reply
+    ReplyTwice,
+    ReplyAndOtherController, // a frame for controller E1 as well
+};
 
 ScriptedRadio::Script scriptFor(Radio radio)
 {
@@ -29,6 +40,21 @@ ScriptedRadio::Script scriptFor(Radio radio)
         };
     case Radio::Naks:
         return [](const QByteArray &) -> QByteArrayList { return {codec.reply("\xfa", {})}; };
+    case Radio::KnobTurns:
+        return [](const QByteArray &) -> QByteArrayList {
+            return {QByteArray::fromHex("fefe00a4000010303504fd") + codec.idReply()
+                    + QByteArray::fromHex("fefe00a4000020303504fd")};
+        };
+    case Radio::StrayByte:
+        return [](const QByteArray &) -> QByteArrayList { return {"\x42" + codec.idReply()}; };
+    case Radio::ReplyTwice:
+        return [](const QByteArray &) -> QByteArrayList {
+            return {codec.idReply() + codec.idReply()};
+        };
+    case Radio::ReplyAndOtherController:
+        return [](const QByteArray &) -> QByteArrayList {
+            return {QByteArray::fromHex("fefee1a4fbfd") + codec.idReply()};
+        };
     case Radio::None:
     case Radio::Silent:
         break;
@@ -87,7 +113,16 @@ void TestIC705Serial::discovery_data()
             << QList<Port> {{kIcom, kIc705, Radio::None, false}, {kIcom, kIc705, Radio::Answers}}
             << 1 << QList<int> {1};
     QTest::newRow("echoing radio")
-            << QList<Port> {{kIcom, kIc705, Radio::Echoes}} << -1 << QList<int> {0};
+            << QList<Port> {{kIcom, kIc705, Radio::Echoes}} << 0 << QList<int> {0};
+    QTest::newRow("knob turning during the exchange")
+            << QList<Port> {{kIcom, kIc705, Radio::KnobTurns}} << 0 << QList<int> {0};
+    QTest::newRow("stray byte before the reply")
+            << QList<Port> {{kIcom, kIc705, Radio::StrayByte}} << -1 << QList<int> {0};
+    QTest::newRow("reply twice") << QList<Port> {{kIcom, kIc705, Radio::ReplyTwice}} << -1
+                                 << QList<int> {0};
+    QTest::newRow("frame for another controller")
+            << QList<Port> {{kIcom, kIc705, Radio::ReplyAndOtherController}} << -1
+            << QList<int> {0};
     QTest::newRow("silent radio") << QList<Port> {{kIcom, kIc705, Radio::Silent}} << -1
                                   << QList<int> {0};
     QTest::newRow("negative acknowledgement")
@@ -209,7 +244,7 @@ void TestIC705Serial::onlyPortSkipsTheUsbIds()
 
     // Still only a real radio will do.
     PseudoTerminal echo;
-    ScriptedRadio echoing(echo, scriptFor(Radio::Echoes));
+    ScriptedRadio echoing(echo, scriptFor(Radio::Naks));
     IC705Serial other;
     other.useOnlyPort(echo.portName());
     QSignalSpy otherComplete(&other, &IC705Serial::initComplete);

@@ -59,9 +59,15 @@ void TestUsbCdc::writesReachTheRadio()
     PseudoTerminal pty;
     UsbCdc channel(pty.portName(), 115200, 1000);
     const QByteArray frame = QByteArray::fromHex("fefea4e025010000804501fd");
+    QElapsedTimer clock;
+    clock.start();
     channel.write(frame);
     channel.write(frame);
-    QCOMPARE(pty.read(2 * frame.size(), 2000).toHex(' '), (frame + frame).toHex(' '));
+    // The writes return at once; the port sends from the event loop.
+    QVERIFY(clock.elapsed() < 100);
+    QByteArray got;
+    QTRY_VERIFY((got += pty.read(2 * frame.size() - got.size(), 10)).size() >= 2 * frame.size());
+    QCOMPARE(got.toHex(' '), (frame + frame).toHex(' '));
 }
 
 void TestUsbCdc::staleBytesAreDiscardedOnOpen()

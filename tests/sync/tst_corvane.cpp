@@ -10,6 +10,10 @@ using namespace RadioFrames;
 namespace {
 const QByteArray kReadRx = hex("fefea4e003fd");
 const QByteArray kReadTx = hex("fefea4e01c03fd");
+const QByteArray kReadSplit = hex("fefea4e00ffd");
+const QByteArray kReadPtt = hex("fefea4e01c00fd");
+const QByteArray kOk = hex("fefee0a4fbfd");
+const QByteArray kNak = hex("fefee0a4fafd");
 
 QByteArray setUnselectedVfo(int hz)
 {
@@ -31,10 +35,11 @@ class Fixture : public QObject
     Q_OBJECT
 
 public:
-    explicit Fixture(bool initSucceeds = true)
+    explicit Fixture(bool initSucceeds = true, int uplinkHz = -1)
         : link(new FakeLink(initSucceeds))
         , controller(link)
     {
+        link->uplinkHz = uplinkHz;
         connect(&controller, &Corvane::initDone, this, [this](bool ok, const QString &message) {
             signalsSeen.append(QStringLiteral("initDone"));
             initResult = ok;
@@ -48,15 +53,29 @@ public:
                 [this] { signalsSeen.append(QStringLiteral("nominalRx")); });
         connect(&controller, &Corvane::nominalTxFrequencyChanged, this,
                 [this] { signalsSeen.append(QStringLiteral("nominalTx")); });
+        connect(&controller, &Corvane::syncReleased, this,
+                [this](const QString &message) { released.append(message); });
         controller.init();
     }
 
-    // Started and told both frequencies, with the recordings cleared.
+    // Started, told both frequencies by a radio that answers everything, recordings cleared.
     void settle(int rxHz, int txHz)
     {
-        link->receive({rxReply(rxHz), txReply(txHz)});
+        link->uplinkHz = txHz;
+        link->receive({txReply(txHz)}); // the answer start-up waits for
+        link->receive({rxReply(rxHz)});
         link->written.clear();
         signalsSeen.clear();
+    }
+
+    QByteArrayList retunes() const
+    {
+        QByteArrayList frames;
+        for (const QByteArray &frame : qAsConst(link->written)) {
+            if (frame.startsWith(hex("fefea4e02501")))
+                frames.append(frame);
+        }
+        return frames;
     }
 
     FakeLink *link;
@@ -64,6 +83,7 @@ public:
     QStringList signalsSeen;
     bool initResult = false;
     QString initMessage;
+    QStringList released;
 };
 
 class TestCorvane : public QObject
@@ -71,13 +91,22 @@ class TestCorvane : public QObject
     Q_OBJECT
 
 private slots:
-    void startsAndReadsBothFrequencies();
+    void startsAndReadsStateThenBothFrequencies();
     void failedStartStaysPassive();
     void firstReportsSetNominalsBeforeActuals();
+    void splitOffLeavesNominalUplinkUnknown();
     void reportsApplyOnlyChanges();
-    void idleTransceiveAsksForTx();
+    void idleReportIsCheckedThenUplinkRead();
     void trackingRetunesUplink_data();
     void trackingRetunesUplink();
+    void unsafeReportsSendNothing_data();
+    void unsafeReportsSendNothing();
+    void downlinkWindowCoversPassbandAndDoppler_data();
+    void downlinkWindowCoversPassbandAndDoppler();
+    void refusedRetuneReleasesSync();
+    void reportsMergeWhileRetuneInFlight();
+    void missingAnswerReleasesSync();
+    void syncNeedsSplit();
     void trackingSendsNothingItCannot_data();
     void trackingSendsNothingItCannot();
     void stopSyncLeavesNoConnection();
@@ -85,18 +114,19 @@ private slots:
     void nominalSettersEmitOnlyOnChange();
     void frameWithoutValidFrequencyIsUnknownData_data();
     void frameWithoutValidFrequencyIsUnknownData();
-    void okIsSilentNakIsLogged();
+    void okAndEchoAreSilentNakIsLogged();
     void lostConnectionStopsTracking();
     void trafficLogFollowsLoggingRules();
 };
 
-void TestCorvane::startsAndReadsBothFrequencies()
+// The operating frequency, then split and the transmit state, and only then the uplink.
+void TestCorvane::startsAndReadsStateThenBothFrequencies()
 {
     Fixture f;
     QCOMPARE(f.link->initCalls, 1);
     QVERIFY(f.initResult);
     QCOMPARE(f.initMessage, QStringLiteral("Communication established on /dev/ttyFAKE."));
-    QCOMPARE(toHex(f.link->written), toHex({kReadRx, kReadTx}));
+    QCOMPARE(toHex(f.link->written), toHex({kReadRx, kReadSplit, kReadPtt, kReadTx}));
     QCOMPARE(f.controller.rxFrequency(), 0);
     QCOMPARE(f.controller.nominalRxFrequency(), -1);
 }
@@ -118,16 +148,31 @@ void TestCorvane::failedStartStaysPassive()
 
 void TestCorvane::firstReportsSetNominalsBeforeActuals()
 {
-    Fixture f;
-    f.signalsSeen.clear();
-    f.link->receive({rxReply(435000000), txReply(145900000)});
+    Fixture f(true, 145900000);
     QCOMPARE(f.signalsSeen,
-             (QStringList {QStringLiteral("nominalRx"), QStringLiteral("rx"),
-                           QStringLiteral("nominalTx"), QStringLiteral("tx")}));
+             (QStringList {QStringLiteral("initDone"), QStringLiteral("nominalTx"),
+                           QStringLiteral("tx")}));
+    f.signalsSeen.clear();
+    f.link->receive({rxReply(435000000)});
+    QCOMPARE(f.signalsSeen, (QStringList {QStringLiteral("nominalRx"), QStringLiteral("rx")}));
     QCOMPARE(f.controller.rxFrequency(), 435000000);
     QCOMPARE(f.controller.nominalRxFrequency(), 435000000);
     QCOMPARE(f.controller.txFrequency(), 145900000);
     QCOMPARE(f.controller.nominalTxFrequency(), 145900000);
+}
+
+// With split off 1C 03 reports the operating frequency: shown, but no uplink to track from.
+void TestCorvane::splitOffLeavesNominalUplinkUnknown()
+{
+    auto *link = new FakeLink;
+    link->split = false;
+    link->uplinkHz = 435000000;
+    Corvane controller(link);
+    controller.init();
+    link->receive({rxReply(435000000)});
+    QCOMPARE(controller.txFrequency(), 435000000);
+    QCOMPARE(controller.nominalTxFrequency(), -1);
+    QCOMPARE(controller.nominalRxFrequency(), 435000000);
 }
 
 void TestCorvane::reportsApplyOnlyChanges()
@@ -138,25 +183,28 @@ void TestCorvane::reportsApplyOnlyChanges()
     QVERIFY(f.signalsSeen.isEmpty());
 
     // Later reports move the actual values only.
-    f.link->receive({rxReply(435010000), txReply(145890000)});
+    f.link->uplinkHz = 145890000;
+    f.link->receive({rxReply(435010000)});
     QCOMPARE(f.signalsSeen, (QStringList {QStringLiteral("rx"), QStringLiteral("tx")}));
     QCOMPARE(f.controller.nominalRxFrequency(), 435000000);
     QCOMPARE(f.controller.nominalTxFrequency(), 145900000);
-    QVERIFY(f.link->written.isEmpty());
+    QVERIFY(f.retunes().isEmpty());
 }
 
-void TestCorvane::idleTransceiveAsksForTx()
+void TestCorvane::idleReportIsCheckedThenUplinkRead()
 {
     Fixture f;
     f.settle(435000000, 145900000);
-
     f.link->receive({transceive(435000000)});
     QVERIFY(f.signalsSeen.isEmpty());
-    QCOMPARE(toHex(f.link->written), toHex({kReadTx}));
+    QCOMPARE(toHex(f.link->written), toHex({kReadSplit, kReadPtt, kReadTx}));
 
-    f.link->receive({transceive(435005000), hex("fefee0a4000050003504fd")});
-    QCOMPARE(f.controller.rxFrequency(), 435005000);
-    QCOMPARE(toHex(f.link->written), toHex({kReadTx, kReadTx, kReadTx}));
+    // While transmitting a report is the uplink: not shown as the downlink.
+    f.link->written.clear();
+    f.link->transmitting = true;
+    f.link->receive({transceive(145905000)});
+    QCOMPARE(f.controller.rxFrequency(), 435000000);
+    QCOMPARE(toHex(f.link->written), toHex({kReadSplit, kReadPtt, kReadTx}));
 }
 
 void TestCorvane::trackingRetunesUplink_data()
@@ -166,11 +214,13 @@ void TestCorvane::trackingRetunesUplink_data()
     QTest::addColumn<int>("rx");
     QTest::addColumn<int>("expectedTx");
 
-    QTest::newRow("receive up 10 kHz") << 435000000 << 145900000 << 435010000 << 145896646;
-    QTest::newRow("receive down 10 kHz") << 435000000 << 145900000 << 434990000 << 145903354;
-    QTest::newRow("back on nominal") << 435000000 << 145900000 << 435000000 << 145900000;
-    QTest::newRow("truncated toward zero") << 145900000 << 435000000 << 145900001 << 434999998;
-    QTest::newRow("uplink reaches zero") << 1000 << 1000 << 2000 << 0;
+    // Expected: nominalTx - trunc(nominalTx * (rx - nominalRx) / nominalRx), worked by hand.
+    QTest::newRow("V/U: receive up 10 kHz") << 435000000 << 145900000 << 435010000 << 145896646;
+    QTest::newRow("V/U: receive down 10 kHz") << 435000000 << 145900000 << 434990000 << 145903354;
+    QTest::newRow("V/U: back on nominal") << 435000000 << 145900000 << 435000000 << 145900000;
+    QTest::newRow("U/V: truncated toward zero") << 145900000 << 435000000 << 145900001 << 434999998;
+    QTest::newRow("H/V: 29.4 MHz downlink, 145.9 MHz uplink")
+            << 29400000 << 145900000 << 29401000 << 145895038;
 }
 
 void TestCorvane::trackingRetunesUplink()
@@ -185,16 +235,181 @@ void TestCorvane::trackingRetunesUplink()
     f.controller.setNominalRxFrequency(nominalRx);
     f.controller.setNominalTxFrequency(nominalTx);
     f.controller.startSync();
-    QVERIFY(f.link->written.isEmpty());
+    QVERIFY(f.retunes().isEmpty());
+    QVERIFY(f.released.isEmpty());
+    f.link->written.clear();
 
+    f.link->uplinkHz = -1; // the test answers
     f.link->receive({transceive(rx)});
-    QCOMPARE(toHex(f.link->written), toHex({setUnselectedVfo(expectedTx), kReadTx}));
+    QCOMPARE(toHex(f.link->written),
+             toHex({kReadSplit, kReadPtt, setUnselectedVfo(expectedTx), kReadTx}));
     QCOMPARE(f.controller.txFrequency(), nominalTx); // only the radio's answer moves it
 
     f.link->written.clear();
-    f.link->receive({hex("fefee0a4fbfd"), txReply(expectedTx)});
+    f.link->receive({kOk, txReply(expectedTx)});
     QCOMPARE(f.controller.txFrequency(), expectedTx);
     QVERIFY(f.link->written.isEmpty());
+}
+
+void TestCorvane::unsafeReportsSendNothing_data()
+{
+    QTest::addColumn<QString>("radio"); // what the radio answers: "transmitting", "split off"
+    QTest::addColumn<int>("report");
+    QTest::addColumn<int>("shownRx"); // the downlink afterwards
+    QTest::addColumn<QString>("message"); // empty: Sync stays down
+
+    const QString jumped = "Sync released: the downlink jumped to %1 MHz, too far from the "
+                           "nominal 435.000000 MHz. Band or VFO changed?";
+    QTest::newRow("keyed in split: report is the uplink")
+            << "transmitting" << 145896000 << 435000000 << "";
+    QTest::newRow("keyed: knob step") << "transmitting" << 435000500 << 435000000 << "";
+    QTest::newRow("split switched off") << "split off" << 435000500 << 435000500
+                                        << "Sync released: split was switched off on the IC705.";
+    QTest::newRow("A/B: receives on the uplink")
+            << "" << 145900000 << 145900000
+            << "Sync released: the IC705 now receives on 145.900000 MHz, the uplink. VFOs "
+               "swapped (A/B), or the transmitter keyed?";
+    QTest::newRow("band change") << "" << 29500000 << 29500000 << jumped.arg("29.500000");
+    QTest::newRow("0 Hz") << "" << 0 << 0
+                          << "Sync released: the IC705 reported 0.000000 MHz, which it cannot "
+                             "receive.";
+    QTest::newRow("250 MHz") << "" << 250000000 << 250000000
+                             << "Sync released: the IC705 reported 250.000000 MHz, which it "
+                                "cannot receive.";
+    QTest::newRow("470.000001 MHz") << "" << 470000001 << 470000001
+                                    << "Sync released: the IC705 reported 470.000001 MHz, which "
+                                       "it cannot receive.";
+    QTest::newRow("same band, 200 kHz away")
+            << "" << 435200000 << 435200000 << jumped.arg("435.200000");
+}
+
+// Each report would have retuned the uplink VFO to a wrong frequency, or any VFO while the
+// transmitter is keyed. None may: the radio's VFOs stay as they are.
+void TestCorvane::unsafeReportsSendNothing()
+{
+    QFETCH(QString, radio);
+    QFETCH(int, report);
+    QFETCH(int, shownRx);
+    QFETCH(QString, message);
+
+    Fixture f;
+    f.settle(435000000, 145900000);
+    f.controller.startSync();
+    f.link->transmitting = radio == "transmitting";
+    f.link->split = radio != "split off";
+    f.link->written.clear();
+    f.link->receive({transceive(report)});
+    QVERIFY2(f.retunes().isEmpty(), qPrintable(toHex(f.retunes()).join('|')));
+    QCOMPARE(f.controller.rxFrequency(), shownRx);
+    QCOMPARE(f.released, message.isEmpty() ? QStringList {} : QStringList {message});
+
+    // Tracking goes on only where nothing was said: the next safe step retunes again.
+    f.link->transmitting = false;
+    f.link->split = true;
+    f.link->receive({transceive(435001000)});
+    QCOMPARE(f.retunes().size(), message.isEmpty() ? 1 : 0);
+}
+
+void TestCorvane::downlinkWindowCoversPassbandAndDoppler_data()
+{
+    QTest::addColumn<int>("nominalRx");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("retuned");
+
+    // 100 kHz + 2 * 2.6e-5 * f: 122,620 Hz at 435 MHz, 107,587 Hz at 145.9 MHz (rounded up).
+    QTest::newRow("435 MHz, at the edge above") << 435000000 << 122620 << true;
+    QTest::newRow("435 MHz, past the edge above") << 435000000 << 122621 << false;
+    QTest::newRow("435 MHz, at the edge below") << 435000000 << -122620 << true;
+    QTest::newRow("435 MHz, past the edge below") << 435000000 << -122621 << false;
+    QTest::newRow("145.9 MHz, at the edge") << 145900000 << 107587 << true;
+    QTest::newRow("145.9 MHz, past the edge") << 145900000 << -107588 << false;
+}
+
+void TestCorvane::downlinkWindowCoversPassbandAndDoppler()
+{
+    QFETCH(int, nominalRx);
+    QFETCH(int, offset);
+    QFETCH(bool, retuned);
+
+    Fixture f;
+    f.settle(nominalRx, nominalRx == 435000000 ? 145900000 : 435000000);
+    f.controller.startSync();
+    f.link->receive({transceive(nominalRx + offset)});
+    QCOMPARE(f.retunes().size(), retuned ? 1 : 0);
+    QCOMPARE(f.released.isEmpty(), retuned);
+}
+
+void TestCorvane::refusedRetuneReleasesSync()
+{
+    Fixture f;
+    f.settle(435000000, 145900000);
+    f.controller.startSync();
+    f.link->uplinkHz = -1;
+    f.link->receive({transceive(435010000)});
+    QCOMPARE(f.retunes().size(), 1);
+    f.link->receive({kNak, txReply(145900000)});
+    QCOMPARE(f.released,
+             QStringList {QStringLiteral(
+                     "Sync released: the IC705 refused the uplink 145.896646 MHz.")});
+    QCOMPARE(f.controller.txFrequency(), 145900000);
+
+    f.link->written.clear();
+    f.link->receive({transceive(435020000)});
+    QVERIFY(f.retunes().isEmpty());
+}
+
+// One retune at a time: knob steps that come while one is under way are merged, and the next
+// retune carries the latest.
+void TestCorvane::reportsMergeWhileRetuneInFlight()
+{
+    Fixture f;
+    f.settle(435000000, 145900000);
+    f.controller.startSync();
+    f.link->uplinkHz = -1;
+    f.link->written.clear();
+    f.link->receive({transceive(435010000)});
+    f.link->receive({transceive(435011000), transceive(435012000)});
+    f.link->receive({transceive(435013000)});
+    QCOMPARE(toHex(f.retunes()), toHex({setUnselectedVfo(145896646)}));
+
+    f.link->receive({kOk, txReply(145896646)});
+    // 145,900,000 - trunc(145,900,000 * 13,000 / 435,000,000) = 145,900,000 - 4,360
+    QCOMPARE(toHex(f.retunes()), toHex({setUnselectedVfo(145896646), setUnselectedVfo(145895640)}));
+    QCOMPARE(f.controller.rxFrequency(), 435013000);
+}
+
+void TestCorvane::missingAnswerReleasesSync()
+{
+    Fixture f;
+    f.settle(435000000, 145900000);
+    f.controller.startSync();
+    f.link->uplinkHz = -1;
+    f.link->receive({transceive(435010000)});
+    QCOMPARE(f.retunes().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            f.released, QStringList {QStringLiteral("Sync released: the IC705 did not answer.")},
+            3000);
+
+    // The radio answers again: the next report is handled as ever.
+    f.link->uplinkHz = 145900000;
+    f.link->written.clear();
+    f.link->receive({transceive(435020000)});
+    QCOMPARE(f.controller.rxFrequency(), 435020000);
+    QVERIFY(f.link->written.contains(kReadTx));
+}
+
+void TestCorvane::syncNeedsSplit()
+{
+    Fixture f;
+    f.settle(435000000, 145900000);
+    f.link->split = false;
+    f.controller.startSync();
+    QCOMPARE(toHex(f.link->written), toHex({kReadSplit, kReadPtt, kReadTx}));
+    QCOMPARE(f.released,
+             QStringList {QStringLiteral("Sync not started: split is off on the IC705. Switch "
+                                         "split on, then press Sync.")});
+    f.link->receive({transceive(435010000)});
+    QVERIFY(f.retunes().isEmpty());
 }
 
 void TestCorvane::trackingSendsNothingItCannot_data()
@@ -205,10 +420,9 @@ void TestCorvane::trackingSendsNothingItCannot_data()
 
     QTest::newRow("nominal Rx zero") << 0 << 145900000 << 435010000;
     QTest::newRow("nominal Rx negative") << -5 << 145900000 << 435010000;
-    QTest::newRow("uplink below zero") << 1000 << 1000 << 3000;
-    QTest::newRow("uplink above 999,999,999") << 435000000 << 999999000 << 434000000;
-    QTest::newRow("uplink twice the highest") << 2147483647 << 999999999 << 0;
-    QTest::newRow("shift past int") << 1 << 999999999 << 2000000000;
+    QTest::newRow("uplink below coverage") << 435000000 << 20000 << 435010000;
+    QTest::newRow("uplink above 999,999,999") << 435000000 << 999999000 << 434990000;
+    QTest::newRow("nominal Rx past int's half") << 2147483647 << 999999999 << 435000000;
 }
 
 // Each of these would, taken literally, divide by zero, convert an out-of-range double to int,
@@ -220,13 +434,13 @@ void TestCorvane::trackingSendsNothingItCannot()
     QFETCH(int, rx);
 
     Fixture f;
-    f.settle(rx == 1 ? 2 : 1, nominalTx);
+    f.settle(rx == 435000000 ? 435000001 : 435000000, 145900000);
     f.controller.setNominalRxFrequency(nominalRx);
     f.controller.setNominalTxFrequency(nominalTx);
     f.controller.startSync();
     f.link->receive({transceive(rx)});
     QCOMPARE(f.controller.rxFrequency(), rx);
-    QVERIFY2(f.link->written.isEmpty(), qPrintable(toHex(f.link->written).join(QLatin1Char('|'))));
+    QVERIFY2(f.retunes().isEmpty(), qPrintable(toHex(f.retunes()).join(QLatin1Char('|'))));
 }
 
 void TestCorvane::stopSyncLeavesNoConnection()
@@ -235,8 +449,9 @@ void TestCorvane::stopSyncLeavesNoConnection()
     f.settle(435000000, 145900000);
     f.controller.startSync();
     f.controller.stopSync();
+    f.link->written.clear();
     f.link->receive({transceive(435010000)});
-    QCOMPARE(toHex(f.link->written), toHex({kReadTx}));
+    QCOMPARE(toHex(f.link->written), toHex({kReadSplit, kReadPtt, kReadTx}));
 }
 
 void TestCorvane::startSyncTwiceRetunesOnce()
@@ -246,7 +461,7 @@ void TestCorvane::startSyncTwiceRetunesOnce()
     f.controller.startSync();
     f.controller.startSync();
     f.link->receive({transceive(435010000)});
-    QCOMPARE(toHex(f.link->written), toHex({setUnselectedVfo(145896646), kReadTx}));
+    QCOMPARE(toHex(f.retunes()), toHex({setUnselectedVfo(145896646)}));
 }
 
 void TestCorvane::nominalSettersEmitOnlyOnChange()
@@ -272,6 +487,7 @@ void TestCorvane::frameWithoutValidFrequencyIsUnknownData_data()
     QTest::newRow("transceive past int") << hex("fefe00a4004836484721fd");
     QTest::newRow("1C 03 reply with hex digit") << hex("fefee0a41c030000f04501fd");
     QTest::newRow("03 reply with hex digit") << hex("fefee0a40300000b4501fd");
+    QTest::newRow("transmit state 02") << hex("fefee0a41c0002fd");
 }
 
 // Taken as 0 Hz, such a frame would retune the uplink to about twice its nominal value.
@@ -282,6 +498,7 @@ void TestCorvane::frameWithoutValidFrequencyIsUnknownData()
     Fixture f;
     f.settle(435000000, 145900000);
     f.controller.startSync();
+    f.link->written.clear();
     QTest::ignoreMessage(
             QtDebugMsg,
             QRegularExpression(
@@ -293,12 +510,13 @@ void TestCorvane::frameWithoutValidFrequencyIsUnknownData()
     QCOMPARE(f.controller.txFrequency(), 145900000);
 }
 
-void TestCorvane::okIsSilentNakIsLogged()
+void TestCorvane::okAndEchoAreSilentNakIsLogged()
 {
     Fixture f;
     f.settle(435000000, 145900000);
     MessageCapture log;
-    f.link->receive({hex("fefee0a4fbfd"), hex("fefee0a4fafd"), hex("fefee0a4fbfd")});
+    f.link->written.clear();
+    f.link->receive({kOk, kNak, kOk, kReadTx, setUnselectedVfo(145900000)});
     QCOMPARE(log.all(),
              QStringList {QStringLiteral(
                      "Unknown data received (6 Bytes): \"\\xFE\\xFE\\xE0\\xA4\\xFA\\xFD\"")});
@@ -317,9 +535,10 @@ void TestCorvane::lostConnectionStopsTracking()
     QCOMPARE(lost.count(), 1);
     QCOMPARE(lost.at(0).at(0).toString(), QStringLiteral("Error: connection to IC705 lost!"));
 
-    // Tracking is off: a late frame gets only the idle read, which the dead link drops.
+    // Tracking is off: a late frame gets only the idle reads, which the dead link drops.
+    f.link->written.clear();
     f.link->receive({transceive(435010000)});
-    QCOMPARE(toHex(f.link->written), toHex({kReadTx}));
+    QVERIFY(f.retunes().isEmpty());
 }
 
 void TestCorvane::trafficLogFollowsLoggingRules()

@@ -46,45 +46,91 @@ void TestRadioState::answers_data()
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("replies"); // hex frames separated by '|'
 
-    QTest::newRow("identity") << "" << "fefea4e01900fd" << "fefee0a41900a4fd";
-    QTest::newRow("operating frequency") << "" << "fefea4e003fd" << "fefee0a4030000303504fd";
-    QTest::newRow("operating frequency, transmitting in split")
-            << "tx" << "fefea4e003fd" << "fefee0a4030000904501fd";
-    QTest::newRow("operating frequency, transmitting without split")
-            << "nosplit tx" << "fefea4e003fd" << "fefee0a4030000303504fd";
-    QTest::newRow("operating frequency, VFOs swapped")
-            << "swapped" << "fefea4e003fd" << "fefee0a4030000904501fd";
-    QTest::newRow("tx frequency, split") << "" << "fefea4e01c03fd" << "fefee0a41c030000904501fd";
-    QTest::newRow("tx frequency, split, transmitting")
-            << "tx" << "fefea4e01c03fd" << "fefee0a41c030000904501fd";
-    QTest::newRow("tx frequency, no split")
-            << "nosplit" << "fefea4e01c03fd" << "fefee0a41c030000303504fd";
-    QTest::newRow("transmit state, receiving") << "" << "fefea4e01c00fd" << "fefee0a41c0000fd";
-    QTest::newRow("transmit state, transmitting") << "tx" << "fefea4e01c00fd" << "fefee0a41c0001fd";
-    QTest::newRow("split state, on") << "" << "fefea4e00ffd" << "fefee0a40f01fd";
-    QTest::newRow("split state, off") << "nosplit" << "fefea4e00ffd" << "fefee0a40f00fd";
-    QTest::newRow("read VFO 00") << "" << "fefea4e02500fd" << "fefee0a425000000303504fd";
-    QTest::newRow("read VFO 01") << "" << "fefea4e02501fd" << "fefee0a425010000904501fd";
+    QTest::newRow("identity") << ""
+                              << "fefea4e01900fd"
+                              << "fefee0a41900a4fd";
+    QTest::newRow("operating frequency") << ""
+                                         << "fefea4e003fd"
+                                         << "fefee0a4030000303504fd";
+    QTest::newRow("operating frequency, transmitting in split") << "tx"
+                                                                << "fefea4e003fd"
+                                                                << "fefee0a4030000904501fd";
+    QTest::newRow("operating frequency, transmitting without split") << "nosplit tx"
+                                                                     << "fefea4e003fd"
+                                                                     << "fefee0a4030000303504fd";
+    QTest::newRow("operating frequency, VFOs swapped") << "swapped"
+                                                       << "fefea4e003fd"
+                                                       << "fefee0a4030000904501fd";
+    QTest::newRow("tx frequency, split") << ""
+                                         << "fefea4e01c03fd"
+                                         << "fefee0a41c030000904501fd";
+    QTest::newRow("tx frequency, split, transmitting") << "tx"
+                                                       << "fefea4e01c03fd"
+                                                       << "fefee0a41c030000904501fd";
+    QTest::newRow("tx frequency, no split") << "nosplit"
+                                            << "fefea4e01c03fd"
+                                            << "fefee0a41c030000303504fd";
+    QTest::newRow("transmit state, receiving") << ""
+                                               << "fefea4e01c00fd"
+                                               << "fefee0a41c0000fd";
+    QTest::newRow("transmit state, transmitting") << "tx"
+                                                  << "fefea4e01c00fd"
+                                                  << "fefee0a41c0001fd";
+    QTest::newRow("split state, on") << ""
+                                     << "fefea4e00ffd"
+                                     << "fefee0a40f01fd";
+    QTest::newRow("split state, off") << "nosplit"
+                                      << "fefea4e00ffd"
+                                      << "fefee0a40f00fd";
+    QTest::newRow("read VFO 00") << ""
+                                 << "fefea4e02500fd"
+                                 << "fefee0a425000000303504fd";
+    QTest::newRow("read VFO 01") << ""
+                                 << "fefea4e02501fd"
+                                 << "fefee0a425010000904501fd";
     QTest::newRow("read VFO 01, transmitting in split: the receive VFO")
-            << "tx" << "fefea4e02501fd" << "fefee0a425010000303504fd";
-    QTest::newRow("mode") << "" << "fefea4e004fd" << "fefee0a4040101fd";
-    QTest::newRow("set VFO 01") << "" << "fefea4e0250100008045 01fd" << "fefee0a4fbfd";
-    QTest::newRow("set VFO 01 while refusing") << "refusing" << "fefea4e0250100008045 01fd"
+            << "tx"
+            << "fefea4e02501fd"
+            << "fefee0a425010000303504fd";
+    QTest::newRow("mode") << ""
+                          << "fefea4e004fd"
+                          << "fefee0a4040101fd";
+    QTest::newRow("set VFO 01") << ""
+                                << "fefea4e0250100008045 01fd"
+                                << "fefee0a4fbfd";
+    QTest::newRow("set VFO 01 while refusing") << "refusing"
+                                               << "fefea4e0250100008045 01fd"
                                                << "fefee0a4fafd";
-    QTest::newRow("set VFO 01 outside coverage (250 MHz)") << "" << "fefea4e0250100000050 02fd"
+    QTest::newRow("set VFO 01 outside coverage (250 MHz)") << ""
+                                                           << "fefea4e0250100000050 02fd"
                                                            << "fefee0a4fafd";
-    QTest::newRow("set VFO 01 with a hex digit") << "" << "fefea4e025010a008045 01fd"
+    QTest::newRow("set VFO 01 with a hex digit") << ""
+                                                 << "fefea4e025010a008045 01fd"
                                                  << "fefee0a4fafd";
-    QTest::newRow("set operating frequency") << "" << "fefea4e0050000803504fd"
+    QTest::newRow("set operating frequency") << ""
+                                             << "fefea4e0050000803504fd"
                                              << "fefee0a4fbfd|fefe00a4000000803504fd";
-    QTest::newRow("set operating frequency unchanged") << "" << "fefea4e0050000303504fd"
+    QTest::newRow("set operating frequency unchanged") << ""
+                                                       << "fefea4e0050000303504fd"
                                                        << "fefee0a4fbfd";
-    QTest::newRow("split off") << "" << "fefea4e00f00fd" << "fefee0a4fbfd";
-    QTest::newRow("key the transmitter") << "" << "fefea4e01c0001fd" << "fefee0a4fbfd";
-    QTest::newRow("unknown command") << "" << "fefea4e01800fd" << "fefee0a4fafd";
-    QTest::newRow("other controller") << "" << "fefea4e103fd" << "fefee0a4fafd";
-    QTest::newRow("another radio's frame") << "" << "fefe94e003fd" << "";
-    QTest::newRow("own reply seen again") << "" << "fefee0a4fbfd" << "";
+    QTest::newRow("split off") << ""
+                               << "fefea4e00f00fd"
+                               << "fefee0a4fbfd";
+    QTest::newRow("key the transmitter") << ""
+                                         << "fefea4e01c0001fd"
+                                         << "fefee0a4fbfd";
+    QTest::newRow("unknown command") << ""
+                                     << "fefea4e01800fd"
+                                     << "fefee0a4fafd";
+    QTest::newRow("other controller") << ""
+                                      << "fefea4e103fd"
+                                      << "fefee0a4fafd";
+    QTest::newRow("another radio's frame") << ""
+                                           << "fefe94e003fd"
+                                           << "";
+    QTest::newRow("own reply seen again") << ""
+                                          << "fefee0a4fbfd"
+                                          << "";
 }
 
 void TestRadioState::answers()
@@ -107,15 +153,20 @@ void TestRadioState::setsReachTheRightVfo_data()
     QTest::addColumn<int>("vfoB");
 
     QTest::newRow("25 01 receiving: the uplink VFO")
-            << "" << "fefea4e0250156341245 01fd" << 435300000 << 145123456;
+            << ""
+            << "fefea4e0250156341245 01fd" << 435300000 << 145123456;
     QTest::newRow("25 01 transmitting in split: the downlink VFO")
-            << "tx" << "fefea4e0250156341245 01fd" << 145123456 << 145900000;
+            << "tx"
+            << "fefea4e0250156341245 01fd" << 145123456 << 145900000;
     QTest::newRow("25 01 after A/B: VFO A")
-            << "swapped" << "fefea4e0250156341245 01fd" << 145123456 << 145900000;
+            << "swapped"
+            << "fefea4e0250156341245 01fd" << 145123456 << 145900000;
     QTest::newRow("25 00 transmitting in split: the uplink VFO")
-            << "tx" << "fefea4e0250056341245 01fd" << 435300000 << 145123456;
+            << "tx"
+            << "fefea4e0250056341245 01fd" << 435300000 << 145123456;
     QTest::newRow("refused: nothing changes")
-            << "refusing" << "fefea4e0250156341245 01fd" << 435300000 << 145900000;
+            << "refusing"
+            << "fefea4e0250156341245 01fd" << 435300000 << 145900000;
 }
 
 void TestRadioState::setsReachTheRightVfo()
@@ -138,18 +189,21 @@ void TestRadioState::frontPanelAnnouncesWhatChanged_data()
     QTest::addColumn<int>("receiveHz");
     QTest::addColumn<int>("transmitHz");
 
-    QTest::newRow("knob") << "tune 435300010" << "fefe00a4001000303504fd" << 435300010
-                          << 145900000;
-    QTest::newRow("knob unchanged") << "tune 435300000" << "" << 435300000 << 145900000;
-    QTest::newRow("A/B") << "swap" << "fefe00a4000000904501fd|fefe00a4010101fd" << 145900000
-                         << 435300000;
-    QTest::newRow("band") << "band 29500000" << "fefe00a4000000502900fd|fefe00a4010101fd"
-                          << 29500000 << 145900000;
-    QTest::newRow("PTT, silent") << "ptt" << "" << 435300000 << 145900000;
-    QTest::newRow("PTT, announced") << "ptt announced" << "fefe00a4000000904501fd" << 435300000
-                                    << 145900000;
+    QTest::newRow("knob") << "tune 435300010"
+                          << "fefe00a4001000303504fd" << 435300010 << 145900000;
+    QTest::newRow("knob unchanged") << "tune 435300000"
+                                    << "" << 435300000 << 145900000;
+    QTest::newRow("A/B") << "swap"
+                         << "fefe00a4000000904501fd|fefe00a4010101fd" << 145900000 << 435300000;
+    QTest::newRow("band") << "band 29500000"
+                          << "fefe00a4000000502900fd|fefe00a4010101fd" << 29500000 << 145900000;
+    QTest::newRow("PTT, silent") << "ptt"
+                                 << "" << 435300000 << 145900000;
+    QTest::newRow("PTT, announced") << "ptt announced"
+                                    << "fefe00a4000000904501fd" << 435300000 << 145900000;
     QTest::newRow("knob while transmitting tunes the uplink")
-            << "ptt tune 145900100" << "fefe00a4000001904501fd" << 435300000 << 145900100;
+            << "ptt tune 145900100"
+            << "fefe00a4000001904501fd" << 435300000 << 145900100;
 }
 
 void TestRadioState::frontPanelAnnouncesWhatChanged()

@@ -54,8 +54,8 @@ int main(int argc, char **argv)
     const auto delay = option("reply-delay", "Answer this long after each request.",
                               QStringLiteral("ms"), QStringLiteral("0"));
     const auto silent = option("silent", "Never answer the identity request.");
-    const auto announcePtt = option("announce-ptt",
-                                    "Keying and unkeying send the new operating frequency.");
+    const auto announcePtt
+            = option("announce-ptt", "Keying and unkeying send the new operating frequency.");
     const auto knobDuringId = option("knob-during-id",
                                      "The knob turns one step while the identity request is "
                                      "answered; both arrive in one read.");

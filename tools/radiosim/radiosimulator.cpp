@@ -143,9 +143,9 @@ void RadioSimulator::onReadable()
         // Take only what the line could have carried since the last read; the rest stays in
         // the pty and then in the client's own buffers, as on a real serial line.
         const qint64 now = clock.nsecsElapsed() / 1000;
-        inputCredit = std::min(inputCredit + double(now - creditUs) * options.baud
-                                       / kBitsPerByte / 1e6,
-                               kInputBurstBytes);
+        inputCredit
+                = std::min(inputCredit + double(now - creditUs) * options.baud / kBitsPerByte / 1e6,
+                           kInputBurstBytes);
         creditUs = now;
         if (inputCredit < 1) {
             notifier->setEnabled(false);
@@ -269,7 +269,10 @@ bool RadioSimulator::runOne(const QStringList &words)
 void RadioSimulator::onPassTick()
 {
     const double seconds = passClock.nsecsElapsed() / 1e9;
-    announce(radio.tune(pass.frequencyAt(seconds)));
+    // The IC-705 cannot receive while it transmits: the operator follows the downlink again
+    // once the key is up, where the pass has got to by then.
+    if (!radio.isTransmitting())
+        announce(radio.tune(pass.frequencyAt(seconds)));
     if (seconds > pass.duration())
         passTimer->stop();
 }

@@ -48,7 +48,10 @@ public:
     Vfo operatingVfo() const;
     int operatingFrequency() const { return frequency(operatingVfo()); }
     int receiveFrequency() const { return frequency(selected); }
-    int transmitFrequency() const { return split ? frequency(other(selected)) : receiveFrequency(); }
+    int transmitFrequency() const
+    {
+        return split ? frequency(other(selected)) : receiveFrequency();
+    }
     bool isSplit() const { return split; }
     bool isTransmitting() const { return transmitting; }
 

@@ -31,6 +31,13 @@ bool inCoverage(qint64 hz)
 constexpr qint64 kTransponderPassbandHz = 100'000;
 constexpr double kLargestDopplerRatio = 2.6e-5;
 
+// How far from the nominal downlink a report may lie and still be the satellite's downlink.
+qint64 downlinkWindowHz(qint64 nominalRxHz)
+{
+    return kTransponderPassbandHz
+            + qint64(std::ceil(2 * kLargestDopplerRatio * double(nominalRxHz)));
+}
+
 QString megahertz(qint64 hz)
 {
     return QString::number(double(hz) / 1e6, 'f', 6);
@@ -52,11 +59,6 @@ Corvane::~Corvane()
     disconnect(link, &IICOMcomm::dataReceived, this, &Corvane::onDataReceived);
     disconnect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
     delete link;
-}
-
-qint64 Corvane::downlinkWindowHz(int nominalRxHz)
-{
-    return kTransponderPassbandHz + qint64(std::ceil(2 * kLargestDopplerRatio * nominalRxHz));
 }
 
 void Corvane::init()

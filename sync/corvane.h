@@ -38,9 +38,6 @@ public:
     void setNominalRxFrequency(int hz);
     void setNominalTxFrequency(int hz);
 
-    // How far from the nominal downlink a report may lie and still be the satellite's downlink.
-    static qint64 downlinkWindowHz(int nominalRxHz);
-
 signals:
     void initDone(bool success, QString message);
     void rxFrequencyChanged();

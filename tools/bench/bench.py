@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Measures what an operator feels, each against its reference from the same run, and writes
-docs/performance.md: reaction latency (knob step to retune frame, against a bare pty echo),
-receive-path throughput (against the line's maximum frame rate), start-up time and footprint
-(against an empty Qt widgets window). Run through scripts/bench, which builds first."""
+docs/performance.md: reaction latency (knob step to retune frame, against a bare pty echo), the
+knob spun on a line paced like 115200 baud (against the line's own time), receive-path
+throughput (against the line's maximum frame rate), start-up time and footprint (against an
+empty Qt widgets window). Run through scripts/bench, which builds first. BENCH_BASELINE may name
+another build's corvane binary, measured on the paced line beside this one."""
 
 import json
 import os
@@ -37,6 +39,11 @@ LINE_FRAMES_PER_S = LINE_BYTES_PER_S / 11
 
 # A fast pass so that one run gives well over a thousand knob steps: 20 kHz in 10 Hz steps.
 PASS = ["--duration", "15", "--shift", "10000", "--step", "10"]
+SIM_RX, SIM_TX = 435300000, 145900000  # the simulator's default pair, Corvane's nominal one
+BASELINE = os.environ.get("BENCH_BASELINE")
+# The knob on the paced line: steps a second, each run two seconds long, in 10 Hz steps.
+KNOB_RATES = [10, 100, 500, 2000]
+SPIN_SECONDS = 2
 
 
 def log(*args):
@@ -48,7 +55,8 @@ class Simulator:
         self.dir = tempfile.TemporaryDirectory()
         self.log = Path(self.dir.name) / "frames.log"
         self.process = subprocess.Popen([str(SIM), *options, "--log", str(self.log)],
-                                        stdout=subprocess.PIPE, text=True)
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        text=True)
         self.port = self.process.stdout.readline().strip()
 
     def entries(self):
@@ -58,6 +66,15 @@ class Simulator:
             if len(fields) == 3 and fields[1] in ("in", "out"):
                 rows.append((float(fields[0]), fields[1], fields[2]))
         return rows
+
+    def command(self, line):
+        """Works the simulated radio's front panel."""
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
+    def events(self):
+        return [(float(l.split()[0]), " ".join(l.split()[2:]))
+                for l in self.log.read_text().splitlines() if l.split()[1:2] == ["ev"]]
 
     def stop(self):
         self.process.terminate()
@@ -74,6 +91,35 @@ def step_latencies(entries, answer):
     steps = [t for t, d, f in entries if d == "out" and is_transceive(f)]
     answers = [t for t, d, f in entries if d == "in" and answer(f)]
     return [(a - s) * 1000 for s, a in zip(steps, answers)], len(steps), len(answers)
+
+
+def bcd(frame_hex):
+    """The frequency in five BCD bytes, least significant pair first."""
+    pairs = [frame_hex[i:i + 2] for i in range(0, 10, 2)]
+    return int("".join(reversed(pairs)))
+
+
+def doppler(rx, nominal_rx=SIM_RX, nominal_tx=SIM_TX):
+    """The uplink for a downlink, in exact integers truncated toward zero."""
+    shift = abs(nominal_tx * (rx - nominal_rx)) // nominal_rx
+    return nominal_tx - (shift if rx >= nominal_rx else -shift)
+
+
+def retune_latencies(entries):
+    """Milliseconds from each knob step to the retune for it, paired by content: a retune
+    answers the latest step whose downlink gives its uplink; merged steps get none."""
+    latest = {}  # uplink -> time of the latest step that asks for it
+    latencies, steps, retunes = [], 0, 0
+    for t, d, f in entries:
+        if d == "out" and is_transceive(f):
+            steps += 1
+            latest[doppler(bcd(f[10:20]))] = t
+        elif d == "in" and f.startswith("fefea4e02501") and len(f) == 24:
+            retunes += 1
+            asked = latest.pop(bcd(f[12:22]), None)
+            if asked is not None:
+                latencies.append((t - asked) * 1000)
+    return latencies, steps, retunes
 
 
 def percentile(values, p):
@@ -184,14 +230,52 @@ def latency_runs(x):
         time.sleep(1)
         x.click(window, 247, 94)  # the sync button
         time.sleep(2 + 16.5)
-        lat, steps, answers = step_latencies(
-            sim.entries(), lambda f: f.startswith("fefea4e02501") and len(f) == 24)
+        lat, steps, answers = retune_latencies(sim.entries())
         stop(process)
         sim.stop()
         corvane.append((lat, steps))
         log(f"corvane run {run + 1}: {steps} steps, {answers} retunes, "
             f"median {statistics.median(lat):.3f} ms")
     return floor, corvane
+
+
+def paced_run(x, binary):
+    """The knob spun at each rate in turn on a line paced like 115200 baud. Per rate: the
+    latency of the retunes (step to retune, by content), and after the knob stops the time from
+    the radio's last report leaving the line to the retune for it arriving; and Corvane's
+    resident memory after each rate."""
+    sim = Simulator("--no-pass", "--baud", "115200")
+    process, _, window = x.start_until_mapped([str(binary), "--port", sim.port])
+    time.sleep(1.5)
+    x.click(window, 247, 94)  # the sync button
+    time.sleep(0.5)
+    rows = []
+    for i, rate in enumerate(KNOB_RATES):
+        done_before = len([e for e in sim.events() if e[1] == "spin done"])
+        start = time.monotonic()
+        sim.command(f"spin {10 if i % 2 == 0 else -10} {rate * SPIN_SECONDS} {rate}")
+        while len([e for e in sim.events() if e[1] == "spin done"]) == done_before:
+            if time.monotonic() - start > 120:
+                break
+            time.sleep(0.05)
+        time.sleep(3)  # whatever is behind catches up
+        stopped = [t for t, e in sim.events() if e == "spin done"][-1]
+        began = [t for t, e in sim.events() if e.startswith("spin ") and e != "spin done"][-1]
+        entries = [e for e in sim.entries() if e[0] >= began]
+        lat, steps, retunes = retune_latencies(entries)
+        reports = [(t, f) for t, d, f in entries if d == "out" and is_transceive(f)]
+        last_t, last_f = reports[-1]
+        final = [t for t, d, f in entries if d == "in" and f.startswith("fefea4e02501")
+                 and bcd(f[12:22]) == doppler(bcd(last_f[10:20])) and t >= last_t]
+        tail = (final[0] - last_t) * 1000 if final else None
+        behind = (final[0] - stopped) * 1000 if final else None
+        rss = proc_status(process.pid, "VmRSS") / 1024
+        rows.append((rate, steps, len(reports), retunes, lat, tail, behind, rss))
+        log(f"{binary.name if hasattr(binary, 'name') else binary} at {rate}/s: {len(reports)} "
+            f"reports, {retunes} retunes, tail {tail} ms, behind {behind} ms, {rss:.1f} MB")
+    stop(process)
+    sim.stop()
+    return rows
 
 
 def throughput_runs():
@@ -276,16 +360,20 @@ def main():
         throughput, port_list = throughput_runs()
         log("reaction latency…")
         floor, corvane = latency_runs(x)
+        log("paced line…")
+        paced = {"Corvane": paced_run(x, CORVANE)}
+        if BASELINE:
+            paced["baseline"] = paced_run(x, BASELINE)
         log("start-up…")
         startup, identity = startup_runs(x)
         log("footprint…")
         footprint = footprint_runs(x)
     finally:
         x.stop()
-    write_report(throughput, port_list, floor, corvane, startup, identity, footprint)
+    write_report(throughput, port_list, floor, corvane, paced, startup, identity, footprint)
 
 
-def write_report(throughput, port_list, floor, corvane, startup, identity, footprint):
+def write_report(throughput, port_list, floor, corvane, paced, startup, identity, footprint):
     cpu_model = next((l.split(":", 1)[1].strip() for l in
                       Path("/proc/cpuinfo").read_text().splitlines()
                       if l.startswith("model name")), platform.processor())
@@ -330,6 +418,38 @@ def write_report(throughput, port_list, floor, corvane, startup, identity, footp
     add(f"Targets: median within 0.5 ms of the floor — "
         f"{'met' if statistics.median(c_med) - statistics.median(f_med) <= 0.5 else 'missed'}; "
         f"99th percentile under 2 ms — {'met' if statistics.median(c_p99) < 2 else 'missed'}.")
+    add("")
+
+    add("## The knob spun on a paced line")
+    add("")
+    add("`corvane-radiosim --no-pass --baud 115200` carries bytes both ways no faster than a "
+        "115200-baud line, so a client that writes faster backs up in its own buffers as on a "
+        "real port; the radio's reports of the knob that have not started on the line yet are "
+        f"superseded by newer ones. With Sync down, the knob is spun for {SPIN_SECONDS} s at each "
+        "rate in turn (`spin ±10 COUNT RATE`). Latency is from a knob report leaving the line "
+        "to the retune for it arriving (paired by content; merged steps have none). The tail is "
+        "from the radio's last report leaving the line to the retune for it arriving; *behind* "
+        "is the same retune from the moment the knob stopped. The line's own time for one "
+        "knob step's frames (report 11 bytes out, 0F and 1C 00 asked and answered, the retune "
+        f"12 bytes in) is {(11 + 13 + 15 + 12) / LINE_BYTES_PER_S * 1000:.1f} ms.")
+    add("")
+    add("| Build | Knob rate | Reports on the line | Retunes | Latency median / max | Tail "
+        "| Behind | Resident memory after |")
+    add("|---|---|---|---|---|---|---|---|")
+    for build, rows in paced.items():
+        for rate, steps, reports, retunes, lat, tail, behind, rss in rows:
+            lat_text = (f"{statistics.median(lat):.1f} / {max(lat):.1f} ms" if lat else "—")
+            tail_text = f"{tail:.1f} ms" if tail is not None else "never"
+            behind_text = f"{behind:.1f} ms" if behind is not None else "never"
+            add(f"| {build} | {rate}/s | {reports} | {retunes} | {lat_text} | {tail_text} | "
+                f"{behind_text} | {rss:.1f} MB |")
+    ours = paced["Corvane"]
+    bounded = all(r[5] is not None and r[5] <= 5 for r in ours)
+    flat = max(r[7] for r in ours) - min(r[7] for r in ours) < 2
+    add("")
+    add(f"Targets: after the knob stops, the last retune within 5 ms of the line draining at "
+        f"every rate — {'met' if bounded else 'missed'}; memory flat while spinning — "
+        f"{'met' if flat else 'missed'}.")
     add("")
 
     add("## Receive-path throughput")

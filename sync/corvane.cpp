@@ -24,10 +24,11 @@ bool inCoverage(qint64 hz)
     return (hz >= 30'000 && hz <= 199'999'999) || (hz >= 400'000'000 && hz <= 470'000'000);
 }
 
-// The window's two parts. A linear transponder passes a band of about 100 kHz, anywhere in
-// which the operator may tune. Over a pass the Doppler shift runs from about +v/c to -v/c of
-// the frequency, with v at most a low orbit's 7.8 km/s: 2.6e-5. The nominal downlink may have
-// been taken at either end, so the downlink can lie twice that shift away from it.
+// The window a downlink report must fall in, around the nominal downlink, has two parts. A
+// linear transponder passes a band of about 100 kHz, anywhere in which the operator may tune.
+// Over a pass the Doppler shift runs from about +v/c to -v/c of the frequency, with v at most a
+// low orbit's 7.8 km/s: 2.6e-5. The nominal downlink may have been taken at either end, so the
+// downlink can lie twice that shift away from it.
 constexpr qint64 kTransponderPassbandHz = 100'000;
 constexpr double kLargestDopplerRatio = 2.6e-5;
 

@@ -94,6 +94,7 @@ void Corvane::onConnectionLost()
     linkUp = false;
     answerTimer.stop();
     step = Step::Idle;
+    stateAskedAhead = false;
     stopSync();
     emit connectionLost(
             QCoreApplication::translate("CorvaneGui", "Error: connection to IC705 lost!"));
@@ -186,8 +187,14 @@ void Corvane::onDataReceived(const QByteArrayList &data)
 void Corvane::onReport(int hz)
 {
     pendingRx = hz;
-    if (step == Step::Idle)
+    if (step == Step::Idle) {
         startStateCheck();
+    } else if (step != Step::CheckingState && !stateAskedAhead) {
+        // Ask now, behind what is under way: the radio answers in order, so the answers still
+        // come after this report, and the next retune need not wait a round trip for them.
+        stateAskedAhead = true;
+        askState();
+    }
 }
 
 void Corvane::startStateCheck()
@@ -195,9 +202,14 @@ void Corvane::startStateCheck()
     // Everything is in place before the writes: a link may answer from inside them.
     step = Step::CheckingState;
     stateCheckWanted = false;
+    answerTimer.start();
+    askState();
+}
+
+void Corvane::askState()
+{
     splitAnswered = false;
     transmitStateAnswered = false;
-    answerTimer.start();
     link->write(codec.readSplitRequest());
     link->write(codec.readTransmitStateRequest());
 }
@@ -237,14 +249,23 @@ void Corvane::finishStep()
 {
     answerTimer.stop();
     step = Step::Idle;
-    if (pendingRx != -1 || stateCheckWanted)
+    if (stateAskedAhead) {
+        // The answers are on their way, or here already.
+        stateAskedAhead = false;
+        step = Step::CheckingState;
+        stateCheckWanted = false;
+        answerTimer.start();
+        onStateAnswered();
+    } else if (pendingRx != -1 || stateCheckWanted) {
         startStateCheck();
+    }
 }
 
 void Corvane::onAnswerMissing()
 {
     qCDebug(lcCiv) << "No answer from the radio within" << kAnswerWait.count() << "ms";
     step = Step::Idle;
+    stateAskedAhead = false;
     pendingRx = -1;
     releaseSync(
             QCoreApplication::translate("CorvaneGui", "Sync released: the IC705 did not answer."));

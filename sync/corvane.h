@@ -65,6 +65,7 @@ private:
     void onConnectionLost();
     void onReport(int hz);
     void startStateCheck();
+    void askState();
     void onStateAnswered();
     void finishStep();
     void onAnswerMissing();
@@ -87,6 +88,7 @@ private:
     Step step = Step::Idle;
     int pendingRx = -1; // the latest report not yet checked against the radio's state
     bool stateCheckWanted = false; // Sync was pressed while an exchange was under way
+    bool stateAskedAhead = false; // split and the transmit state asked for the next report
     int split = -1; // 1 on, 0 off, -1 not known
     int transmitting = -1;
     bool splitAnswered = false;

@@ -21,10 +21,13 @@ void FakeLink::write(const QByteArray &message)
     if (!answersState)
         return;
     // 0F and 1C 00, and the radio's answers, spelled out here rather than by the codec.
-    if (message == QByteArray::fromHex("fefea4e00ffd"))
+    if (message == QByteArray::fromHex("fefea4e00ffd")) {
+        answeredSplit = split;
         receive({QByteArray::fromHex(split ? "fefee0a40f01fd" : "fefee0a40f00fd")});
-    else if (message == QByteArray::fromHex("fefea4e01c00fd"))
+    } else if (message == QByteArray::fromHex("fefea4e01c00fd")) {
+        answeredTransmitting = transmitting;
         receive({QByteArray::fromHex(transmitting ? "fefee0a41c0001fd" : "fefee0a41c0000fd")});
+    }
     if (uplinkHz < 0)
         return;
     if (message == QByteArray::fromHex("fefea4e01c03fd")) {

@@ -32,6 +32,9 @@ public:
     bool split = true;
     bool transmitting = false;
     int uplinkHz = -1; // -1: reads of the uplink and retunes go unanswered
+    // What the last answers said: what the controller may rightly believe.
+    bool answeredTransmitting = false;
+    bool answeredSplit = true;
 
 private:
     bool initSucceeds;

@@ -155,8 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             link->receive({frame});
             const QByteArray written = link->written.join();
 
+            // The link answers the controller's questions at once, while a radio answers them
+            // in order behind what it is doing; so what the controller may go by is what the
+            // last answers said, not the radio's state at this moment.
             if (controller.rxFrequency() != rxBefore
-                && (!reported.contains(controller.rxFrequency()) || link->transmitting))
+                && (!reported.contains(controller.rxFrequency()) || link->answeredTransmitting))
                 fail("took for the downlink what the radio did not report while receiving", frame,
                      written);
 
@@ -168,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     fail("wrote a frame the codec does not build", frame, written);
                 if (!trackingBefore)
                     fail("retuned while not tracking", frame, written);
-                if (link->transmitting || !link->split)
+                if (link->answeredTransmitting || !link->answeredSplit)
                     fail("retuned while transmitting or with split off", frame, written);
                 const int downlink = controller.rxFrequency();
                 const int nRx = controller.nominalRxFrequency();

@@ -371,6 +371,10 @@ void TestCorvane::reportsMergeWhileRetuneInFlight()
     f.link->receive({transceive(435011000), transceive(435012000)});
     f.link->receive({transceive(435013000)});
     QCOMPARE(toHex(f.retunes()), toHex({setUnselectedVfo(145896646)}));
+    // The radio's state for the waiting steps is asked once, behind the retune under way.
+    QCOMPARE(toHex(f.link->written),
+             toHex({kReadSplit, kReadPtt, setUnselectedVfo(145896646), kReadTx, kReadSplit,
+                    kReadPtt}));
 
     f.link->receive({kOk, txReply(145896646)});
     // 145,900,000 - trunc(145,900,000 * 13,000 / 435,000,000) = 145,900,000 - 4,360

@@ -439,8 +439,8 @@ def write_report(throughput, port_list, floor, corvane, paced, startup, identity
     for build, rows in paced.items():
         for rate, steps, reports, retunes, lat, tail, behind, rss in rows:
             lat_text = (f"{statistics.median(lat):.1f} / {max(lat):.1f} ms" if lat else "—")
-            tail_text = f"{tail:.1f} ms" if tail is not None else "never"
-            behind_text = f"{behind:.1f} ms" if behind is not None else "never"
+            tail_text = f"{tail:.1f} ms" if tail is not None else "not within 3 s"
+            behind_text = f"{behind:.1f} ms" if behind is not None else "not within 3 s"
             add(f"| {build} | {rate}/s | {reports} | {retunes} | {lat_text} | {tail_text} | "
                 f"{behind_text} | {rss:.1f} MB |")
     ours = paced["Corvane"]

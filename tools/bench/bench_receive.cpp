@@ -36,8 +36,9 @@ QByteArray bcd(int hz)
     return bytes;
 }
 
-// What a tracked radio sends: per knob step a transceive frame, the acknowledgement of the
-// retune and the answer to the uplink read; now and then a stray byte on the line.
+// What a tracked radio sends: per knob step a transceive frame, the answers to the questions
+// about split and the transmitter, the acknowledgement of the retune and the answer to the
+// uplink read; now and then a stray byte on the line.
 QByteArray trackedStream(int steps, int *frames)
 {
     QByteArray stream;
@@ -45,10 +46,12 @@ QByteArray trackedStream(int steps, int *frames)
     for (int i = 0; i < steps; ++i) {
         stream += QByteArray::fromHex("fefe00a400") + bcd(435000000 + 10 * (i % 2000))
                 + QByteArray::fromHex("fd");
+        stream += QByteArray::fromHex("fefee0a40f01fd"); // split on
+        stream += QByteArray::fromHex("fefee0a41c0000fd"); // receiving
         stream += QByteArray::fromHex("fefee0a4fbfd");
         stream += QByteArray::fromHex("fefee0a41c03") + bcd(145900000 - 3 * (i % 2000))
                 + QByteArray::fromHex("fd");
-        *frames += 3;
+        *frames += 5;
         if (i % 50 == 0) {
             stream += QByteArray::fromHex("00");
         }

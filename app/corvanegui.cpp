@@ -43,6 +43,8 @@ CorvaneGui::CorvaneGui(QWidget *parent, IICOMcomm *link)
 
     connect(controller, &Corvane::connectionLost, this, &CorvaneGui::onConnectionLost);
     connect(controller, &Corvane::syncReleased, this, &CorvaneGui::onSyncReleased);
+    connect(controller, &Corvane::connectionRestored, this, &CorvaneGui::onConnectionRestored);
+    connect(controller, &Corvane::radioBusy, this, &CorvaneGui::onRadioBusy);
     connect(form->nominalRxFrequency, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             [this] { nominalRxEdited = nominalRxEdited || !showingNominals; });
     connect(form->nominalTxFrequency, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
@@ -63,6 +65,8 @@ CorvaneGui::~CorvaneGui()
                &CorvaneGui::onNominalTxFrequencyChanged);
     disconnect(controller, &Corvane::connectionLost, this, &CorvaneGui::onConnectionLost);
     disconnect(controller, &Corvane::syncReleased, this, &CorvaneGui::onSyncReleased);
+    disconnect(controller, &Corvane::connectionRestored, this, &CorvaneGui::onConnectionRestored);
+    disconnect(controller, &Corvane::radioBusy, this, &CorvaneGui::onRadioBusy);
     delete controller;
     delete form;
 }
@@ -180,8 +184,8 @@ void CorvaneGui::on_syncButton_toggled(bool checked)
     }
 }
 
-// The radio is gone for the rest of the run: say so for good and offer nothing that would look
-// as if it still worked.
+// The radio is gone: say so until it is back, and offer nothing that would look as if it still
+// worked.
 void CorvaneGui::onConnectionLost(QString message)
 {
     form->syncButton->setChecked(false);
@@ -195,6 +199,20 @@ void CorvaneGui::onConnectionLost(QString message)
 void CorvaneGui::onSyncReleased(QString message)
 {
     form->syncButton->setChecked(false);
+    showStatus(message, 0);
+}
+
+// Back, or there at last after a start without it. Sync stays up until the operator presses
+// it: the radio may have come back in another state.
+void CorvaneGui::onConnectionRestored(QString message)
+{
+    form->syncButton->setEnabled(true);
+    form->readNominalButton->setEnabled(true);
+    showStatus(message, kStatusMessageTimeout);
+}
+
+void CorvaneGui::onRadioBusy(QString message)
+{
     showStatus(message, 0);
 }
 

@@ -36,6 +36,8 @@ private slots:
     void on_readNominalButton_clicked();
     void onConnectionLost(QString message);
     void onSyncReleased(QString message);
+    void onConnectionRestored(QString message);
+    void onRadioBusy(QString message);
 
 private:
     void fitFontToForm();

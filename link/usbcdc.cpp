@@ -1,6 +1,7 @@
 #include "usbcdc.h"
 
 #include "corvanelogging.h"
+#include "linestate.h"
 
 UsbCdc::UsbCdc(const QString &portName, int baudRate, int writeTimeout)
     : port(new QSerialPort(portName))
@@ -78,8 +79,17 @@ void UsbCdc::readData()
 // Once the device is gone (unplugged, or the other end of the line hung up), the port keeps
 // reporting it: on Linux the read notifier fires again at once, forever. Close the port, but
 // not from inside its own signal.
+//
+// A failed read alone is not that: when another program reads the same port and takes the
+// bytes first, the read finds none (EAGAIN). The port is fine; only a hung-up line is lost.
 void UsbCdc::onErrorOccurred(QSerialPort::SerialPortError error)
 {
+    if (error == QSerialPort::ReadError && port->isOpen() && !LineState::hungUp(*port)) {
+        qCDebug(lcCiv) << "Read failed on" << port->portName()
+                       << "but the line is up:" << port->errorString();
+        port->clearError();
+        return;
+    }
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
     QMetaObject::invokeMethod(this, &UsbCdc::closeAfterFailure, Qt::QueuedConnection);

@@ -57,32 +57,71 @@ Corvane::Corvane(IICOMcomm *link)
 
 Corvane::~Corvane()
 {
-    disconnect(link, &IICOMcomm::dataReceived, this, &Corvane::onDataReceived);
-    disconnect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
+    disconnect(link, nullptr, this, nullptr);
     delete link;
 }
 
 void Corvane::init()
 {
     connect(link, &IICOMcomm::initComplete, this, &Corvane::onInitComplete);
+    connect(link, &IICOMcomm::portBusy, this, &Corvane::onPortBusy);
     link->init();
 }
 
 void Corvane::onInitComplete(bool success)
 {
     disconnect(link, &IICOMcomm::initComplete, this, &Corvane::onInitComplete);
+    startReported = true;
+    // Whether or not the radio is there now, the link keeps looking and says when it is.
+    connect(link, &IICOMcomm::connectionRestored, this, &Corvane::onConnectionRestored);
     if (!success) {
-        emit initDone(false, QCoreApplication::translate("CorvaneGui", "Error: IC705 not found!"));
+        emit initDone(false,
+                      busyPort.isEmpty()
+                              ? QCoreApplication::translate("CorvaneGui", "Error: IC705 not found!")
+                              : QCoreApplication::translate(
+                                        "CorvaneGui", "Error: %1 is in use by another program.")
+                                        .arg(busyPort));
         return;
     }
     emit initDone(true,
                   QCoreApplication::translate("CorvaneGui", "Communication established on %1.")
                           .arg(link->portName));
-    connect(link, &IICOMcomm::dataReceived, this, &Corvane::onDataReceived);
-    connect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
+    readRadio();
+}
+
+void Corvane::onConnectionRestored()
+{
+    emit connectionRestored(
+            QCoreApplication::translate("CorvaneGui", "Communication established on %1.")
+                    .arg(link->portName));
+    readRadio();
+}
+
+void Corvane::onPortBusy(const QString &portName)
+{
+    busyPort = portName;
+    // Before the start's outcome, its own message says it; afterwards this is news.
+    if (startReported) {
+        emit radioBusy(
+                QCoreApplication::translate("CorvaneGui", "Error: %1 is in use by another program.")
+                        .arg(portName));
+    }
+}
+
+// The link is up: read the radio as at start-up. The operating frequency first, then what
+// makes it the downlink or not; the uplink is read once that is known. The nominal pair stays
+// what it is.
+void Corvane::readRadio()
+{
+    connect(link, &IICOMcomm::dataReceived, this, &Corvane::onDataReceived, Qt::UniqueConnection);
+    connect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost,
+            Qt::UniqueConnection);
     linkUp = true;
-    // The operating frequency first, then what makes it the downlink or not; the uplink is
-    // read once that is known.
+    busyPort.clear();
+    answerTimer.stop();
+    step = Step::Idle;
+    stateAskedAhead = false;
+    pendingRx = -1;
     link->write(codec.readFrequencyRequest());
     startStateCheck();
 }
@@ -90,7 +129,8 @@ void Corvane::onInitComplete(bool success)
 // Without this the window would go on looking alive, Sync down, while nothing reaches the radio.
 void Corvane::onConnectionLost()
 {
-    disconnect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
+    if (!linkUp)
+        return;
     linkUp = false;
     answerTimer.stop();
     step = Step::Idle;

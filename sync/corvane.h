@@ -44,8 +44,13 @@ signals:
     void txFrequencyChanged();
     void nominalRxFrequencyChanged();
     void nominalTxFrequencyChanged();
-    // The radio went away: tracking has stopped and nothing more reaches it.
+    // The radio went away: tracking has stopped and nothing reaches it until it is back.
     void connectionLost(QString message);
+    // The radio is there again (or at last), and its frequencies are being read. Tracking
+    // waits for the operator: the radio may be back in another state.
+    void connectionRestored(QString message);
+    // The radio's port is held by another program.
+    void radioBusy(QString message);
     // Tracking stopped, or would not start, because a retune was unsafe or refused; `message`
     // tells the operator why.
     void syncReleased(QString message);
@@ -63,6 +68,9 @@ private:
     void onInitComplete(bool success);
     void onDataReceived(const QByteArrayList &data);
     void onConnectionLost();
+    void onConnectionRestored();
+    void onPortBusy(const QString &portName);
+    void readRadio();
     void onReport(int hz);
     void startStateCheck();
     void askState();
@@ -84,7 +92,9 @@ private:
     int m_nominalRxFrequency = -1; // -1: not known yet
     int m_nominalTxFrequency = -1;
 
-    bool linkUp = false; // between a successful start and the loss of the radio
+    bool startReported = false; // initDone has been emitted
+    bool linkUp = false; // while the link is up
+    QString busyPort; // the radio's port another program holds, as the link last said
     Step step = Step::Idle;
     int pendingRx = -1; // the latest report not yet checked against the radio's state
     bool stateCheckWanted = false; // Sync was pressed while an exchange was under way

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The transceiver link as the sync controller sees it: start it, send it whole CI-V frames,
-// and receive whole frames from it. The controller owns the link it drives.
+// and receive whole frames from it. The controller owns the link it drives. A link may come up
+// later than its start, and come back after it was lost.
 class IICOMcomm : public QObject
 {
     Q_OBJECT
@@ -14,11 +15,11 @@ public:
     explicit IICOMcomm(QObject *parent = nullptr);
     ~IICOMcomm() override;
 
-    // The system name of the serial port, set once init() has succeeded.
+    // The system name of the serial port, set once the link is up.
     QString portName;
 
 public slots:
-    // Starts the link; ends by emitting initComplete.
+    // Starts the link; initComplete follows, once, when the first attempt has an outcome.
     virtual void init() = 0;
     // Sends one whole frame; dropped silently while the link is not up.
     virtual void write(const QByteArray &message) = 0;
@@ -27,6 +28,10 @@ public slots:
 signals:
     void initComplete(bool success);
     void dataReceived(QByteArrayList data);
-    // The link went down for good after it was up (the radio's port is gone); emitted once.
+    // The link went down after it was up (the radio's port is gone); emitted once per loss.
     void connectionLost();
+    // Up again, on portName, after a failed start or a loss.
+    void connectionRestored();
+    // The radio's port is held by another program, which keeps the link from coming up.
+    void portBusy(QString portName);
 };

@@ -30,8 +30,8 @@ void TestStack::startsReadsAndTracks()
 
     CorvaneGui window(nullptr, new IC705Serial([ports] { return ports; }));
     window.show();
-    QCOMPARE(window.statusBar()->currentMessage(),
-             QStringLiteral("Communication established on %1.").arg(pty.portName()));
+    QTRY_COMPARE(window.statusBar()->currentMessage(),
+                 QStringLiteral("Communication established on %1.").arg(pty.portName()));
     auto *rxSpin = window.findChild<QDoubleSpinBox *>(QStringLiteral("nominalRxFrequency"));
     auto *txSpin = window.findChild<QDoubleSpinBox *>(QStringLiteral("nominalTxFrequency"));
     auto *txDisplay = window.findChild<QLCDNumber *>(QStringLiteral("actualTxFrequency"));
@@ -66,7 +66,7 @@ void TestStack::radioNotAnsweringLeavesWindowPassive()
     MessageCapture log;
 
     CorvaneGui window(nullptr, link);
-    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Error: IC705 not found!"));
+    QTRY_COMPARE(window.statusBar()->currentMessage(), QStringLiteral("Error: IC705 not found!"));
     QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("syncButton"))->isEnabled());
     QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("readNominalButton"))->isEnabled());
     pty.write(QByteArray::fromHex("fefe00a4000000013504fd"));

@@ -66,6 +66,8 @@ struct Operator
         link->useOnlyPort(port);
         window = std::make_unique<CorvaneGui>(nullptr, link);
         window->show();
+        // The window comes first; the search for the radio runs from the event loop.
+        QTRY_VERIFY(!status().isEmpty());
         if (waitForStart && find<QPushButton>("syncButton")->isEnabled())
             QTRY_VERIFY(spin("nominalTxFrequency") > 0);
     }

@@ -62,6 +62,15 @@ ScriptedRadio::Script scriptFor(Radio radio)
     return [](const QByteArray &) -> QByteArrayList { return {}; };
 }
 
+// Starts the link and waits for the outcome of its first search, which comes from the event
+// loop.
+bool startLink(IC705Serial &link)
+{
+    QSignalSpy done(&link, &IC705Serial::initComplete);
+    link.init();
+    return done.wait(5000) && done.count() == 1;
+}
+
 // One port offered to discovery: a pseudo-terminal with a radio of some kind on its far side,
 // or a name that cannot be opened.
 struct Port
@@ -156,7 +165,7 @@ void TestIC705Serial::discovery()
     IC705Serial link([candidates] { return candidates; });
     QSignalSpy complete(&link, &IC705Serial::initComplete);
     MessageCapture log;
-    link.init();
+    QVERIFY(startLink(link));
     QCOMPARE(complete.count(), 1);
     QCOMPARE(complete.at(0).at(0).toBool(), found >= 0);
     QCOMPARE(link.portName, found >= 0 ? candidates.at(found).name : QString());
@@ -215,7 +224,7 @@ void TestIC705Serial::probesOneAtATime()
                                                    {second.portName(), kIcom, kIc705}};
     IC705Serial link([ports] { return ports; });
     MessageCapture log;
-    link.init();
+    QVERIFY(startLink(link));
     QCOMPARE(link.portName, second.portName());
     QCOMPARE(silent.received().size(), 1);
     QVERIFY(firstClosedWhenSecondProbed);
@@ -236,7 +245,7 @@ void TestIC705Serial::onlyPortSkipsTheUsbIds()
     link.useOnlyPort(pty.portName());
     QSignalSpy complete(&link, &IC705Serial::initComplete);
     MessageCapture log;
-    link.init();
+    QVERIFY(startLink(link));
     QCOMPARE(complete.count(), 1);
     QVERIFY(complete.at(0).at(0).toBool());
     QCOMPARE(link.portName, pty.portName());
@@ -248,7 +257,7 @@ void TestIC705Serial::onlyPortSkipsTheUsbIds()
     IC705Serial other;
     other.useOnlyPort(echo.portName());
     QSignalSpy otherComplete(&other, &IC705Serial::initComplete);
-    other.init();
+    QVERIFY(startLink(other));
     QCOMPARE(otherComplete.count(), 1);
     QVERIFY(!otherComplete.at(0).at(0).toBool());
 }
@@ -261,7 +270,7 @@ void TestIC705Serial::framesFlowBothWays()
     IC705Serial link([ports] { return ports; });
     QSignalSpy received(&link, &IC705Serial::dataReceived);
     MessageCapture log;
-    link.init();
+    QVERIFY(startLink(link));
     QCOMPARE(link.portName, pty.portName());
 
     link.write(codec.readFrequencyRequest());
@@ -291,7 +300,7 @@ void TestIC705Serial::writesDroppedUntilUp()
     MessageCapture log;
     link.write(codec.readFrequencyRequest());
     link.setRequestToSend(true);
-    link.init(); // the radio stays silent: not found
+    QVERIFY(startLink(link)); // the radio stays silent: not found
     link.write(codec.readTxFrequencyRequest());
     QTest::qWait(100);
     QCOMPARE(radio.received(), QByteArrayList {codec.readIdRequest()});
@@ -306,7 +315,7 @@ void TestIC705Serial::hangUpIsReportedOnce()
     IC705Serial link([ports] { return ports; });
     QSignalSpy lost(&link, &IC705Serial::connectionLost);
     MessageCapture log;
-    link.init();
+    QVERIFY(startLink(link));
     QVERIFY(!link.portName.isEmpty());
 
     radio.reset();
@@ -325,7 +334,7 @@ void TestIC705Serial::discoveryLogFollowsLoggingRules()
     IC705Serial link([ports] { return ports; });
     MessageCapture log;
     QLoggingCategory::setFilterRules(QStringLiteral("corvane.discovery.debug=false"));
-    link.init();
+    QVERIFY(startLink(link));
     QLoggingCategory::setFilterRules(QString());
     QVERIFY(!link.portName.isEmpty());
     QCOMPARE(log.debug().size(), 2);

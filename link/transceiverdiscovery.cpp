@@ -1,0 +1,230 @@
+#include "transceiverdiscovery.h"
+
+#include "corvanelogging.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <chrono>
+
+// The search for the radio: serial ports seen, the port found, ports that would not open.
+Q_LOGGING_CATEGORY(lcDiscovery, "corvane.discovery")
+
+namespace {
+constexpr quint8 kRadioAddress = 0xA4;
+constexpr quint8 kControllerAddress = 0xE0;
+constexpr char kBroadcastAddress = 0x00;
+constexpr int kDestinationOffset = 2;
+constexpr quint16 kIcomVendorId = 0x0C26;
+constexpr quint16 kIc705ProductId = 0x0036;
+constexpr int kBaudRate = 115200;
+constexpr std::chrono::milliseconds kReadWait {1000};
+// While another program holds a candidate nothing in /dev changes when it lets go: look again
+// now and then. Opening a held port fails at once, so this costs next to nothing.
+constexpr std::chrono::milliseconds kBusyRetry {2000};
+} // namespace
+
+TransceiverDiscovery::TransceiverDiscovery(PortLister listPorts, QObject *parent)
+    : QObject(parent)
+    , listPorts(listPorts ? listPorts : PortLister(systemPorts))
+    , systemLister(!listPorts)
+    , codec(kRadioAddress, kControllerAddress)
+    , watcher([this] { return watchedNames(); })
+{
+    probeTimer.setSingleShot(true);
+    probeTimer.setInterval(kReadWait);
+    connect(&probeTimer, &QTimer::timeout, this, &TransceiverDiscovery::finishProbe);
+    busyRetry.setSingleShot(true);
+    busyRetry.setInterval(kBusyRetry);
+    connect(&busyRetry, &QTimer::timeout, this, &TransceiverDiscovery::search);
+    connect(&watcher, &DeviceWatcher::changed, this, &TransceiverDiscovery::search);
+}
+
+TransceiverDiscovery::~TransceiverDiscovery() = default;
+
+QList<TransceiverDiscovery::PortCandidate> TransceiverDiscovery::systemPorts()
+{
+    QList<PortCandidate> ports;
+    const auto infos = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : infos) {
+        ports.append({info.portName(),
+                      info.hasVendorIdentifier() ? info.vendorIdentifier() : quint16(0),
+                      info.hasProductIdentifier() ? info.productIdentifier() : quint16(0)});
+    }
+    return ports;
+}
+
+void TransceiverDiscovery::useOnlyPort(const QString &portName)
+{
+    onlyPort = portName;
+}
+
+// What the search watches: the one port named (whether it exists, and where a link to it
+// points), the lister's ports when it was given one, or the system's serial devices.
+QStringList TransceiverDiscovery::watchedNames() const
+{
+    if (!onlyPort.isEmpty()) {
+        const QFileInfo port(onlyPort);
+        return port.exists() ? QStringList {onlyPort, port.canonicalFilePath()} : QStringList {};
+    }
+    if (!systemLister) {
+        QStringList names;
+        const QList<PortCandidate> ports = listPorts();
+        for (const PortCandidate &port : ports)
+            names.append(port.name);
+        return names;
+    }
+    return DeviceWatcher::systemSerialDevices();
+}
+
+void TransceiverDiscovery::start()
+{
+    // Not from inside the caller: whoever starts the search (the window's start-up) goes on
+    // at once, and the answer comes from the event loop.
+    watcher.start();
+    QTimer::singleShot(0, this, &TransceiverDiscovery::search);
+}
+
+void TransceiverDiscovery::stop()
+{
+    watcher.stop();
+    busyRetry.stop();
+    probeTimer.stop();
+    if (probe) {
+        probe->close();
+        probe.reset();
+    }
+    searching = false;
+    searchAgain = false;
+    pending.clear();
+}
+
+void TransceiverDiscovery::search()
+{
+    if (!watcher.isWatching())
+        return; // stopped meanwhile
+    if (searching) {
+        searchAgain = true;
+        return;
+    }
+    searching = true;
+    searchAgain = false;
+    busyPort.clear();
+    pending.clear();
+    pending = onlyPort.isEmpty() ? listPorts() : QList<PortCandidate> {{onlyPort}};
+    probeNext();
+}
+
+void TransceiverDiscovery::probeNext()
+{
+    while (!pending.isEmpty()) {
+        // Walked and logged one at a time: the walk ends at the radio.
+        const PortCandidate port = pending.takeFirst();
+        if (onlyPort.isEmpty()) {
+            qCDebug(lcDiscovery).noquote()
+                    << "Port:" << port.name << "VID:" << QString::number(port.vendorId, 16)
+                    << "PID:" << QString::number(port.productId, 16);
+            if (port.vendorId != kIcomVendorId || port.productId != kIc705ProductId)
+                continue;
+        }
+        probeName = port.name;
+        probe = std::make_unique<QSerialPort>(probeName);
+        probe->setBaudRate(kBaudRate, QSerialPort::AllDirections);
+        probe->clearError();
+        if (!probe->open(QIODevice::ReadWrite)) {
+            qCWarning(lcDiscovery) << probe->error() << probe->errorString();
+            // Refused although we may read and write it: another program has it.
+            const QFileInfo file(probeName);
+            if (probe->error() == QSerialPort::PermissionError && file.isReadable()
+                && file.isWritable() && busyPort.isEmpty())
+                busyPort = probeName;
+            probe.reset();
+            continue;
+        }
+        // Opening raised DTR and RTS, from which the IC-705 can key its transmitter.
+        probe->setDataTerminalReady(false);
+        probe->setRequestToSend(false);
+        probe->clear(QSerialPort::AllDirections);
+        response.clear();
+        responseFrames.clear();
+        splitter = FrameSplitter();
+        ++probeGeneration;
+        judging = false;
+        connect(probe.get(), &QSerialPort::readyRead, this, &TransceiverDiscovery::onProbeData);
+        const QByteArray request = codec.readIdRequest();
+        qCDebug(lcCiv) << "Request:" << request.size() << "Bytes" << request;
+        probe->write(request);
+        probeTimer.start();
+        return;
+    }
+
+    searching = false;
+    if (searchAgain) {
+        QTimer::singleShot(0, this, &TransceiverDiscovery::search);
+        return;
+    }
+    if (!busyPort.isEmpty())
+        busyRetry.start();
+    emit searchFailed(busyPort);
+}
+
+// The answer may come in more than one read; it is judged as soon as it is whole.
+void TransceiverDiscovery::onProbeData()
+{
+    const QByteArray chunk = probe->readAll();
+    response += chunk;
+    responseFrames += splitter.feed(chunk);
+    if (!judging && responseFrames.contains(codec.idReply()) && splitter.pendingSize() == 0) {
+        // Not from inside the port's own signal: finishing closes and deletes it.
+        judging = true;
+        QTimer::singleShot(0, this, [this, generation = probeGeneration] {
+            if (generation == probeGeneration)
+                finishProbe();
+        });
+    }
+}
+
+void TransceiverDiscovery::finishProbe()
+{
+    if (!probe)
+        return;
+    ++probeGeneration;
+    probeTimer.stop();
+    response += probe->readAll();
+    qCDebug(lcCiv) << "Response:" << response.size() << "Bytes" << response;
+    probe->close();
+    probe.reset();
+    if (!answerIsTheRadio()) {
+        probeNext();
+        return;
+    }
+    qCDebug(lcDiscovery) << "Found transceiver on" << probeName;
+    stop();
+    emit found(probeName);
+}
+
+// The radio must answer the identity request with its identity reply. Other whole frames may
+// share the answer's reads: with CI-V Transceive on, the knob's reports go out whenever it
+// turns, and with echo-back on the request itself comes back first. Anything else (a NAK,
+// a stray byte, a frame for another controller, nothing) is not a radio Corvane can drive.
+bool TransceiverDiscovery::answerIsTheRadio() const
+{
+    const QByteArray expected = codec.idReply();
+    if (responseFrames.count(expected) != 1 || responseFrames.join() != response)
+        return false;
+    for (const QByteArray &frame : responseFrames) {
+        if (frame != expected && frame != codec.readIdRequest() && !isUnsolicitedReport(frame))
+            return false;
+    }
+    return true;
+}
+
+// FE FE 00 A4 ...: a frame the radio sends to everybody on its own.
+bool TransceiverDiscovery::isUnsolicitedReport(const QByteArray &frame)
+{
+    return frame.size() > kDestinationOffset + 2
+            && frame.at(kDestinationOffset) == kBroadcastAddress
+            && frame.at(kDestinationOffset + 1) == char(kRadioAddress);
+}

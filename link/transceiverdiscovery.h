@@ -1,0 +1,86 @@
+#pragma once
+
+#include "civcodec.h"
+#include "devicewatcher.h"
+#include "framesplitter.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QSerialPort;
+
+// Finds the IC-705 among the serial ports: a port qualifies when its USB ids are the radio's
+// (or it is the one port named by the operator) and it answers a live CI-V identity exchange.
+// Searches without ever blocking: each probe runs from the event loop. Until the radio is
+// found it searches again whenever the serial devices change, and every few seconds while a
+// candidate is held by another program. Owned by the serial link.
+class TransceiverDiscovery : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct PortCandidate
+    {
+        QString name;
+        quint16 vendorId = 0; // 0 when the port has no USB ids
+        quint16 productId = 0;
+    };
+    using PortLister = std::function<QList<PortCandidate>()>;
+
+    // `listPorts` gives the ports to walk; by default the system's serial ports. Any other
+    // lister is also what the search watches for changes.
+    explicit TransceiverDiscovery(PortLister listPorts = nullptr, QObject *parent = nullptr);
+    ~TransceiverDiscovery() override;
+
+    static QList<PortCandidate> systemPorts();
+
+    // Probe only `portName`, whatever its USB ids; the identity exchange still decides.
+    void useOnlyPort(const QString &portName);
+
+    // Looks now, and again as described above, until the radio is found or stop() is called.
+    void start();
+    void stop();
+
+signals:
+    void found(QString portName);
+    // A search ended without the radio. `busyPort` names a port that would have been probed
+    // but is held by another program; empty when there was none.
+    void searchFailed(QString busyPort);
+
+private:
+    void search();
+    void probeNext();
+    void onProbeData();
+    void finishProbe();
+    bool answerIsTheRadio() const;
+    static bool isUnsolicitedReport(const QByteArray &frame);
+    QStringList watchedNames() const;
+
+    PortLister listPorts;
+    bool systemLister;
+    QString onlyPort;
+    CivCodec codec;
+    bool searching = false;
+    bool searchAgain = false; // the devices changed during a search
+    QList<PortCandidate> pending; // ports still to walk in this search
+    QString busyPort;
+
+    // The probe under way.
+    std::unique_ptr<QSerialPort> probe;
+    QString probeName;
+    QByteArray response;
+    QByteArrayList responseFrames;
+    FrameSplitter splitter;
+    QTimer probeTimer;
+    quint64 probeGeneration = 0; // which probe a queued judgement is for
+    bool judging = false; // the answer is whole and waits to be judged
+
+    DeviceWatcher watcher;
+    QTimer busyRetry;
+};

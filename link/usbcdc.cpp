@@ -81,23 +81,41 @@ void UsbCdc::readData()
 // not from inside its own signal.
 //
 // A failed read alone is not that: when another program reads the same port and takes the
-// bytes first, the read finds none (EAGAIN). The port is fine; only a hung-up line is lost.
+// bytes first, the read finds none (EAGAIN), which the library reports as a resource error and
+// answers by no longer watching the port. The line is fine then; open the port afresh.
 void UsbCdc::onErrorOccurred(QSerialPort::SerialPortError error)
 {
-    if (error == QSerialPort::ReadError && port->isOpen() && !LineState::hungUp(*port)) {
-        qCDebug(lcCiv) << "Read failed on" << port->portName()
-                       << "but the line is up:" << port->errorString();
-        port->clearError();
+    if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || recovering)
+        return;
+    recovering = true;
+    // Asked now, while the port's descriptor is still the one that failed.
+    const bool lineUp = port->isOpen() && !LineState::hungUp(*port);
+    QMetaObject::invokeMethod(
+            this, [this, lineUp] { lineUp ? reopenAfterFailedRead() : closeAfterFailure(); },
+            Qt::QueuedConnection);
+}
+
+void UsbCdc::reopenAfterFailedRead()
+{
+    recovering = false;
+    if (!port->isOpen())
+        return;
+    qCDebug(lcCiv) << "Read failed on" << port->portName()
+                   << "but the line is up:" << port->errorString() << "- opening it again";
+    port->close();
+    port->clearError();
+    if (!port->open(QIODevice::ReadWrite)) {
+        closeAfterFailure();
         return;
     }
-    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
-        return;
-    QMetaObject::invokeMethod(this, &UsbCdc::closeAfterFailure, Qt::QueuedConnection);
+    port->setDataTerminalReady(false);
+    port->setRequestToSend(false);
 }
 
 void UsbCdc::closeAfterFailure()
 {
-    if (!port->isOpen())
+    recovering = false;
+    if (!m_isOpen)
         return;
     disconnect(port, &QSerialPort::readyRead, this, &UsbCdc::readData);
     writeWatch.stop();

@@ -36,10 +36,12 @@ private slots:
 private:
     void onErrorOccurred(QSerialPort::SerialPortError error);
     void closeAfterFailure();
+    void reopenAfterFailedRead();
     void onBytesWritten();
 
     QSerialPort *port = nullptr;
     int writeTimeout = 0; // how long the line may take a write before the log says it stalled
     QTimer writeWatch;
     bool m_isOpen = false;
+    bool recovering = false; // a failure is being dealt with
 };

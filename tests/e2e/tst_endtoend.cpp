@@ -3,6 +3,7 @@
 #include "ic705serial.h"
 #include "lcdreading.h"
 #include "messagecapture.h"
+#include "operator.h"
 #include "radioframes.h"
 #include "simulatorprocess.h"
 
@@ -39,56 +40,12 @@ int countOf(const QByteArrayList &frames, bool (*matches)(const QByteArray &))
 const QByteArray kReadSplit = QByteArray::fromHex("fefea4e00ffd");
 const QByteArray kReadPtt = QByteArray::fromHex("fefea4e01c00fd");
 
-// The Doppler rule in exact integers (C++ division truncates toward zero), not the program's
-// floating-point formula.
-int doppler(int nominalRx, int nominalTx, int rx)
-{
-    return int(nominalTx - qint64(nominalTx) * (qint64(rx) - nominalRx) / nominalRx);
-}
-
-QByteArray setUplink(int hz)
-{
-    return QByteArray::fromHex("fefea4e02501") + RadioFrames::bcd(hz) + QByteArray::fromHex("fd");
-}
-
 bool isRead(const QByteArray &frame)
 {
     return frame == codec.readFrequencyRequest() || frame == codec.readTxFrequencyRequest()
             || frame == kReadSplit || frame == kReadPtt;
 }
 
-// Corvane's window, controller and serial link in this process, on the simulator's port.
-struct Operator
-{
-    explicit Operator(const QString &port, bool waitForStart = true)
-    {
-        auto *link = new IC705Serial;
-        link->useOnlyPort(port);
-        window = std::make_unique<CorvaneGui>(nullptr, link);
-        window->show();
-        // The window comes first; the search for the radio runs from the event loop.
-        QTRY_VERIFY(!status().isEmpty());
-        if (waitForStart && find<QPushButton>("syncButton")->isEnabled())
-            QTRY_VERIFY(spin("nominalTxFrequency") > 0);
-    }
-    void pressSync()
-    {
-        click("syncButton");
-        QTRY_VERIFY(!find<QPushButton>("readNominalButton")->isEnabled()
-                    || !find<QPushButton>("syncButton")->isChecked());
-    }
-    bool tracking() const { return find<QPushButton>("syncButton")->isChecked(); }
-    template<typename T> T *find(const char *name) const
-    {
-        return window->findChild<T *>(QString::fromLatin1(name));
-    }
-    QString status() const { return window->statusBar()->currentMessage(); }
-    double spin(const char *name) const { return find<QDoubleSpinBox>(name)->value(); }
-    void click(const char *name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
-
-    MessageCapture log;
-    std::unique_ptr<CorvaneGui> window;
-};
 } // namespace
 
 class TestEndToEnd : public QObject

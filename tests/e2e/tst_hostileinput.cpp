@@ -73,9 +73,8 @@ void TestHostileInput::survives_data()
     QTest::newRow("non-decimal digits") << transceive(kRx).replace(7, 1, "\x0a")
                     + hex("fefee0a41c030000f04501fd") + hex("fefee0a403ffffffffff fd")
                                         << QList<int> {};
-    QTest::newRow("frequencies past 2^31")
-            << transceive(2147483648LL) + transceive(9999999999LL) + transceive(kRx + 700)
-            << QList<int> {kRx + 700};
+    QTest::newRow("frequencies past 2^31") << transceive(2147483648LL) + transceive(9999999999LL)
+                    + transceive(kRx + 700) << QList<int> {kRx + 700};
     QTest::newRow("frames for other addresses")
             << hex("fefee094000000003504fd") + hex("fefee1a4030000003504fd")
                     + hex("fefea4e0000000003504fd") + hex("fefe00e0000000003504fd")

@@ -278,6 +278,59 @@ def paced_run(x, binary):
     return rows
 
 
+def schedstat_cpu_percent(pid, seconds):
+    """CPU use of all the process's threads over `seconds`, from the scheduler's nanosecond
+    counts (the tick-based figures are too coarse for a process that hardly runs)."""
+    def total():
+        ns = 0
+        for task in Path(f"/proc/{pid}/task").iterdir():
+            try:
+                ns += int((task / "schedstat").read_text().split()[0])
+            except FileNotFoundError:
+                pass
+        return ns
+    start = total()
+    time.sleep(seconds)
+    return (total() - start) / (seconds * 1e9) * 100
+
+
+def waiting_runs(x):
+    """While Corvane waits for a radio: its CPU and wake-ups, searching the USB ports and
+    watching an absent --port name; then how long after the name appears the radio is asked
+    who it is (the identity request, in the simulator's log)."""
+    usb_cpu, usb_wake, port_cpu, port_wake, found = [], [], [], [], []
+    for _ in range(REPEATS):
+        process, _, _ = x.start_until_mapped([str(CORVANE)])
+        time.sleep(2)
+        _, w = measure_window(x, process.pid, 5)
+        usb_cpu.append(schedstat_cpu_percent(process.pid, 10))
+        usb_wake.append(w)
+        stop(process)
+
+        with tempfile.TemporaryDirectory() as folder:
+            name = Path(folder) / "ic705"
+            process, _, _ = x.start_until_mapped([str(CORVANE), "--port", str(name)])
+            time.sleep(2)
+            _, w = measure_window(x, process.pid, 5)
+            port_cpu.append(schedstat_cpu_percent(process.pid, 10))
+            port_wake.append(w)
+            sim = Simulator("--no-pass")
+            appeared = time.monotonic()
+            name.symlink_to(sim.port)
+            asked = None
+            while asked is None and time.monotonic() - appeared < 10:
+                time.sleep(0.02)
+                asked = next((t for t, d, f in sim.entries()
+                              if d == "in" and f == "fefea4e01900fd"), None)
+            found.append((asked - appeared) * 1000 if asked else float("inf"))
+            stop(process)
+            sim.stop()
+        log(f"waiting: usb {usb_cpu[-1]:.3f} %, --port {port_cpu[-1]:.3f} %, "
+            f"found after {found[-1]:.0f} ms")
+    return {"cpu usb": usb_cpu, "wake usb": usb_wake, "cpu port": port_cpu,
+            "wake port": port_wake, "found": found}
+
+
 def throughput_runs():
     out = subprocess.run(["taskset", "-c", "0", str(RECEIVE), "--benchmark_format=json",
                           f"--benchmark_repetitions={max(REPEATS, 5)}",
@@ -366,14 +419,18 @@ def main():
             paced["baseline"] = paced_run(x, BASELINE)
         log("start-up…")
         startup, identity = startup_runs(x)
+        log("waiting for a radio…")
+        waiting = waiting_runs(x)
         log("footprint…")
         footprint = footprint_runs(x)
     finally:
         x.stop()
-    write_report(throughput, port_list, floor, corvane, paced, startup, identity, footprint)
+    write_report(throughput, port_list, floor, corvane, paced, startup, identity, waiting,
+                 footprint)
 
 
-def write_report(throughput, port_list, floor, corvane, paced, startup, identity, footprint):
+def write_report(throughput, port_list, floor, corvane, paced, startup, identity, waiting,
+                 footprint):
     cpu_model = next((l.split(":", 1)[1].strip() for l in
                       Path("/proc/cpuinfo").read_text().splitlines()
                       if l.startswith("model name")), platform.processor())
@@ -484,9 +541,8 @@ def write_report(throughput, port_list, floor, corvane, paced, startup, identity
     add("")
     add("From process start to the window being mapped on the X server (MapNotify under Xvfb). "
         "Reference: `bench_emptywindow`, an empty `QMainWindow` of the same size with a status "
-        "bar, built the same way. Without a radio Corvane lists the serial ports and finds no "
-        "IC-705; with `--port` on the simulator it also makes the identity exchange, opens the "
-        "port and sends both reads before the window is shown.")
+        "bar, built the same way. The search for the radio runs from the event loop once the "
+        "window is up, so neither start waits for it.")
     add("")
     add("| Program | Time to window | × reference |")
     add("|---|---|---|")
@@ -510,6 +566,29 @@ def write_report(throughput, port_list, floor, corvane, paced, startup, identity
         "asks for it once; `--port` skips it.")
     add("")
 
+    add("## Waiting for a radio")
+    add("")
+    add("Corvane started without a radio keeps looking for one. Searching the USB ports it "
+        "compares the names in /dev twice a second and lists the serial ports only when they "
+        "change; given `--port NAME` it checks whether NAME exists. CPU and wake-ups (all "
+        "threads, CPU from the scheduler's nanosecond counts) once the first search is over; "
+        "then, with `--port`, the time "
+        "from the name appearing (a link to the simulator's port) to the identity request "
+        "reaching the simulator.")
+    add("")
+    add("| While waiting | CPU | Wake-ups per second |")
+    add("|---|---|---|")
+    add(f"| USB search | {fmt(waiting['cpu usb'], ' %', 3)} | {fmt(waiting['wake usb'], '', 1)} |")
+    add(f"| `--port` name absent | {fmt(waiting['cpu port'], ' %', 3)} | "
+        f"{fmt(waiting['wake port'], '', 1)} |")
+    add("")
+    add(f"Found after the port appeared: {fmt(waiting['found'], ' ms', 0)}.")
+    worst_wait = max(statistics.median(waiting["cpu usb"]), statistics.median(waiting["cpu port"]))
+    add(f"Targets: at most 0.2 % of one core while waiting — "
+        f"{'met' if worst_wait <= 0.2 else 'missed'}; found within 2 s of the port appearing — "
+        f"{'met' if statistics.median(waiting['found']) <= 2000 else 'missed'}.")
+    add("")
+
     add("## Footprint")
     add("")
     add("Peak resident memory (VmHWM) and, over ten seconds after start-up has settled, CPU "
@@ -524,9 +603,9 @@ def write_report(throughput, port_list, floor, corvane, paced, startup, identity
     add("")
     add(f"Target: under 5 MB more than the empty window — "
         f"{'met' if worst_mem - base < 5 else 'missed'} (at most {worst_mem - base:+.1f} MB).")
-    idle = [k for k in footprint if k.startswith("corvane") and "tracking" not in k]
-    quiet = all(statistics.median(footprint[k][2]) < 0.5 for k in idle)
-    add(f"Target: no timers, polling or wake-ups while idle — {'met' if quiet else 'missed'}. "
+    quiet = statistics.median(footprint["corvane, radio idle"][2]) < 0.5
+    add(f"Target: no timers, polling or wake-ups while idle with the radio — "
+        f"{'met' if quiet else 'missed'} (without a radio Corvane looks for one: see above). "
         "While tracking, the work follows the radio: this fast pass moves the knob about a "
         "hundred times a second, each step a read, a retune, its acknowledgement and the "
         "uplink's answer.")

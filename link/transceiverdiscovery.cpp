@@ -21,9 +21,10 @@ constexpr quint16 kIcomVendorId = 0x0C26;
 constexpr quint16 kIc705ProductId = 0x0036;
 constexpr int kBaudRate = 115200;
 constexpr std::chrono::milliseconds kReadWait {1000};
-// While another program holds a candidate nothing in /dev changes when it lets go: look again
-// now and then. Opening a held port fails at once, so this costs next to nothing.
-constexpr std::chrono::milliseconds kBusyRetry {2000};
+// Nothing in /dev changes when another program lets go of a candidate, or when a radio that was
+// just switched on starts answering CI-V: while there is such a candidate, look again now and
+// then. Opening a held port fails at once, and a probe is one short frame.
+constexpr std::chrono::milliseconds kRetry {2000};
 } // namespace
 
 TransceiverDiscovery::TransceiverDiscovery(PortLister listPorts, QObject *parent)
@@ -36,9 +37,9 @@ TransceiverDiscovery::TransceiverDiscovery(PortLister listPorts, QObject *parent
     probeTimer.setSingleShot(true);
     probeTimer.setInterval(kReadWait);
     connect(&probeTimer, &QTimer::timeout, this, &TransceiverDiscovery::finishProbe);
-    busyRetry.setSingleShot(true);
-    busyRetry.setInterval(kBusyRetry);
-    connect(&busyRetry, &QTimer::timeout, this, &TransceiverDiscovery::search);
+    retry.setSingleShot(true);
+    retry.setInterval(kRetry);
+    connect(&retry, &QTimer::timeout, this, &TransceiverDiscovery::search);
     connect(&watcher, &DeviceWatcher::changed, this, &TransceiverDiscovery::search);
 }
 
@@ -90,7 +91,7 @@ void TransceiverDiscovery::start()
 void TransceiverDiscovery::stop()
 {
     watcher.stop();
-    busyRetry.stop();
+    retry.stop();
     probeTimer.stop();
     if (probe) {
         probe->close();
@@ -99,6 +100,8 @@ void TransceiverDiscovery::stop()
     searching = false;
     searchAgain = false;
     pending.clear();
+    openFailures.clear();
+    openFailuresNow.clear();
 }
 
 void TransceiverDiscovery::search()
@@ -134,15 +137,23 @@ void TransceiverDiscovery::probeNext()
         probe->setBaudRate(kBaudRate, QSerialPort::AllDirections);
         probe->clearError();
         if (!probe->open(QIODevice::ReadWrite)) {
-            qCWarning(lcDiscovery) << probe->error() << probe->errorString();
+            // Said once, not at every look while it stays so.
+            const QString failure = probeName + probe->errorString();
+            if (!openFailures.contains(failure))
+                qCWarning(lcDiscovery) << probe->error() << probe->errorString();
+            openFailuresNow.append(failure);
             // Refused although we may read and write it: another program has it.
             const QFileInfo file(probeName);
             if (probe->error() == QSerialPort::PermissionError && file.isReadable()
-                && file.isWritable() && busyPort.isEmpty())
-                busyPort = probeName;
+                && file.isWritable()) {
+                candidateSeen = true;
+                if (busyPort.isEmpty())
+                    busyPort = probeName;
+            }
             probe.reset();
             continue;
         }
+        candidateSeen = true;
         // Opening raised DTR and RTS, from which the IC-705 can key its transmitter.
         probe->setDataTerminalReady(false);
         probe->setRequestToSend(false);
@@ -161,12 +172,14 @@ void TransceiverDiscovery::probeNext()
     }
 
     searching = false;
+    openFailures = openFailuresNow;
+    openFailuresNow.clear();
     if (searchAgain) {
         QTimer::singleShot(0, this, &TransceiverDiscovery::search);
         return;
     }
-    if (!busyPort.isEmpty())
-        busyRetry.start();
+    if (candidateSeen)
+        retry.start();
     emit searchFailed(busyPort);
 }
 

@@ -19,7 +19,8 @@ class QSerialPort;
 // (or it is the one port named by the operator) and it answers a live CI-V identity exchange.
 // Searches without ever blocking: each probe runs from the event loop. Until the radio is
 // found it searches again whenever the serial devices change, and every few seconds while a
-// candidate is held by another program. Owned by the serial link.
+// candidate is there that did not answer or is held by another program. Owned by the serial
+// link.
 class TransceiverDiscovery : public QObject
 {
     Q_OBJECT
@@ -70,6 +71,9 @@ private:
     bool searchAgain = false; // the devices changed during a search
     QList<PortCandidate> pending; // ports still to walk in this search
     QString busyPort;
+    bool candidateSeen = false; // a port that did not answer, or is held, is worth a retry
+    QStringList openFailures; // ports that would not open in the last search, and why
+    QStringList openFailuresNow;
 
     // The probe under way.
     std::unique_ptr<QSerialPort> probe;
@@ -82,5 +86,5 @@ private:
     bool judging = false; // the answer is whole and waits to be judged
 
     DeviceWatcher watcher;
-    QTimer busyRetry;
+    QTimer retry;
 };

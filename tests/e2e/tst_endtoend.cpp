@@ -11,6 +11,7 @@
 #include <QtWidgets>
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <ctime>
 #include <memory>
@@ -216,12 +217,19 @@ void TestEndToEnd::radioNotFound()
 void TestEndToEnd::radioGoingAwayIsShown()
 {
     SimulatorProcess sim({"--duration", "20", "--shift", "3000", "--step", "10"});
-    Operator op(sim.portName());
+    // Through a name of this test's own, which goes with the simulator: once it is gone,
+    // Corvane looks for the radio again, and must not find another test's simulator on a
+    // reused pseudo-terminal.
+    QTemporaryDir dir;
+    const QString port = dir.filePath("ic705");
+    QVERIFY(QFile::link(sim.portName(), port));
+    Operator op(port);
     QTRY_COMPARE(op.spin("nominalTxFrequency"), kTx / 1000.0);
     op.click("syncButton");
     QTRY_VERIFY_WITH_TIMEOUT(countOf(sim.received(), isSetUnselectedVfo) > 0, 10000);
 
     sim.kill();
+    QFile::remove(port); // before Corvane hears of it: it runs in this thread
     QTRY_COMPARE(op.status(), QStringLiteral("Error: connection to IC705 lost!"));
     auto *sync = op.find<QPushButton>("syncButton");
     QVERIFY(!sync->isChecked());

@@ -134,23 +134,23 @@ void TestReconnect::comesBackAfterTheRadioWasLost()
     };
     QTRY_VERIFY_WITH_TIMEOUT(retuned(), 10000);
 
+    // The cable pulled: the port goes with the radio, before Corvane (in this thread) hears
+    // of it, so that it cannot find another test's simulator on a reused pseudo-terminal.
+    if (usb)
+        ports.unplug();
     first->kill();
+    if (!usb)
+        QFile::remove(name);
     QTRY_COMPARE(op.status(), kLost);
     QVERIFY(!op.tracking());
     QVERIFY(!op.buttonsEnabled());
-    if (usb) {
-        ports.unplug();
-        QTest::qWait(1000); // the cable stays out a moment
-    }
 
     SimulatorProcess second(
             {"--no-pass", "--rx", QString::number(kRx + 1000), "--tx", QString::number(kTx + 700)});
-    if (usb) {
+    if (usb)
         ports.plug(second.portName());
-    } else {
-        QFile::remove(name);
+    else
         QVERIFY(QFile::link(second.portName(), name));
-    }
     QTRY_COMPARE_WITH_TIMEOUT(op.status(), established(usb ? second.portName() : name), 4000);
     QVERIFY(op.buttonsEnabled());
     QVERIFY(!op.tracking());

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -311,14 +312,19 @@ void TestIC705Serial::hangUpIsReportedOnce()
 {
     PseudoTerminal pty;
     auto radio = std::make_unique<ScriptedRadio>(pty, scriptFor(Radio::Answers));
+    // Once hung up the port leaves the list, as an unplugged radio's does: the search that
+    // follows must not probe a pseudo-terminal another test has opened under the same name.
+    auto plugged = std::make_shared<std::atomic<bool>>(true);
     const QList<IC705Serial::PortCandidate> ports {{pty.portName(), kIcom, kIc705}};
-    IC705Serial link([ports] { return ports; });
+    IC705Serial link(
+            [ports, plugged] { return *plugged ? ports : QList<IC705Serial::PortCandidate> {}; });
     QSignalSpy lost(&link, &IC705Serial::connectionLost);
     MessageCapture log;
     QVERIFY(startLink(link));
     QVERIFY(!link.portName.isEmpty());
 
     radio.reset();
+    *plugged = false;
     pty.closeMaster();
     QVERIFY(lost.wait(2000));
     link.write(codec.readFrequencyRequest());

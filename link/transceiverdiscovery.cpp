@@ -39,7 +39,7 @@ TransceiverDiscovery::TransceiverDiscovery(PortLister listPorts, QObject *parent
     connect(&probeTimer, &QTimer::timeout, this, &TransceiverDiscovery::finishProbe);
     retry.setSingleShot(true);
     retry.setInterval(kRetry);
-    connect(&retry, &QTimer::timeout, this, &TransceiverDiscovery::search);
+    connect(&retry, &QTimer::timeout, this, &TransceiverDiscovery::searchAgainAmongCandidates);
     connect(&watcher, &DeviceWatcher::changed, this, &TransceiverDiscovery::search);
 }
 
@@ -115,8 +115,25 @@ void TransceiverDiscovery::search()
     searching = true;
     searchAgain = false;
     busyPort.clear();
-    pending.clear();
+    candidateSeen = false;
+    retryPorts.clear();
+    walkingCandidatesOnly = false;
     pending = onlyPort.isEmpty() ? listPorts() : QList<PortCandidate> {{onlyPort}};
+    probeNext();
+}
+
+// The ports of the last search that were worth it, again: the list of all ports costs
+// milliseconds, and whatever changes in it wakes the watcher anyway.
+void TransceiverDiscovery::searchAgainAmongCandidates()
+{
+    if (!watcher.isWatching() || searching)
+        return;
+    searching = true;
+    busyPort.clear();
+    candidateSeen = false;
+    walkingCandidatesOnly = true;
+    pending = retryPorts;
+    retryPorts.clear();
     probeNext();
 }
 
@@ -125,7 +142,7 @@ void TransceiverDiscovery::probeNext()
     while (!pending.isEmpty()) {
         // Walked and logged one at a time: the walk ends at the radio.
         const PortCandidate port = pending.takeFirst();
-        if (onlyPort.isEmpty()) {
+        if (onlyPort.isEmpty() && !walkingCandidatesOnly) {
             qCDebug(lcDiscovery).noquote()
                     << "Port:" << port.name << "VID:" << QString::number(port.vendorId, 16)
                     << "PID:" << QString::number(port.productId, 16);
@@ -147,6 +164,7 @@ void TransceiverDiscovery::probeNext()
             if (probe->error() == QSerialPort::PermissionError && file.isReadable()
                 && file.isWritable()) {
                 candidateSeen = true;
+                retryPorts.append(port);
                 if (busyPort.isEmpty())
                     busyPort = probeName;
             }
@@ -154,6 +172,7 @@ void TransceiverDiscovery::probeNext()
             continue;
         }
         candidateSeen = true;
+        retryPorts.append(port);
         // Opening raised DTR and RTS, from which the IC-705 can key its transmitter.
         probe->setDataTerminalReady(false);
         probe->setRequestToSend(false);

@@ -56,6 +56,7 @@ signals:
 
 private:
     void search();
+    void searchAgainAmongCandidates();
     void probeNext();
     void onProbeData();
     void finishProbe();
@@ -72,6 +73,8 @@ private:
     QList<PortCandidate> pending; // ports still to walk in this search
     QString busyPort;
     bool candidateSeen = false; // a port that did not answer, or is held, is worth a retry
+    QList<PortCandidate> retryPorts; // those ports
+    bool walkingCandidatesOnly = false; // this search retries them, without listing all
     QStringList openFailures; // ports that would not open in the last search, and why
     QStringList openFailuresNow;
 

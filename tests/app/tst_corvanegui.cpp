@@ -42,7 +42,7 @@ private slots:
     void getTakesActualValues();
     void syncToggleLocksAndTracks();
     void releasedSyncIsShownAndLogged();
-    void lostConnectionIsShownForGood();
+    void lostConnectionIsShownUntilBack();
     void formatsFrequency_data();
     void formatsFrequency();
 
@@ -309,7 +309,7 @@ void TestCorvaneGui::releasedSyncIsShownAndLogged()
     QCOMPARE(window.statusBar()->currentMessage(), message);
 }
 
-void TestCorvaneGui::lostConnectionIsShownForGood()
+void TestCorvaneGui::lostConnectionIsShownUntilBack()
 {
     auto *link = new FakeLink;
     link->uplinkHz = 145900000;
@@ -332,6 +332,14 @@ void TestCorvaneGui::lostConnectionIsShownForGood()
     QTest::qWait(3500);
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("Error: connection to IC705 lost!"));
+
+    // Back: the buttons return, Sync stays up until pressed.
+    link->restoreConnection();
+    QVERIFY(sync->isEnabled());
+    QVERIFY(!sync->isChecked());
+    QVERIFY(child<QPushButton>(window, "readNominalButton")->isEnabled());
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Communication established on /dev/ttyFAKE."));
 }
 
 void TestCorvaneGui::formatsFrequency_data()

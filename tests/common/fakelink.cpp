@@ -10,6 +10,8 @@ FakeLink::FakeLink(bool initSucceeds, const QString &port)
 void FakeLink::init()
 {
     ++initCalls;
+    if (!busyAtInit.isEmpty())
+        emit portBusy(busyAtInit);
     if (initSucceeds)
         portName = port;
     emit initComplete(initSucceeds);

@@ -23,6 +23,8 @@ public:
 
     void receive(const QByteArrayList &frames) { emit dataReceived(frames); }
     void loseConnection() { emit connectionLost(); }
+    void restoreConnection() { emit connectionRestored(); }
+    void reportBusy(const QString &name) { emit portBusy(name); }
     // Frames written as one hex string each, for readable comparisons.
     QStringList writtenHex() const;
 
@@ -32,6 +34,7 @@ public:
     bool split = true;
     bool transmitting = false;
     int uplinkHz = -1; // -1: reads of the uplink and retunes go unanswered
+    QString busyAtInit; // a failed init first reports this port as held by another program
     // What the last answers said: what the controller may rightly believe.
     bool answeredTransmitting = false;
     bool answeredSplit = true;

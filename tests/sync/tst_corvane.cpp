@@ -116,6 +116,8 @@ private slots:
     void frameWithoutValidFrequencyIsUnknownData();
     void okAndEchoAreSilentNakIsLogged();
     void lostConnectionStopsTracking();
+    void comesBackWithNominalsKept();
+    void heldPortIsNamed();
     void trafficLogFollowsLoggingRules();
 };
 
@@ -543,6 +545,55 @@ void TestCorvane::lostConnectionStopsTracking()
     f.link->written.clear();
     f.link->receive({transceive(435010000)});
     QVERIFY(f.retunes().isEmpty());
+}
+
+// The radio back after a loss: read again as at start-up, the nominal pair kept, tracking
+// left to the operator.
+void TestCorvane::comesBackWithNominalsKept()
+{
+    Fixture f;
+    QSignalSpy restored(&f.controller, &Corvane::connectionRestored);
+    QVERIFY(restored.isValid());
+    f.settle(435000000, 145900000);
+    f.controller.startSync();
+    f.link->loseConnection();
+
+    f.link->written.clear();
+    f.link->uplinkHz = 145905000;
+    f.link->restoreConnection();
+    QCOMPARE(restored.count(), 1);
+    QCOMPARE(restored.at(0).at(0).toString(),
+             QStringLiteral("Communication established on /dev/ttyFAKE."));
+    QCOMPARE(toHex(f.link->written), toHex({kReadRx, kReadSplit, kReadPtt, kReadTx}));
+    f.link->receive({rxReply(435002000)});
+    QCOMPARE(f.controller.rxFrequency(), 435002000);
+    QCOMPARE(f.controller.txFrequency(), 145905000);
+    QCOMPARE(f.controller.nominalRxFrequency(), 435000000);
+    QCOMPARE(f.controller.nominalTxFrequency(), 145900000);
+    QVERIFY(f.retunes().isEmpty());
+
+    // Lost again: said again.
+    QSignalSpy lost(&f.controller, &Corvane::connectionLost);
+    f.link->loseConnection();
+    QCOMPARE(lost.count(), 1);
+}
+
+void TestCorvane::heldPortIsNamed()
+{
+    auto *link = new FakeLink(false);
+    link->busyAtInit = QStringLiteral("/dev/ttyACM0");
+    Corvane controller(link);
+    QSignalSpy done(&controller, &Corvane::initDone);
+    QSignalSpy busy(&controller, &Corvane::radioBusy);
+    controller.init();
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(1).toString(),
+             QStringLiteral("Error: /dev/ttyACM0 is in use by another program."));
+    QCOMPARE(busy.count(), 0);
+    link->reportBusy(QStringLiteral("/dev/ttyACM1"));
+    QCOMPARE(busy.count(), 1);
+    QCOMPARE(busy.at(0).at(0).toString(),
+             QStringLiteral("Error: /dev/ttyACM1 is in use by another program."));
 }
 
 void TestCorvane::trafficLogFollowsLoggingRules()

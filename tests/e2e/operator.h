@@ -27,16 +27,16 @@ inline QByteArray setUplink(int hz)
 // ports a lister gives, as an operator sees and works it.
 struct Operator
 {
-    explicit Operator(const QString &port, bool waitForStart = true)
-        : Operator(onlyPort(port), waitForStart)
+    explicit Operator(const QString &port)
+        : Operator(onlyPort(port))
     { }
-    explicit Operator(IC705Serial *link, bool waitForStart = true)
+    explicit Operator(IC705Serial *link)
     {
         window = std::make_unique<CorvaneGui>(nullptr, link);
         window->show();
         // The window comes first; the search for the radio runs from the event loop.
         QTRY_VERIFY(!status().isEmpty());
-        if (waitForStart && find<QPushButton>("syncButton")->isEnabled())
+        if (find<QPushButton>("syncButton")->isEnabled())
             QTRY_VERIFY(spin("nominalTxFrequency") > 0);
     }
     static IC705Serial *onlyPort(const QString &port)

@@ -12,6 +12,7 @@
 #include "corvane.h"
 #include "fakelink.h"
 #include "framesplitter.h"
+#include "radioframes.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -44,20 +45,6 @@ constexpr int kNominalCount = int(sizeof kNominals / sizeof kNominals[0]);
     std::abort();
 }
 
-// Decodes five BCD bytes on its own terms, so the check does not share the codec's faults.
-qint64 bcdValue(const QByteArray &bytes)
-{
-    qint64 value = 0;
-    for (int i = bytes.size() - 1; i >= 0; --i) {
-        const int high = quint8(bytes.at(i)) >> 4;
-        const int low = quint8(bytes.at(i)) & 0x0F;
-        if (high > 9 || low > 9)
-            return -1;
-        value = value * 100 + high * 10 + low;
-    }
-    return value;
-}
-
 const QByteArray kReadRx = QByteArray::fromHex("fefea4e003fd");
 const QByteArray kReadTx = QByteArray::fromHex("fefea4e01c03fd");
 const QByteArray kReadSplit = QByteArray::fromHex("fefea4e00ffd");
@@ -81,7 +68,7 @@ qint64 setVfoValue(const QByteArray &frame)
 {
     if (frame.size() != 12 || !frame.startsWith(kSetVfoHead) || frame.at(11) != char(0xFD))
         return -1;
-    const qint64 hz = bcdValue(frame.mid(6, 5));
+    const qint64 hz = RadioFrames::bcdValue(frame.mid(6, 5));
     return hz <= 999999999 ? hz : -1;
 }
 
@@ -92,7 +79,7 @@ qint64 reportedRx(const QByteArray &frame)
         || (frame.at(2) != char(0xE0) && frame.at(2) != 0x00) || frame.at(3) != char(0xA4)
         || (frame.at(4) != 0x03 && frame.at(4) != 0x00) || frame.at(10) != char(0xFD))
         return -1;
-    const qint64 hz = bcdValue(frame.mid(5, 5));
+    const qint64 hz = RadioFrames::bcdValue(frame.mid(5, 5));
     return hz <= 2147483647 ? hz : -1;
 }
 

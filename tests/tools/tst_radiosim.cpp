@@ -54,6 +54,18 @@ private:
     int fd;
 };
 
+#ifdef CORVANE_RIGCTL
+// What hamlib's IC-705 backend prints for one command against the simulator, on one line.
+QString hamlib(const SimulatorProcess &sim, const QStringList &command)
+{
+    QProcess process;
+    process.start(QStringLiteral(CORVANE_RIGCTL),
+                  QStringList {"-m", "3085", "-r", sim.portName(), "-s", "115200"} + command);
+    process.waitForFinished(20000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).simplified();
+}
+#endif
+
 QByteArray joined(const QByteArrayList &chunks)
 {
     return chunks.join();
@@ -232,13 +244,7 @@ void TestRadioSim::hamlibReadsAndSetsFrequency()
     QSKIP("rigctl is not installed (scripts/test installs it)");
 #else
     SimulatorProcess sim({"--no-pass", "--rx", "435300000", "--tx", "145900000"});
-    auto rigctl = [&sim](const QStringList &command) {
-        QProcess process;
-        process.start(QStringLiteral(CORVANE_RIGCTL),
-                      QStringList {"-m", "3085", "-r", sim.portName(), "-s", "115200"} + command);
-        process.waitForFinished(20000);
-        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-    };
+    auto rigctl = [&sim](const QStringList &command) { return hamlib(sim, command); };
     QCOMPARE(rigctl({"f"}), QStringLiteral("435300000"));
     rigctl({"F", "435312340"});
     QCOMPARE(rigctl({"f"}), QStringLiteral("435312340"));
@@ -255,13 +261,7 @@ void TestRadioSim::hamlibSeesTransmitterAndSplit()
     QSKIP("rigctl is not installed (scripts/test installs it)");
 #else
     SimulatorProcess sim({"--no-pass", "--rx", "435300000", "--tx", "145900000"});
-    auto rigctl = [&sim](const QStringList &command) {
-        QProcess process;
-        process.start(QStringLiteral(CORVANE_RIGCTL),
-                      QStringList {"-m", "3085", "-r", sim.portName(), "-s", "115200"} + command);
-        process.waitForFinished(20000);
-        return QString::fromLocal8Bit(process.readAllStandardOutput()).simplified();
-    };
+    auto rigctl = [&sim](const QStringList &command) { return hamlib(sim, command); };
     QCOMPARE(rigctl({"t"}), QStringLiteral("0"));
     QCOMPARE(rigctl({"s"}), QStringLiteral("1 VFOB"));
     QCOMPARE(rigctl({"i"}), QStringLiteral("145900000"));

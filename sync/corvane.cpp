@@ -258,6 +258,7 @@ void Corvane::onStateAnswered()
 {
     if (step != Step::CheckingState || !splitAnswered || !transmitStateAnswered)
         return;
+    askedAgainAfterSilence = false;
 
     if (syncActive && split != 1 && syncConfirmed) {
         releaseSync(QCoreApplication::translate(
@@ -306,9 +307,18 @@ void Corvane::onAnswerMissing()
     qCDebug(lcCiv) << "No answer from the radio within" << kAnswerWait.count() << "ms";
     step = Step::Idle;
     stateAskedAhead = false;
-    pendingRx = -1;
     releaseSync(
             QCoreApplication::translate("CorvaneGui", "Sync released: the IC705 did not answer."));
+    // A report that came meanwhile is still unchecked, and may be the last the knob sends: ask
+    // once more for it (an answer can be lost when another program reads the port), but do not
+    // go on asking a radio that stays silent.
+    if (pendingRx != -1 && !askedAgainAfterSilence) {
+        askedAgainAfterSilence = true;
+        startStateCheck();
+        return;
+    }
+    askedAgainAfterSilence = false;
+    pendingRx = -1;
 }
 
 // The first frequency reported on a side also becomes its nominal one; the nominal signal goes

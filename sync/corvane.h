@@ -99,6 +99,7 @@ private:
     int pendingRx = -1; // the latest report not yet checked against the radio's state
     bool stateCheckWanted = false; // Sync was pressed while an exchange was under way
     bool stateAskedAhead = false; // split and the transmit state asked for the next report
+    bool askedAgainAfterSilence = false; // the radio was asked again after an answer was missing
     int split = -1; // 1 on, 0 off, -1 not known
     int transmitting = -1;
     bool splitAnswered = false;

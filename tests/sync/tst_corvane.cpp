@@ -392,12 +392,18 @@ void TestCorvane::missingAnswerReleasesSync()
     f.link->uplinkHz = -1;
     f.link->receive({transceive(435010000)});
     QCOMPARE(f.retunes().size(), 1);
+    // The knob's last step arrives while the answer is awaited: it is not lost with it.
+    f.link->receive({transceive(435015000)});
     QTRY_COMPARE_WITH_TIMEOUT(
             f.released, QStringList {QStringLiteral("Sync released: the IC705 did not answer.")},
             3000);
+    QCOMPARE(f.controller.rxFrequency(), 435015000);
+    QCOMPARE(f.retunes().size(), 1);
 
-    // The radio answers again: the next report is handled as ever.
+    // The radio answers again (the uplink read that went with that check first): the next
+    // report is handled as ever.
     f.link->uplinkHz = 145900000;
+    f.link->receive({txReply(145900000)});
     f.link->written.clear();
     f.link->receive({transceive(435020000)});
     QCOMPARE(f.controller.rxFrequency(), 435020000);

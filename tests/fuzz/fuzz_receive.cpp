@@ -139,6 +139,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const qint64 rx = reportedRx(frame);
             if (rx >= 0)
                 reported.insert(rx);
+            // The stream may itself hold the radio's answers on the transmitter and split:
+            // the controller goes by those as by the link's.
+            if (frame == QByteArray::fromHex("fefee0a41c0000fd")
+                || frame == QByteArray::fromHex("fefee0a41c0001fd"))
+                link->answeredTransmitting = frame.at(6) == 0x01;
+            if (frame.size() == 7 && frame.startsWith(QByteArray::fromHex("fefee0a40f"))
+                && frame.endsWith('\xfd')) {
+                const char setting = frame.at(5);
+                if (setting == 0x01)
+                    link->answeredSplit = true;
+                else if (setting == 0x00 || setting == 0x10 || setting == 0x11 || setting == 0x12)
+                    link->answeredSplit = false;
+            }
             link->receive({frame});
             const QByteArray written = link->written.join();
 

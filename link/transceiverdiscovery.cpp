@@ -8,6 +8,7 @@
 #include <QSerialPortInfo>
 
 #include <chrono>
+#include <utility>
 
 // The search for the radio: serial ports seen, the port found, ports that would not open.
 Q_LOGGING_CATEGORY(lcDiscovery, "corvane.discovery")
@@ -112,14 +113,8 @@ void TransceiverDiscovery::search()
         searchAgain = true;
         return;
     }
-    searching = true;
     searchAgain = false;
-    busyPort.clear();
-    candidateSeen = false;
-    retryPorts.clear();
-    walkingCandidatesOnly = false;
-    pending = onlyPort.isEmpty() ? listPorts() : QList<PortCandidate> {{onlyPort}};
-    probeNext();
+    walk(onlyPort.isEmpty() ? listPorts() : QList<PortCandidate> {{onlyPort}}, false);
 }
 
 // The ports of the last search that were worth it, again: the list of all ports costs
@@ -128,12 +123,17 @@ void TransceiverDiscovery::searchAgainAmongCandidates()
 {
     if (!watcher.isWatching() || searching)
         return;
+    walk(std::exchange(retryPorts, {}), true);
+}
+
+void TransceiverDiscovery::walk(const QList<PortCandidate> &ports, bool candidatesOnly)
+{
     searching = true;
     busyPort.clear();
     candidateSeen = false;
-    walkingCandidatesOnly = true;
-    pending = retryPorts;
     retryPorts.clear();
+    walkingCandidatesOnly = candidatesOnly;
+    pending = ports;
     probeNext();
 }
 

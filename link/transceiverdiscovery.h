@@ -57,6 +57,7 @@ signals:
 private:
     void search();
     void searchAgainAmongCandidates();
+    void walk(const QList<PortCandidate> &ports, bool candidatesOnly);
     void probeNext();
     void onProbeData();
     void finishProbe();

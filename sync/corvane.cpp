@@ -39,6 +39,17 @@ qint64 downlinkWindowHz(qint64 nominalRxHz)
             + qint64(std::ceil(2 * kLargestDopplerRatio * double(nominalRxHz)));
 }
 
+QString establishedMessage(const QString &port)
+{
+    return QCoreApplication::translate("CorvaneGui", "Communication established on %1.").arg(port);
+}
+
+QString busyMessage(const QString &port)
+{
+    return QCoreApplication::translate("CorvaneGui", "Error: %1 is in use by another program.")
+            .arg(port);
+}
+
 QString megahertz(qint64 hz)
 {
     return QString::number(double(hz) / 1e6, 'f', 6);
@@ -78,22 +89,16 @@ void Corvane::onInitComplete(bool success)
         emit initDone(false,
                       busyPort.isEmpty()
                               ? QCoreApplication::translate("CorvaneGui", "Error: IC705 not found!")
-                              : QCoreApplication::translate(
-                                        "CorvaneGui", "Error: %1 is in use by another program.")
-                                        .arg(busyPort));
+                              : busyMessage(busyPort));
         return;
     }
-    emit initDone(true,
-                  QCoreApplication::translate("CorvaneGui", "Communication established on %1.")
-                          .arg(link->portName));
+    emit initDone(true, establishedMessage(link->portName));
     readRadio();
 }
 
 void Corvane::onConnectionRestored()
 {
-    emit connectionRestored(
-            QCoreApplication::translate("CorvaneGui", "Communication established on %1.")
-                    .arg(link->portName));
+    emit connectionRestored(establishedMessage(link->portName));
     readRadio();
 }
 
@@ -101,11 +106,8 @@ void Corvane::onPortBusy(const QString &portName)
 {
     busyPort = portName;
     // Before the start's outcome, its own message says it; afterwards this is news.
-    if (startReported) {
-        emit radioBusy(
-                QCoreApplication::translate("CorvaneGui", "Error: %1 is in use by another program.")
-                        .arg(portName));
-    }
+    if (startReported)
+        emit radioBusy(busyMessage(portName));
 }
 
 // The link is up: read the radio as at start-up. The operating frequency first, then what

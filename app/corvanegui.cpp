@@ -18,6 +18,7 @@ constexpr double kHzPerKHz = 1000.0;
 constexpr double kFontStep = 0.5; // points
 constexpr double kSmallestFont = 6.0; // points: smaller helps no one
 constexpr int kGroupTitleMargin = 8; // pixels each side of a group box's title
+constexpr int kRepaintIntervalMs = 100; // ten pictures a second: a frequency is read, not watched
 } // namespace
 
 // Every status-bar message, word for word: what the operator was told, and when.
@@ -30,6 +31,14 @@ CorvaneGui::CorvaneGui(QWidget *parent, IICOMcomm *link)
 {
     form->setupUi(this);
     fitFontToForm();
+
+    // Filled, the displays hide what lies beneath them: a new value repaints the display
+    // alone, not the group box around it as well.
+    form->actualRxFrequency->setAutoFillBackground(true);
+    form->actualTxFrequency->setAutoFillBackground(true);
+    repaintTimer.setSingleShot(true);
+    repaintTimer.setInterval(kRepaintIntervalMs);
+    connect(&repaintTimer, &QTimer::timeout, this, &CorvaneGui::showActualFrequencies);
 
     connect(controller, &Corvane::initDone, this, &CorvaneGui::onInitDone);
     connect(controller, &Corvane::rxFrequencyChanged, this,
@@ -131,12 +140,33 @@ void CorvaneGui::onInitDone(bool success, QString message)
 
 void CorvaneGui::onActualRxFrequencyChanged()
 {
-    form->actualRxFrequency->display(formatFrequency(controller->rxFrequency()));
+    rxPending = true;
+    scheduleActualFrequencies();
 }
 
 void CorvaneGui::onActualTxFrequencyChanged()
 {
-    form->actualTxFrequency->display(formatFrequency(controller->txFrequency()));
+    txPending = true;
+    scheduleActualFrequencies();
+}
+
+void CorvaneGui::scheduleActualFrequencies()
+{
+    if (!repaintTimer.isActive())
+        showActualFrequencies();
+}
+
+// From the controller's values as they are now: whatever changed in between is superseded.
+void CorvaneGui::showActualFrequencies()
+{
+    if (!rxPending && !txPending)
+        return;
+    if (rxPending)
+        form->actualRxFrequency->display(formatFrequency(controller->rxFrequency()));
+    if (txPending)
+        form->actualTxFrequency->display(formatFrequency(controller->txFrequency()));
+    rxPending = txPending = false;
+    repaintTimer.start();
 }
 
 void CorvaneGui::onNominalRxFrequencyChanged()

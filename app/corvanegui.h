@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
 
 class Corvane;
 class IICOMcomm;
@@ -40,6 +41,12 @@ private slots:
     void onRadioBusy(QString message);
 
 private:
+    // Shows the actual frequencies now if the displays have rested for a repaint interval,
+    // else once the interval is over: the knob moves the radio up to hundreds of times a
+    // second, an eye follows some twenty, and painting the displays was most of what a step
+    // cost. The last value always reaches them.
+    void scheduleActualFrequencies();
+    void showActualFrequencies();
     void fitFontToForm();
     bool formTextsFit() const;
     // Shows `message` in the status bar (0 ms: until the next one) and logs it, so that an
@@ -53,4 +60,7 @@ private:
     bool nominalRxEdited = false;
     bool nominalTxEdited = false;
     bool showingNominals = false; // the boxes are being set from the controller
+    QTimer repaintTimer;
+    bool rxPending = false; // a new actual frequency waits for the next picture
+    bool txPending = false;
 };

@@ -1,10 +1,13 @@
 #include "linestate.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QSerialPort>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <poll.h>
+#include <unistd.h>
 #endif
 
 bool LineState::hungUp(QSerialPort &port)
@@ -21,5 +24,23 @@ bool LineState::hungUp(QSerialPort &port)
 #else
     Q_UNUSED(port)
     return true;
+#endif
+}
+
+qint64 LineState::writeNow(QSerialPort &port, const QByteArray &data)
+{
+#ifdef Q_OS_UNIX
+    if (!port.isOpen() || port.bytesToWrite() > 0)
+        return 0;
+    // The port's descriptor is non-blocking: a full line takes part or nothing.
+    ssize_t written;
+    do {
+        written = ::write(int(port.handle()), data.constData(), size_t(data.size()));
+    } while (written < 0 && errno == EINTR);
+    return written > 0 ? qint64(written) : 0;
+#else
+    Q_UNUSED(port)
+    Q_UNUSED(data)
+    return 0;
 #endif
 }

@@ -51,7 +51,10 @@ void UsbCdc::write(const QByteArray &data)
         return;
     // Never wait here: this is the GUI thread, and a wait would also hold back the reading of
     // what the radio says meanwhile. The port keeps what the line has not taken yet.
-    port->write(data);
+    const qint64 sent = LineState::writeNow(*port, data);
+    if (sent == data.size())
+        return;
+    port->write(sent > 0 ? data.mid(int(sent)) : data);
     if (!writeWatch.isActive())
         writeWatch.start();
 }

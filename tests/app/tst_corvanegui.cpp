@@ -39,6 +39,7 @@ private slots:
     void buttonsWaitForSuccessfulStart();
     void failureMessageStays();
     void showsActualAndNominalFrequencies();
+    void knobBurstRepaintsAtHumanRate();
     void getTakesActualValues();
     void syncToggleLocksAndTracks();
     void releasedSyncIsShownAndLogged();
@@ -189,14 +190,52 @@ void TestCorvaneGui::showsActualAndNominalFrequencies()
     link->receive({frame("fefee0a403", 435345670)});
     QCOMPARE(child<QDoubleSpinBox>(window, "nominalRxFrequency")->value(), 435345.67);
     QCOMPARE(child<QDoubleSpinBox>(window, "nominalTxFrequency")->value(), 145900.0);
-    QVERIFY(lcdShows(child<QLCDNumber>(window, "actualRxFrequency"), "435.345.67"));
+    QTRY_VERIFY(lcdShows(child<QLCDNumber>(window, "actualRxFrequency"), "435.345.67"));
     QVERIFY(lcdShows(child<QLCDNumber>(window, "actualTxFrequency"), "145.900.00"));
     QVERIFY(!lcdShows(child<QLCDNumber>(window, "actualTxFrequency"), "145.900.01"));
 
     // Later reports move the displays only.
     link->receive({frame("fefe00a400", 7074000)});
-    QVERIFY(lcdShows(child<QLCDNumber>(window, "actualRxFrequency"), "007.074.00"));
+    QTRY_VERIFY(lcdShows(child<QLCDNumber>(window, "actualRxFrequency"), "007.074.00"));
     QCOMPARE(child<QDoubleSpinBox>(window, "nominalRxFrequency")->value(), 435345.67);
+}
+
+// The knob reports up to hundreds of steps a second; each painted was most of a step's cost.
+// A burst repaints the displays a few times, and they end on the last value.
+void TestCorvaneGui::knobBurstRepaintsAtHumanRate()
+{
+    auto *link = new FakeLink;
+    link->uplinkHz = 145900000;
+    CorvaneGui window(nullptr, link);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    link->receive({frame("fefee0a403", 435000000)});
+    auto *rx = child<QLCDNumber>(window, "actualRxFrequency");
+    QTRY_VERIFY(lcdShows(rx, "435.000.00"));
+
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    rx->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= 80; ++i) {
+        link->receive({frame("fefe00a400", 435000000 + 10 * i)});
+        QTest::qWait(5); // the window's updates come round between the reads
+    }
+    const qint64 burstMs = clock.elapsed();
+    const int paints = counter.paints;
+    rx->removeEventFilter(&counter); // reading the display paints it too
+    // At most one picture per tenth of a second, and the last value.
+    QVERIFY2(paints >= 2 && paints <= 2 + burstMs / 100,
+             qPrintable(QStringLiteral("%1 paints in %2 ms").arg(paints).arg(burstMs)));
+    QTRY_VERIFY(lcdShows(rx, "435.000.80"));
 }
 
 // "Get" must leave both spin boxes on the actual frequencies even when the controller's

@@ -37,7 +37,7 @@ void TestStack::startsReadsAndTracks()
     auto *txDisplay = window.findChild<QLCDNumber *>(QStringLiteral("actualTxFrequency"));
     QTRY_COMPARE(rxSpin->value(), 435000.0);
     QTRY_COMPARE(txSpin->value(), 145900.0);
-    QVERIFY(lcdShows(txDisplay, QStringLiteral("145.900.00")));
+    QTRY_VERIFY(lcdShows(txDisplay, QStringLiteral("145.900.00")));
     const QByteArray readSplit = QByteArray::fromHex("fefea4e00ffd");
     const QByteArray readPtt = QByteArray::fromHex("fefea4e01c00fd");
     QCOMPARE(radio.received(),

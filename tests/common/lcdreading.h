@@ -23,6 +23,7 @@ inline bool lcdShows(QLCDNumber *lcd, const QString &text)
     reference.setDigitCount(lcd->digitCount());
     reference.setSegmentStyle(lcd->segmentStyle());
     reference.setPalette(lcd->palette());
+    reference.setAutoFillBackground(lcd->autoFillBackground());
     reference.resize(lcd->size());
     reference.display(text);
     return image(lcd) == image(&reference);

@@ -120,8 +120,9 @@ void TestEndToEnd::startUpShowsRadio()
     QVERIFY(op.find<QPushButton>("readNominalButton")->isEnabled());
     QTRY_COMPARE(op.spin("nominalTxFrequency"), kTx / 1000.0);
     QTRY_COMPARE(op.spin("nominalRxFrequency"), rx / 1000.0);
-    QVERIFY(lcdShows(op.find<QLCDNumber>("actualRxFrequency"), CorvaneGui::formatFrequency(rx)));
-    QVERIFY(lcdShows(op.find<QLCDNumber>("actualTxFrequency"), "145.900.00"));
+    QTRY_VERIFY(
+            lcdShows(op.find<QLCDNumber>("actualRxFrequency"), CorvaneGui::formatFrequency(rx)));
+    QTRY_VERIFY(lcdShows(op.find<QLCDNumber>("actualTxFrequency"), "145.900.00"));
     QCOMPARE(sim.received(),
              (QByteArrayList {codec.readIdRequest(), codec.readFrequencyRequest(), kReadSplit,
                               kReadPtt, codec.readTxFrequencyRequest()}));
@@ -177,8 +178,8 @@ void TestEndToEnd::syncTracksWholePass()
     const int lastTx = doppler(kRx, kTx, knob.last());
     QTRY_VERIFY(lcdShows(op.find<QLCDNumber>("actualTxFrequency"),
                          CorvaneGui::formatFrequency(lastTx)));
-    QVERIFY(lcdShows(op.find<QLCDNumber>("actualRxFrequency"),
-                     CorvaneGui::formatFrequency(knob.last())));
+    QTRY_VERIFY(lcdShows(op.find<QLCDNumber>("actualRxFrequency"),
+                         CorvaneGui::formatFrequency(knob.last())));
     QVERIFY(op.tracking());
 }
 

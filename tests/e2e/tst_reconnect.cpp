@@ -98,7 +98,7 @@ void TestReconnect::waitsForTheRadio()
     // Read as at start-up: the first frequencies become the nominal pair.
     QTRY_COMPARE(op.spin("nominalTxFrequency"), kTx / 1000.0);
     QCOMPARE(op.spin("nominalRxFrequency"), kRx / 1000.0);
-    QVERIFY(lcdShows(op.find<QLCDNumber>("actualRxFrequency"), "435.300.00"));
+    QTRY_VERIFY(lcdShows(op.find<QLCDNumber>("actualRxFrequency"), "435.300.00"));
 }
 
 void TestReconnect::comesBackAfterTheRadioWasLost_data()
@@ -156,8 +156,8 @@ void TestReconnect::comesBackAfterTheRadioWasLost()
     QVERIFY(!op.tracking());
     QTRY_VERIFY(lcdShows(op.find<QLCDNumber>("actualTxFrequency"),
                          CorvaneGui::formatFrequency(kTx + 700)));
-    QVERIFY(lcdShows(op.find<QLCDNumber>("actualRxFrequency"),
-                     CorvaneGui::formatFrequency(kRx + 1000)));
+    QTRY_VERIFY(lcdShows(op.find<QLCDNumber>("actualRxFrequency"),
+                         CorvaneGui::formatFrequency(kRx + 1000)));
     QCOMPARE(op.spin("nominalRxFrequency"), kRx / 1000.0);
     QCOMPARE(op.spin("nominalTxFrequency"), kTx / 1000.0);
 

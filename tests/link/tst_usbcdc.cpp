@@ -21,6 +21,7 @@ private slots:
     void missingPortStaysClosed();
     void chunksArriveAsRead();
     void writesReachTheRadio();
+    void aFullLineKeepsTheOrder();
     void staleBytesAreDiscardedOnOpen();
     void hangUpClosesWithoutSpinning();
 };
@@ -63,11 +64,36 @@ void TestUsbCdc::writesReachTheRadio()
     clock.start();
     channel.write(frame);
     channel.write(frame);
-    // The writes return at once; the port sends from the event loop.
+    // The writes return at once, whether or not the line took the bytes yet.
     QVERIFY(clock.elapsed() < 100);
     QByteArray got;
     QTRY_VERIFY((got += pty.read(2 * frame.size() - got.size(), 10)).size() >= 2 * frame.size());
     QCOMPARE(got.toHex(' '), (frame + frame).toHex(' '));
+}
+
+// Bytes the line cannot take at once wait in the port; later writes must queue behind them,
+// never overtake them on a line that has room again.
+void TestUsbCdc::aFullLineKeepsTheOrder()
+{
+    PseudoTerminal pty;
+    UsbCdc channel(pty.portName(), 115200, 60000);
+    QByteArray expected;
+    QByteArray got;
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray frame = QByteArray::fromHex("fefea4e0250100") + QByteArray::number(i, 16)
+                + QByteArray::fromHex("fd");
+        channel.write(frame);
+        expected += frame;
+        if (i % 1000 == 999) {
+            // The radio reads a little now and then, slower than Corvane writes.
+            QCoreApplication::processEvents();
+            got += pty.read(4000, 1);
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+            (got += pty.read(expected.size() - got.size(), 10)).size() >= expected.size(), 10000);
+    QCOMPARE(got.size(), expected.size());
+    QVERIFY(got == expected);
 }
 
 void TestUsbCdc::staleBytesAreDiscardedOnOpen()

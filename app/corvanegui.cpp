@@ -18,7 +18,9 @@ constexpr double kHzPerKHz = 1000.0;
 constexpr double kFontStep = 0.5; // points
 constexpr double kSmallestFont = 6.0; // points: smaller helps no one
 constexpr int kGroupTitleMargin = 8; // pixels each side of a group box's title
-constexpr int kRepaintIntervalMs = 100; // ten pictures a second: a frequency is read, not watched
+// Five pictures a second: digits are read, not watched, and faster they blur; every picture
+// costs more than a knob step.
+constexpr int kRepaintIntervalMs = 200;
 } // namespace
 
 // Every status-bar message, word for word: what the operator was told, and when.

@@ -43,8 +43,8 @@ private slots:
 private:
     // Shows the actual frequencies now if the displays have rested for a repaint interval,
     // else once the interval is over: the knob moves the radio up to hundreds of times a
-    // second, an eye follows some twenty, and painting the displays was most of what a step
-    // cost. The last value always reaches them.
+    // second, an eye reads a few values a second, and painting the displays was most of what
+    // a step cost. The last value always reaches them.
     void scheduleActualFrequencies();
     void showActualFrequencies();
     void fitFontToForm();

@@ -7,6 +7,13 @@
 
 int main(int argc, char **argv)
 {
+    // Corvane draws no OpenGL, but on X11 Qt loads its GL integration anyway, and with it the
+    // system's GL libraries (Mesa brings its LLVM): half the start-up time and some 50 MB of
+    // resident memory, on a laptop running on battery. An operator's own setting still wins;
+    // other platforms (Wayland, Windows, macOS) never read the variable.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));

@@ -2,6 +2,7 @@
 
 #include "corvanelogging.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSerialPort>
@@ -49,7 +50,13 @@ TransceiverDiscovery::~TransceiverDiscovery() = default;
 QList<TransceiverDiscovery::PortCandidate> TransceiverDiscovery::systemPorts()
 {
     QList<PortCandidate> ports;
+    // On Linux the library has libudev walk every tty of the system, whatever its kind: on a
+    // slow machine this is where a search spends its time.
+    QElapsedTimer clock;
+    clock.start();
     const auto infos = QSerialPortInfo::availablePorts();
+    qCDebug(lcDiscovery).noquote() << "Listed" << infos.size() << "serial ports in"
+                                   << QString::number(clock.nsecsElapsed() / 1e6, 'f', 2) << "ms";
     for (const QSerialPortInfo &info : infos) {
         ports.append({info.portName(),
                       info.hasVendorIdentifier() ? info.vendorIdentifier() : quint16(0),

@@ -232,7 +232,7 @@ void TestCorvaneGui::knobBurstRepaintsAtHumanRate()
     const qint64 burstMs = clock.elapsed();
     const int paints = counter.paints;
     rx->removeEventFilter(&counter); // reading the display paints it too
-    // At most one picture per tenth of a second, and the last value.
+    // Not a picture per step: at most ten a second, and the last value.
     QVERIFY2(paints >= 2 && paints <= 2 + burstMs / 100,
              qPrintable(QStringLiteral("%1 paints in %2 ms").arg(paints).arg(burstMs)));
     QTRY_VERIFY(lcdShows(rx, "435.000.80"));

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""Measures what an operator feels, each against its reference from the same run, and writes
-docs/performance.md: reaction latency (knob step to retune frame, against a bare pty echo), the
-knob spun on a line paced like 115200 baud (against the line's own time), receive-path
-throughput (against the line's maximum frame rate), start-up time and footprint (against an
-empty Qt widgets window). Run through scripts/bench, which builds first. BENCH_BASELINE may name
-another build's corvane binary, measured on the paced line beside this one."""
+"""Measures what an operator meets, each against its reference from the same run, and writes
+docs/performance.md with the goals met or missed: reaction latency (knob step to retune frame,
+against a bare pty echo), the knob spun on a line paced like 115200 baud (against the line's own
+time), CPU and cost per step while tracking with the window shown, the controller's own cost,
+start-up time, waiting for a radio, and memory (against an empty Qt widgets window). Run through
+scripts/bench, which builds first. BENCH_BASELINE may name another build's corvane binary,
+measured on the paced line and while tracking beside this one."""
 
 import json
 import os
@@ -44,6 +45,11 @@ BASELINE = os.environ.get("BENCH_BASELINE")
 # The knob on the paced line: steps a second, each run two seconds long, in 10 Hz steps.
 KNOB_RATES = [10, 100, 500, 2000]
 SPIN_SECONDS = 2
+# Tracking as an operator does it for a while, on battery: a brisk knob, measured over 10 s.
+TRACK_RATE = 100
+TRACK_SECONDS = 10
+# Qt's GL integration on X11, as Qt loads it when nobody says otherwise; Corvane leaves it out.
+GL_LOADED = {"QT_XCB_GL_INTEGRATION": "xcb_glx"}
 
 
 def log(*args):
@@ -151,12 +157,14 @@ class Xvfb:
         while self.display.pending_events():
             self.display.next_event()
 
-    def start_until_mapped(self, command):
-        """Starts a program; returns it and the seconds until its window was mapped."""
+    def start_until_mapped(self, command, env=None, stderr=None):
+        """Starts a program; returns it and the seconds until its window was mapped. `env` adds
+        to the environment; `stderr` is a file for what the program logs."""
         self.drain()
         start = time.monotonic()
-        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+        process = subprocess.Popen(command, env=dict(self.env, **(env or {})),
+                                   stdout=subprocess.DEVNULL,
+                                   stderr=stderr if stderr else subprocess.DEVNULL)
         while True:
             event = self.display.next_event()
             if event.type == X.MapNotify:
@@ -183,34 +191,12 @@ def proc_status(pid, key):
     return 0
 
 
-def cpu_and_wakeups(pid):
-    stat = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    ticks = int(stat[11]) + int(stat[12])
-    switches = proc_status(pid, "voluntary_ctxt_switches") + \
-        proc_status(pid, "nonvoluntary_ctxt_switches")
-    return ticks / os.sysconf("SC_CLK_TCK"), switches
-
-
-def threads_cpu_and_wakeups(pid):
-    """CPU seconds and context switches of all the process's threads."""
-    cpu, switches = 0.0, 0
-    for task in Path(f"/proc/{pid}/task").iterdir():
-        try:
-            stat = (task / "stat").read_text().rsplit(")", 1)[1].split()
-            cpu += (int(stat[11]) + int(stat[12])) / os.sysconf("SC_CLK_TCK")
-            for line in (task / "status").read_text().splitlines():
-                if "ctxt_switches" in line:
-                    switches += int(line.split()[1])
-        except FileNotFoundError:
-            pass
-    return cpu, switches
-
-
-def measure_window(x, window, seconds):
-    cpu0, sw0 = threads_cpu_and_wakeups(window)
+def measure_window(x, pid, seconds):
+    """CPU use in percent of one core and wake-ups per second over `seconds`."""
+    ns0, sw0 = task_totals(pid)
     time.sleep(seconds)
-    cpu1, sw1 = threads_cpu_and_wakeups(window)
-    return (cpu1 - cpu0) / seconds * 100, (sw1 - sw0) / seconds
+    ns1, sw1 = task_totals(pid)
+    return (ns1 - ns0) / (seconds * 1e9) * 100, (sw1 - sw0) / seconds
 
 
 def latency_runs(x):
@@ -240,10 +226,10 @@ def latency_runs(x):
 
 
 def paced_run(x, binary):
-    """The knob spun at each rate in turn on a line paced like 115200 baud. Per rate: the
-    latency of the retunes (step to retune, by content), and after the knob stops the time from
-    the radio's last report leaving the line to the retune for it arriving; and Corvane's
-    resident memory after each rate."""
+    """One run of the knob spun at each rate in turn on a line paced like 115200 baud. Per
+    rate: the latency of the retunes (step to retune, by content), and after the knob stops the
+    time from the radio's last report leaving the line to the retune for it arriving; and
+    Corvane's resident memory after each rate."""
     sim = Simulator("--no-pass", "--baud", "115200")
     process, _, window = x.start_until_mapped([str(binary), "--port", sim.port])
     time.sleep(1.5)
@@ -278,20 +264,67 @@ def paced_run(x, binary):
     return rows
 
 
+def task_totals(pid):
+    """CPU nanoseconds (the scheduler's counts: ticks are too coarse for a process that hardly
+    runs) and context switches of all the process's threads."""
+    ns, switches = 0, 0
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            ns += int((task / "schedstat").read_text().split()[0])
+            for line in (task / "status").read_text().splitlines():
+                if "ctxt_switches" in line:
+                    switches += int(line.split()[1])
+        except FileNotFoundError:
+            pass
+    return ns, switches
+
+
 def schedstat_cpu_percent(pid, seconds):
-    """CPU use of all the process's threads over `seconds`, from the scheduler's nanosecond
-    counts (the tick-based figures are too coarse for a process that hardly runs)."""
-    def total():
-        ns = 0
-        for task in Path(f"/proc/{pid}/task").iterdir():
-            try:
-                ns += int((task / "schedstat").read_text().split()[0])
-            except FileNotFoundError:
-                pass
-        return ns
-    start = total()
+    """CPU use of all the process's threads over `seconds`."""
+    start, _ = task_totals(pid)
     time.sleep(seconds)
-    return (total() - start) / (seconds * 1e9) * 100
+    return (task_totals(pid)[0] - start) / (seconds * 1e9) * 100
+
+
+def memory(pid):
+    """Resident, proportional (Pss: shared pages divided among the processes that map them) and
+    private memory now, in MB."""
+    fields = {}
+    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines()[1:]:
+        key, value = line.split(":", 1)
+        fields[key] = int(value.split()[0]) / 1024
+    return fields["Rss"], fields["Pss"], fields["Private_Clean"] + fields["Private_Dirty"]
+
+
+def tracking_runs(x, binary):
+    """The knob turned TRACK_RATE steps a second on a line paced like 115200 baud, Sync down,
+    the window shown: CPU, wake-ups, and the knob steps the radio reported meanwhile, over
+    TRACK_SECONDS."""
+    rows = []
+    for _ in range(REPEATS):
+        sim = Simulator("--no-pass", "--baud", "115200")
+        process, _, window = x.start_until_mapped([str(binary), "--port", sim.port])
+        time.sleep(1.5)
+        x.click(window, 247, 94)  # the sync button
+        time.sleep(0.5)
+        sim.command(f"spin 10 {TRACK_RATE * (TRACK_SECONDS + 4)} {TRACK_RATE}")
+        time.sleep(2)
+        began, (ns0, sw0) = time.monotonic(), task_totals(process.pid)
+        time.sleep(TRACK_SECONDS)
+        ended, (ns1, sw1) = time.monotonic(), task_totals(process.pid)
+        entries = [e for e in sim.entries() if began <= e[0] <= ended]
+        steps = sum(1 for _, d, f in entries if d == "out" and is_transceive(f))
+        retunes = sum(1 for _, d, f in entries if d == "in" and f.startswith("fefea4e02501"))
+        stop(process)
+        sim.stop()
+        seconds = ended - began
+        cpu_s = (ns1 - ns0) / 1e9
+        rows.append({"cpu": cpu_s / seconds * 100, "wake": (sw1 - sw0) / seconds,
+                     "steps": steps / seconds, "retunes": retunes / seconds,
+                     "per core": steps / cpu_s if cpu_s else float("inf")})
+        log(f"{Path(binary).name} tracking: {rows[-1]['cpu']:.2f} % CPU, "
+            f"{rows[-1]['steps']:.0f} steps/s, {rows[-1]['per core']:.0f} steps per core-second")
+    return {key: [r[key] for r in rows] for key in rows[0]}
 
 
 def waiting_runs(x):
@@ -331,33 +364,45 @@ def waiting_runs(x):
             "wake port": port_wake, "found": found}
 
 
-def throughput_runs():
+def decoding_runs():
     out = subprocess.run(["taskset", "-c", "0", str(RECEIVE), "--benchmark_format=json",
                           f"--benchmark_repetitions={max(REPEATS, 5)}",
                           "--benchmark_min_time=0.5"],
                          capture_output=True, text=True, check=True).stdout
-    results, port_list = {}, []
+    results = {}
     for b in json.loads(out)["benchmarks"]:
-        if b.get("run_type") != "iteration":
-            continue
-        if b["run_name"].startswith("serialPortList"):
-            port_list.append(b["real_time"])  # milliseconds
-        else:
+        if b.get("run_type") == "iteration":
             results.setdefault(b["run_name"], []).append(b["items_per_second"])
-    return results, port_list
+    return results
+
+
+LISTED = re.compile(r"Listed (\d+) serial ports in ([0-9.]+) ms")
 
 
 def startup_runs(x):
-    times = {"empty": [], "corvane": [], "corvane --port": []}
-    identity = []
+    """Time to the window mapped, per program; and, from Corvane's own log in the starts
+    without a radio, how long its first list of the serial ports took and how many it held."""
+    times = {"empty": [], "corvane": [], "corvane --port": [], "corvane, GL integration": []}
+    identity, listing, listed = [], [], []
     for _ in range(STARTS):
         process, seconds, _ = x.start_until_mapped([str(EMPTY)])
         stop(process)
         times["empty"].append(seconds * 1000)
 
-        process, seconds, _ = x.start_until_mapped([str(CORVANE)])
-        stop(process)
+        with tempfile.TemporaryFile("w+") as errors:
+            process, seconds, _ = x.start_until_mapped([str(CORVANE)], stderr=errors)
+            time.sleep(0.3)  # the search, from the event loop once the window is up
+            stop(process)
+            errors.seek(0)
+            found = LISTED.search(errors.read())
         times["corvane"].append(seconds * 1000)
+        if found:
+            listed.append(int(found.group(1)))
+            listing.append(float(found.group(2)))
+
+        process, seconds, _ = x.start_until_mapped([str(CORVANE)], env=GL_LOADED)
+        stop(process)
+        times["corvane, GL integration"].append(seconds * 1000)
 
         sim = Simulator("--no-pass")
         process, seconds, _ = x.start_until_mapped([str(CORVANE), "--port", sim.port])
@@ -369,35 +414,42 @@ def startup_runs(x):
         asked = next(t for t, d, f in entries if d == "in" and f == "fefea4e01900fd")
         answered = next(t for t, d, f in entries if d == "out" and f == "fefee0a41900a4fd")
         identity.append((answered - asked) * 1000)
-    return times, identity
+    return times, identity, listing, listed
 
 
 def footprint_runs(x):
     rows = {}
-    for name, command, sim_options, track in [
-            ("empty window", [str(EMPTY)], None, False),
-            ("corvane, no radio", [str(CORVANE)], None, False),
-            ("corvane, radio idle", [str(CORVANE), "--port"], ["--no-pass"], False),
+    for name, command, sim_options, env in [
+            ("empty window", [str(EMPTY)], None, None),
+            ("empty window, no GL integration", [str(EMPTY)], None,
+             {"QT_XCB_GL_INTEGRATION": "none"}),
+            ("corvane, no radio", [str(CORVANE)], None, None),
+            ("corvane, radio idle", [str(CORVANE), "--port"], ["--no-pass"], None),
             ("corvane, tracking a pass", [str(CORVANE), "--port"],
-             PASS[:1] + ["30"] + PASS[2:] + ["--pass-delay", "2000"], True)]:
-        peak, cpu, wakeups = [], [], []
+             PASS[:1] + ["30"] + PASS[2:] + ["--pass-delay", "2000"], None),
+            ("corvane, GL integration, no radio", [str(CORVANE)], None, GL_LOADED)]:
+        values = {"peak": [], "rss": [], "pss": [], "private": [], "cpu": [], "wake": []}
         for _ in range(REPEATS):
             sim = Simulator(*sim_options) if sim_options is not None else None
-            process, _, window = x.start_until_mapped(command + ([sim.port] if sim else []))
+            process, _, window = x.start_until_mapped(command + ([sim.port] if sim else []),
+                                                      env=env)
             time.sleep(4)  # past the start-up message's three seconds
-            if track:
+            if name.endswith("tracking a pass"):
                 x.click(window, 247, 94)
                 time.sleep(1)
             c, w = measure_window(x, process.pid, 10)
-            peak.append(proc_status(process.pid, "VmHWM") / 1024)
-            cpu.append(c)
-            wakeups.append(w)
+            rss, pss, private = memory(process.pid)
+            values["peak"].append(proc_status(process.pid, "VmHWM") / 1024)
+            for key, value in (("rss", rss), ("pss", pss), ("private", private), ("cpu", c),
+                               ("wake", w)):
+                values[key].append(value)
             stop(process)
             if sim:
                 sim.stop()
-        rows[name] = (peak, cpu, wakeups)
-        log(f"{name}: peak {statistics.median(peak):.1f} MB, cpu {statistics.median(cpu):.2f} %, "
-            f"{statistics.median(wakeups):.1f} wake-ups/s")
+        rows[name] = values
+        log(f"{name}: peak {statistics.median(values['peak']):.1f} MB, private "
+            f"{statistics.median(values['private']):.1f} MB, cpu "
+            f"{statistics.median(values['cpu']):.2f} %")
     return rows
 
 
@@ -406,51 +458,53 @@ def fmt(values, unit="", digits=2):
     return f"{med:.{digits}f}{unit} ({lo:.{digits}f}–{hi:.{digits}f})"
 
 
+def met(ok):
+    return "**met**" if ok else "**missed**"
+
+
+def qt_version():
+    """The Qt the program runs on: the version of the QtCore library it loads."""
+    libraries = subprocess.run(["ldd", str(CORVANE)], capture_output=True, text=True).stdout
+    found = re.search(r"libQt(\d)Core\.so\.[0-9.]+ => (\S+)", libraries)
+    if not found:
+        return "unknown"
+    version = re.search(r"\.so\.(\d+\.\d+\.\d+)$", str(Path(found.group(2)).resolve()))
+    return version.group(1) if version else f"{found.group(1)}.x"
+
+
 def main():
     x = Xvfb()
     try:
-        log("throughput…")
-        throughput, port_list = throughput_runs()
+        log("decoding alone…")
+        decoding = decoding_runs()
         log("reaction latency…")
         floor, corvane = latency_runs(x)
         log("paced line…")
-        paced = {"Corvane": paced_run(x, CORVANE)}
+        paced = {"Corvane": [paced_run(x, CORVANE) for _ in range(REPEATS)]}
         if BASELINE:
-            paced["baseline"] = paced_run(x, BASELINE)
+            paced["baseline"] = [paced_run(x, BASELINE) for _ in range(REPEATS)]
+        log("tracking…")
+        tracking = {"Corvane": tracking_runs(x, CORVANE)}
+        if BASELINE:
+            tracking["baseline"] = tracking_runs(x, BASELINE)
         log("start-up…")
-        startup, identity = startup_runs(x)
+        startup = startup_runs(x)
         log("waiting for a radio…")
         waiting = waiting_runs(x)
         log("footprint…")
         footprint = footprint_runs(x)
     finally:
         x.stop()
-    write_report(throughput, port_list, floor, corvane, paced, startup, identity, waiting,
-                 footprint)
+    write_report(decoding, floor, corvane, paced, tracking, startup, waiting, footprint)
 
 
-def write_report(throughput, port_list, floor, corvane, paced, startup, identity, waiting,
-                 footprint):
+def write_report(decoding, floor, corvane, paced, tracking, startup, waiting, footprint):
     cpu_model = next((l.split(":", 1)[1].strip() for l in
                       Path("/proc/cpuinfo").read_text().splitlines()
                       if l.startswith("model name")), platform.processor())
-    qt = subprocess.run(["qtpaths", "--qt-version"], capture_output=True, text=True).stdout.strip()
-    lines = []
-    add = lines.append
-    add("# Performance")
-    add("")
-    add("Figures from `scripts/bench`, written by it on "
-        f"{time.strftime('%Y-%m-%d')}. Every figure is the median over repeated runs with the "
-        "smallest and largest in brackets, next to its reference from the same run.")
-    add("")
-    add(f"Machine: {os.cpu_count()} cores, {cpu_model}, {platform.system()} "
-        f"{platform.release()}; Qt {qt or '5.15'}; release build (`-O3`, GCC). "
-        f"Runs: {REPEATS} per latency and footprint figure, {STARTS} start-ups per program.")
-    add("")
-    add("To reproduce: `scripts/bench` (builds in `build-release/`, needs Xvfb, xdotool and "
-        "Google Benchmark, which it installs). `BENCH_REPEATS` and `BENCH_STARTS` set the number "
-        "of runs.")
-    add("")
+    goals = []  # (goal, figure, met)
+    body = []
+    add = body.append
 
     add("## Reaction latency")
     add("")
@@ -473,11 +527,12 @@ def write_report(throughput, port_list, floor, corvane, paced, startup, identity
         f"| {fmt(f_p99, ' ms', 3)} | — |")
     add(f"| Corvane | {fmt([s for _, s in corvane], '', 0)} | {fmt(c_med, ' ms', 3)} | "
         f"{fmt(c_p99, ' ms', 3)} | {fmt([c - f for c, f in zip(c_med, f_med)], ' ms', 3)} |")
-    add("")
     allowed = 2 * statistics.median(f_med) + 0.5  # the floor, the state's round trip, 0.5 ms
-    add(f"Targets: median within the floor, one more round trip of the floor's and 0.5 ms "
-        f"({allowed:.3f} ms) — {'met' if statistics.median(c_med) <= allowed else 'missed'}; "
-        f"99th percentile under 3 ms — {'met' if statistics.median(c_p99) < 3 else 'missed'}.")
+    goals.append(("Reaction median ≤ floor + one state round trip + 0.5 ms "
+                  f"({allowed:.3f} ms)", f"{statistics.median(c_med):.3f} ms",
+                  statistics.median(c_med) <= allowed))
+    goals.append(("Reaction 99th percentile < 3 ms", f"{statistics.median(c_p99):.3f} ms",
+                  statistics.median(c_p99) < 3))
     add("")
 
     add("## The knob spun on a paced line")
@@ -486,84 +541,127 @@ def write_report(throughput, port_list, floor, corvane, paced, startup, identity
         "115200-baud line, so a client that writes faster backs up in its own buffers as on a "
         "real port; the radio's reports of the knob that have not started on the line yet are "
         f"superseded by newer ones. With Sync down, the knob is spun for {SPIN_SECONDS} s at each "
-        "rate in turn (`spin ±10 COUNT RATE`). Latency is from a knob report leaving the line "
-        "to the retune for it arriving (paired by content; merged steps have none). The tail is "
-        "from the radio's last report leaving the line to the retune for it arriving; *behind* "
-        "is the same retune from the moment the knob stopped. The line's own time for one "
-        "knob step's frames (report 11 bytes out, 0F and 1C 00 asked and answered, the retune "
-        f"12 bytes in) is {(11 + 13 + 15 + 12) / LINE_BYTES_PER_S * 1000:.1f} ms.")
+        "rate in turn (`spin ±10 COUNT RATE`), in each of "
+        f"{REPEATS} runs. Latency is from a knob report leaving the line to the retune for it "
+        "arriving (paired by content; merged steps have none): the median of the runs' medians "
+        "and the largest of all. The tail is from the radio's last report leaving the line to "
+        "the retune for it arriving; *behind* is the same retune from the moment the knob "
+        "stopped. The line's own time for one knob step's frames (report 11 bytes out, 0F and "
+        "1C 00 asked and answered, the retune 12 bytes in) is "
+        f"{(11 + 13 + 15 + 12) / LINE_BYTES_PER_S * 1000:.1f} ms.")
     add("")
     add("| Build | Knob rate | Reports on the line | Retunes | Latency median / max | Tail "
         "| Behind | Resident memory after |")
     add("|---|---|---|---|---|---|---|---|")
-    for build, rows in paced.items():
-        for rate, steps, reports, retunes, lat, tail, behind, rss in rows:
-            lat_text = (f"{statistics.median(lat):.1f} / {max(lat):.1f} ms" if lat else "—")
-            tail_text = f"{tail:.1f} ms" if tail is not None else "not within 3 s"
-            behind_text = f"{behind:.1f} ms" if behind is not None else "not within 3 s"
-            add(f"| {build} | {rate}/s | {reports} | {retunes} | {lat_text} | {tail_text} | "
-                f"{behind_text} | {rss:.1f} MB |")
+    worst_tail, missing_tail = 0.0, False
+    for build, runs in paced.items():
+        for i, rate in enumerate(KNOB_RATES):
+            rows = [run[i] for run in runs]
+            lats = [r[4] for r in rows if r[4]]
+            tails = [r[5] for r in rows if r[5] is not None]
+            behinds = [r[6] for r in rows if r[6] is not None]
+            lost = len(rows) - len(tails)
+            lat_text = (f"{statistics.median(statistics.median(l) for l in lats):.1f} / "
+                        f"{max(max(l) for l in lats):.1f} ms" if lats else "—")
+            tail_text = fmt(tails, " ms", 1) if tails else "—"
+            behind_text = fmt(behinds, " ms", 1) if behinds else "—"
+            if lost:
+                tail_text += f"; {lost} run(s) not within 3 s"
+            add(f"| {build} | {rate}/s | {statistics.median(r[2] for r in rows):.0f} | "
+                f"{statistics.median(r[3] for r in rows):.0f} | {lat_text} | {tail_text} | "
+                f"{behind_text} | {fmt([r[7] for r in rows], ' MB', 1)} |")
+            if build == "Corvane":
+                missing_tail = missing_tail or lost > 0
+                if tails:
+                    worst_tail = max(worst_tail, statistics.median(tails))
     if BASELINE:
         add("")
         add("The baseline is another build measured the same way: "
             + os.environ.get("BENCH_BASELINE_NOTE", f"`{BASELINE}`") + ".")
-    ours = paced["Corvane"]
-    bounded = all(r[5] is not None and r[5] <= 5 for r in ours)
-    flat = max(r[7] for r in ours) - min(r[7] for r in ours) < 2
-    add("")
-    add(f"Targets: after the knob stops, the last retune within 5 ms of the line draining at "
-        f"every rate — {'met' if bounded else 'missed'}; memory flat while spinning — "
-        f"{'met' if flat else 'missed'}.")
+    rss = [r[7] for run in paced["Corvane"] for r in run]
+    goals.append(("Paced line: after the knob stops, the last retune within 5 ms of the line "
+                  "draining, at every rate (median of the runs)",
+                  f"at most {worst_tail:.1f} ms", worst_tail <= 5 and not missing_tail))
+    goals.append(("Paced line: memory flat while spinning (within 2 MB)",
+                  f"{min(rss):.1f}–{max(rss):.1f} MB", max(rss) - min(rss) < 2))
     add("")
 
-    add("## Receive-path throughput")
+    add("## Tracking, on battery")
+    add("")
+    add(f"The knob turned {TRACK_RATE} steps a second on the paced line (`spin 10 COUNT "
+        f"{TRACK_RATE}`), Sync down, the window shown under Xvfb; over {TRACK_SECONDS} s, "
+        "Corvane's CPU (all threads, from the scheduler's nanosecond counts), its wake-ups "
+        "(context switches of all threads) and the knob steps the radio reported. Each step "
+        "is five frames from the radio (the report, the answers on split and the transmitter, "
+        "the acknowledgement of the retune and the uplink read back) and three writes. "
+        "*Steps per core-second* is the steps handled per second of CPU: what one step costs "
+        "through the real port, controller and window, turned into a rate.")
+    add("")
+    add("| Build | CPU | Wake-ups per second | Knob steps per second | Retunes per second "
+        "| Steps per core-second |")
+    add("|---|---|---|---|---|---|")
+    for build, values in tracking.items():
+        add(f"| {build} | {fmt(values['cpu'], ' %', 2)} | {fmt(values['wake'], '', 0)} | "
+            f"{fmt(values['steps'], '', 0)} | {fmt(values['retunes'], '', 0)} | "
+            f"{fmt(values['per core'], '', 0)} |")
+    add("")
+    add("The displays show a new frequency at once after a rest and otherwise with the next "
+        "picture, at most five a second, always ending on the last value; painting them on "
+        "every step was most of what a step cost.")
+    cpu = statistics.median(tracking["Corvane"]["cpu"])
+    goals.append((f"CPU while tracking {TRACK_RATE} steps a second, window shown, ≤ 2 %",
+                  f"{cpu:.2f} %", cpu <= 2))
+    add("")
+
+    add("## Decoding and deciding alone")
     add("")
     add("`bench_receive` (Google Benchmark), pinned to one core: a tracked radio's stream "
         "(per knob step a transceive frame, the answers on split and the transmit state, the "
-        "retune's acknowledgement and the uplink reply; a stray byte now and then) cut into reads of the given size, through the frame "
-        "splitter into the controller with tracking on (every step computes and builds its "
-        "retune). Reference: the line's maximum of "
-        f"{LINE_FRAMES_PER_S:.0f} frames per second.")
+        "retune's acknowledgement and the uplink reply; a stray byte now and then) cut into "
+        "reads of the given size, through the frame splitter into the controller with tracking "
+        "on, with no port, no system calls and no window. It shows what the program's own "
+        "logic costs, not what tracking costs: for that see the section above. For scale, a "
+        f"115200-baud line carries at most {LINE_FRAMES_PER_S:.0f} 11-byte frames a second.")
     add("")
-    add("| Read size | Frames per second | × line maximum |")
-    add("|---|---|---|")
-    for name, values in throughput.items():
-        add(f"| {name.split('/')[-1]} bytes | {fmt([v / 1e6 for v in values], ' M', 2)} | "
-            f"{statistics.median(values) / LINE_FRAMES_PER_S:,.0f} |")
-    worst = min(statistics.median(v) for v in throughput.values())
-    add("")
-    add(f"Target: at least 1,000 × the line maximum (1.05 M frames/s) — "
-        f"{'met' if worst >= 1000 * LINE_FRAMES_PER_S else 'missed'} "
-        f"(slowest case {worst / LINE_FRAMES_PER_S:,.0f} ×).")
+    add("| Read size | Frames per second |")
+    add("|---|---|")
+    for name, values in decoding.items():
+        add(f"| {name.split('/')[-1]} bytes | {fmt([v / 1e6 for v in values], ' M', 2)} |")
     add("")
 
+    times, identity, listing, listed = startup
     add("## Start-up")
     add("")
-    add("From process start to the window being mapped on the X server (MapNotify under Xvfb). "
-        "Reference: `bench_emptywindow`, an empty `QMainWindow` of the same size with a status "
-        "bar, built the same way. The search for the radio runs from the event loop once the "
-        "window is up, so neither start waits for it.")
+    add("From process start to the window being mapped on the X server (MapNotify under Xvfb), "
+        f"{STARTS} starts each. Reference: `bench_emptywindow`, an empty `QMainWindow` of the "
+        "same size with a status bar, built the same way and left to Qt's defaults. The search "
+        "for the radio runs from the event loop once the window is up, so no start waits for "
+        "it. *GL integration* is Corvane with Qt's X11 GL integration loaded "
+        f"(`{' '.join(f'{k}={v}' for k, v in GL_LOADED.items())}`, what Qt does unless told "
+        "otherwise); see the footprint below.")
     add("")
     add("| Program | Time to window | × reference |")
     add("|---|---|---|")
-    ref = statistics.median(startup["empty"])
-    for name, values in startup.items():
+    ref = statistics.median(times["empty"])
+    for name, values in times.items():
         add(f"| {name} | {fmt(values, ' ms', 1)} | {statistics.median(values) / ref:.2f} |")
-    id_med = statistics.median(identity) + statistics.median(f_med)
     add("")
     add(f"The identity exchange's own round trip: {statistics.median(identity):.3f} ms in the "
-        f"simulator plus the floor's pty round trip, {id_med:.3f} ms in all.")
-    target = 1.2 * ref + id_med
-    add(f"Target: within 1.2 × the reference plus that round trip ({target:.1f} ms) — no radio "
-        f"{'met' if statistics.median(startup['corvane']) <= target else 'missed'}, "
-        f"with the simulator "
-        f"{'met' if statistics.median(startup['corvane --port']) <= target else 'missed'}.")
-    add("")
-    add(f"Of the time without a radio, {fmt(port_list, ' ms', 1)} is the serial port library's "
-        "list of ports (`QSerialPortInfo::availablePorts()`, measured by `bench_receive`): on "
-        "Linux it has libudev walk every tty device of the system, some 140 here, whatever "
-        "their kind. Discovery needs that list to find the radio by its USB ids, and Corvane "
-        "asks for it once; `--port` skips it.")
+        "simulator.")
+    if listing:
+        ttys = len(list(Path("/sys/class/tty").iterdir())) if Path("/sys/class/tty").exists() \
+            else 0
+        add(f"The first list of the serial ports, in the starts without a radio, took "
+            f"{fmt(listing, ' ms', 2)} and held {statistics.median(listed):.0f} port(s), from "
+            f"Corvane's own log (`corvane.discovery`): on Linux the serial port library has "
+            f"libudev walk every tty device of the system ({ttys} here), whatever its kind. It "
+            "runs once the window is up; `--port` skips it.")
+    worst_start = max(statistics.median(times["corvane"]),
+                      statistics.median(times["corvane --port"])) / ref
+    goals.append(("Start-up to window shown, no radio / `--port`, ≤ 1.05 × the empty window",
+                  f"{statistics.median(times['corvane']) / ref:.2f} / "
+                  f"{statistics.median(times['corvane --port']) / ref:.2f} ×",
+                  worst_start <= 1.05))
     add("")
 
     add("## Waiting for a radio")
@@ -572,9 +670,8 @@ def write_report(throughput, port_list, floor, corvane, paced, startup, identity
         "compares the names in /dev twice a second and lists the serial ports only when they "
         "change; given `--port NAME` it checks whether NAME exists. CPU and wake-ups (all "
         "threads, CPU from the scheduler's nanosecond counts) once the first search is over; "
-        "then, with `--port`, the time "
-        "from the name appearing (a link to the simulator's port) to the identity request "
-        "reaching the simulator.")
+        "then, with `--port`, the time from the name appearing (a link to the simulator's "
+        "port) to the identity request reaching the simulator.")
     add("")
     add("| While waiting | CPU | Wake-ups per second |")
     add("|---|---|---|")
@@ -584,32 +681,61 @@ def write_report(throughput, port_list, floor, corvane, paced, startup, identity
     add("")
     add(f"Found after the port appeared: {fmt(waiting['found'], ' ms', 0)}.")
     worst_wait = max(statistics.median(waiting["cpu usb"]), statistics.median(waiting["cpu port"]))
-    add(f"Targets: at most 0.2 % of one core while waiting — "
-        f"{'met' if worst_wait <= 0.2 else 'missed'}; found within 2 s of the port appearing — "
-        f"{'met' if statistics.median(waiting['found']) <= 2000 else 'missed'}.")
+    goals.append(("Waiting for a radio: ≤ 0.2 % CPU", f"{worst_wait:.3f} %", worst_wait <= 0.2))
+    goals.append(("Waiting for a radio: found within 2 s of its port appearing",
+                  f"{statistics.median(waiting['found']):.0f} ms",
+                  statistics.median(waiting["found"]) <= 2000))
     add("")
 
     add("## Footprint")
     add("")
-    add("Peak resident memory (VmHWM) and, over ten seconds after start-up has settled, CPU "
-        "use and wake-ups (context switches of all threads) per second.")
+    add("Settled after start-up: peak resident memory (VmHWM); resident, proportional (Pss: "
+        "each shared page divided among the processes that map it) and private memory (pages "
+        "only this process uses) from `/proc/PID/smaps_rollup`; over ten seconds, CPU use and "
+        "wake-ups per second (all threads).")
     add("")
-    add("| | Peak memory | CPU | Wake-ups per second |")
-    add("|---|---|---|---|")
-    for name, (peak, cpu, wake) in footprint.items():
-        add(f"| {name} | {fmt(peak, ' MB', 1)} | {fmt(cpu, ' %', 2)} | {fmt(wake, '', 1)} |")
-    base = statistics.median(footprint["empty window"][0])
-    worst_mem = max(statistics.median(v[0]) for k, v in footprint.items() if k != "empty window")
+    add("| | Peak resident | Resident | Pss | Private | CPU | Wake-ups per second |")
+    add("|---|---|---|---|---|---|---|")
+    for name, v in footprint.items():
+        add(f"| {name} | {fmt(v['peak'], ' MB', 1)} | {fmt(v['rss'], ' MB', 1)} | "
+            f"{fmt(v['pss'], ' MB', 1)} | {fmt(v['private'], ' MB', 1)} | "
+            f"{fmt(v['cpu'], ' %', 2)} | {fmt(v['wake'], '', 1)} |")
     add("")
-    add(f"Target: under 5 MB more than the empty window — "
-        f"{'met' if worst_mem - base < 5 else 'missed'} (at most {worst_mem - base:+.1f} MB).")
-    quiet = statistics.median(footprint["corvane, radio idle"][2]) < 0.5
-    add(f"Target: no timers, polling or wake-ups while idle with the radio — "
-        f"{'met' if quiet else 'missed'} (without a radio Corvane looks for one: see above). "
-        "While tracking, the work follows the radio: this fast pass moves the knob about a "
-        "hundred times a second, each step a read, a retune, its acknowledgement and the "
-        "uplink's answer.")
+    add("Corvane draws no OpenGL, yet on X11 Qt loads its GL integration and with it the "
+        "system's GL libraries (Mesa's libLLVM among them): most of the empty window's "
+        "resident memory is those shared library pages, and much of its start-up is loading "
+        "them. Corvane therefore sets `QT_XCB_GL_INTEGRATION=none` for itself unless the "
+        "operator has set the variable (their setting wins: the *GL integration* rows are that "
+        "case; the empty window without it is the same choice made for the reference). Only "
+        "Qt's X11 plugin reads it; on Wayland, Windows and macOS nothing changes.")
+    base = statistics.median(footprint["empty window"]["private"])
+    worst_private = max(statistics.median(v["private"]) for k, v in footprint.items()
+                        if not k.startswith("empty window"))
+    goals.append(("Private memory ≤ the empty window's + 3 MB (every Corvane row)",
+                  f"{worst_private - base:+.1f} MB", worst_private - base <= 3))
+    quiet = statistics.median(footprint["corvane, radio idle"]["wake"]) < 0.5
+    goals.append(("No wake-ups while idle with the radio",
+                  f"{statistics.median(footprint['corvane, radio idle']['wake']):.1f} per second",
+                  quiet))
     add("")
+
+    lines = ["# Performance", "",
+             "Figures from `scripts/bench`, written by it on "
+             f"{time.strftime('%Y-%m-%d')}. Every figure is the median over repeated runs with "
+             "the smallest and largest in brackets, next to its reference from the same run.",
+             "",
+             f"Machine: {os.cpu_count()} cores, {cpu_model}, {platform.system()} "
+             f"{platform.release()}; Qt {qt_version()}; release build (`-O3`, GCC). Runs: "
+             f"{REPEATS} per latency, tracking and footprint figure, {STARTS} start-ups per "
+             "program.", "",
+             "To reproduce: `scripts/bench` (builds in `build-release/`, needs Xvfb, xdotool and "
+             "Google Benchmark, which it installs). `BENCH_REPEATS` and `BENCH_STARTS` set the "
+             "number of runs; `BENCH_BASELINE` names another build's `corvane` to measure beside "
+             "this one on the paced line and while tracking.", "",
+             "## Goals", "",
+             "| Goal | Measured | |", "|---|---|---|"]
+    lines += [f"| {goal} | {figure} | {met(ok)} |" for goal, figure, ok in goals]
+    lines += ["", f"{sum(ok for _, _, ok in goals)} of {len(goals)} goals met.", ""] + body
     Path(ROOT / "docs" / "performance.md").write_text("\n".join(lines) + "\n")
     print("\n".join(lines))
 

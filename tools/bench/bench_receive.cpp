@@ -1,10 +1,9 @@
-// Receive-path throughput: a realistic stream from a radio being tracked, cut into read-sized
-// chunks, through the frame splitter into the sync controller, on one core. Also the cost of
-// listing the serial ports, which start-up pays once.
+// Decoding and deciding alone: a realistic stream from a radio being tracked, cut into
+// read-sized chunks, through the frame splitter into the sync controller, on one core, with
+// no port and no window.
 
 #include "corvane.h"
 #include "framesplitter.h"
-#include "ic705serial.h"
 #include "iicomcomm.h"
 
 #include <benchmark/benchmark.h>
@@ -86,14 +85,6 @@ void receivePath(benchmark::State &state)
 
 // Read sizes a USB serial port hands over: a frame or two, or a burst.
 BENCHMARK(receivePath)->Arg(11)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
-
-// What start-up spends in the serial port library's list of ports, which discovery walks.
-void serialPortList(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(IC705Serial::systemPorts());
-}
-BENCHMARK(serialPortList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "ui_corvanegui.h"
 
 #include "corvane.h"
+#include "rigserver.h"
 
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
@@ -10,6 +11,7 @@
 #include <QLatin1Char>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 
 namespace {
@@ -78,6 +80,7 @@ CorvaneGui::~CorvaneGui()
     disconnect(controller, &Corvane::syncReleased, this, &CorvaneGui::onSyncReleased);
     disconnect(controller, &Corvane::connectionRestored, this, &CorvaneGui::onConnectionRestored);
     disconnect(controller, &Corvane::radioBusy, this, &CorvaneGui::onRadioBusy);
+    delete rigServer; // before the controller it serves from
     delete controller;
     delete form;
 }
@@ -118,6 +121,38 @@ bool CorvaneGui::formTextsFit() const
             return false;
     }
     return true;
+}
+
+bool CorvaneGui::startRigServer(const QHostAddress &address, quint16 port)
+{
+    rigServer = new RigServer(controller);
+    if (!rigServer->listen(address, port)) {
+        showStatus(tr("Error: the rig server cannot listen on %1 port %2: %3")
+                           .arg(address.toString())
+                           .arg(port)
+                           .arg(rigServer->errorString()),
+                   0);
+        delete rigServer;
+        rigServer = nullptr;
+        return false;
+    }
+    // Beside the status messages, outside the form: on for as long as the server is.
+    rigServerLabel = new QLabel(this);
+    rigServerLabel->setObjectName(QStringLiteral("rigServerLabel"));
+    statusBar()->addPermanentWidget(rigServerLabel);
+    auto showClients = [this](int count) {
+        rigServerLabel->setText(tr("rigctld %1:%2, %n client(s)", nullptr, count)
+                                        .arg(rigServer->address().toString())
+                                        .arg(rigServer->port()));
+    };
+    connect(rigServer, &RigServer::clientCountChanged, rigServerLabel, showClients);
+    showClients(0);
+    return true;
+}
+
+quint16 CorvaneGui::rigServerPort() const
+{
+    return rigServer ? rigServer->port() : 0;
 }
 
 QString CorvaneGui::formatFrequency(int hz)

@@ -6,6 +6,9 @@
 
 class Corvane;
 class IICOMcomm;
+class QHostAddress;
+class QLabel;
+class RigServer;
 namespace Ui {
 class CorvaneGui;
 }
@@ -26,6 +29,12 @@ public:
     // 145,800,000 Hz reads 145.800.00: megahertz, kilohertz and tens of hertz, ten characters
     // for the display's ten digits.
     static QString formatFrequency(int hz);
+
+    // Serves Hamlib's network rig protocol on `address`:`port`, and says so in the status bar
+    // with the number of clients. False, and the reason in the status bar, when it cannot.
+    bool startRigServer(const QHostAddress &address, quint16 port);
+    // The port it listens on (the one the system chose for port 0), or 0 when it is off.
+    quint16 rigServerPort() const;
 
 private slots:
     void on_syncButton_toggled(bool checked);
@@ -61,6 +70,8 @@ private:
     bool nominalTxEdited = false;
     bool showingNominals = false; // the boxes are being set from the controller
     QTimer repaintTimer;
+    RigServer *rigServer = nullptr;
+    QLabel *rigServerLabel = nullptr;
     bool rxPending = false; // a new actual frequency waits for the next picture
     bool txPending = false;
 };

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHostAddress>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -28,7 +31,42 @@ int main(int argc, char **argv)
             QStringLiteral("Use the radio on serial port <name> only, whatever its USB ids."),
             QStringLiteral("name"));
     parser.addOption(portOption);
+    const QCommandLineOption rigctldOption(
+            QStringLiteral("rigctld"),
+            QStringLiteral("Serve Hamlib's network rig protocol (rigctld's) on TCP port <port>, "
+                           "so that other programs can share the radio."),
+            QStringLiteral("port"));
+    parser.addOption(rigctldOption);
+    const QCommandLineOption rigctldHostOption(
+            QStringLiteral("rigctld-host"),
+            QStringLiteral("Listen on <address> instead of 127.0.0.1 (this computer only). "
+                           "Anyone who can reach it can tune the radio."),
+            QStringLiteral("address"));
+    parser.addOption(rigctldHostOption);
     parser.process(app);
+
+    // Checked before anything opens: a mistyped option must not leave the server off unnoticed.
+    quint16 rigctldPort = 0;
+    QHostAddress rigctldHost(QHostAddress::LocalHost);
+    if (parser.isSet(rigctldOption)) {
+        bool ok = false;
+        const uint port = parser.value(rigctldOption).toUInt(&ok);
+        if (!ok || port == 0 || port > 65535) {
+            std::fprintf(stderr, "corvane: --rigctld needs a TCP port from 1 to 65535.\n");
+            return 2;
+        }
+        rigctldPort = quint16(port);
+    }
+    if (parser.isSet(rigctldHostOption)) {
+        if (!parser.isSet(rigctldOption)) {
+            std::fprintf(stderr, "corvane: --rigctld-host needs --rigctld PORT.\n");
+            return 2;
+        }
+        if (!rigctldHost.setAddress(parser.value(rigctldHostOption))) {
+            std::fprintf(stderr, "corvane: --rigctld-host needs an IP address, not a name.\n");
+            return 2;
+        }
+    }
 
     IC705Serial *link = nullptr;
     if (parser.isSet(portOption)) {
@@ -37,6 +75,8 @@ int main(int argc, char **argv)
     }
 
     CorvaneGui window(nullptr, link);
+    if (rigctldPort != 0)
+        window.startRigServer(rigctldHost, rigctldPort);
     window.show();
     window.setFixedSize(window.width(), window.height());
     return app.exec();

@@ -134,6 +134,22 @@ QByteArray CivCodec::setVfoFrequencyRequest(int hz, quint8 vfo) const
     return request(QByteArray::fromRawData(command, sizeof command), encodeFrequency(hz));
 }
 
+QByteArray CivCodec::setOperatingFrequencyRequest(int hz) const
+{
+    return request(QByteArray(1, 0x05), encodeFrequency(hz));
+}
+
+// FE FE E0 A4 04 <mode> <filter> FD, to this controller only.
+int CivCodec::modeReply(const QByteArray &frame) const
+{
+    if (!matches(frame, QByteArray(1, 0x04), 2)
+        || frame.at(kAddressOffset) != m_controllerAddress.at(0))
+        return -1;
+    const auto mode = quint8(frame.at(kCommandOffset + 1));
+    const auto filter = quint8(frame.at(kCommandOffset + 2));
+    return filter >= 1 && filter <= 3 ? mode << 8 | filter : -1;
+}
+
 bool CivCodec::matches(const QByteArray &frame, const QByteArray &command, quint8 dataLength) const
 {
     const int expectedSize = m_frameOverhead + dataLength + command.size();

@@ -21,6 +21,10 @@ public:
     QByteArray readTransmitStateRequest() const { return m_readTransmitStateRequest; }
     QByteArray readSplitRequest() const { return m_readSplitRequest; }
     QByteArray setVfoFrequencyRequest(int hz, quint8 vfo) const;
+    // 05: sets the operating frequency (the selected VFO).
+    QByteArray setOperatingFrequencyRequest(int hz) const;
+    // 04: asks for the operating mode and its filter.
+    QByteArray readModeRequest() const { return request(QByteArray(1, 0x04), {}); }
     QByteArray idReply() const { return m_idReply; }
     const QByteArray &okReply() const { return m_okReply; }
     const QByteArray &nakReply() const { return m_nakReply; }
@@ -37,6 +41,8 @@ public:
     // readSplitRequest() (split on or not); -1 when the frame is no such answer.
     int transmitStateReply(const QByteArray &frame) const;
     int splitReply(const QByteArray &frame) const;
+    // The answer to readModeRequest(): the mode byte times 256 plus the filter (1 to 3), or -1.
+    int modeReply(const QByteArray &frame) const;
 
     // Whether the frame goes from this controller to the radio: with the radio's CI-V echo-back
     // on, each request comes back once as it was sent.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 constexpr quint8 kRadioAddress = 0xA4;
@@ -121,6 +122,10 @@ void Corvane::readRadio()
     linkUp = true;
     busyPort.clear();
     answerTimer.stop();
+    if (requestUnderWay()) {
+        // Asked of the radio before it went; nobody knows whether it arrived.
+        emit requestFinished(requests.takeFirst().id, RequestResult::NoAnswer, -1);
+    }
     step = Step::Idle;
     stateAskedAhead = false;
     pendingRx = -1;
@@ -138,6 +143,8 @@ void Corvane::onConnectionLost()
     step = Step::Idle;
     stateAskedAhead = false;
     stopSync();
+    for (const Request &request : std::exchange(requests, {}))
+        emit requestFinished(request.id, RequestResult::NoRadio, -1);
     emit connectionLost(
             QCoreApplication::translate("CorvaneGui", "Error: connection to IC705 lost!"));
 }
@@ -207,6 +214,12 @@ void Corvane::onDataReceived(const QByteArrayList &data)
             split = on;
             splitAnswered = true;
             onStateAnswered();
+        } else if (const int mode = codec.modeReply(frame);
+                   mode != -1 && step == Step::RequestWriting) {
+            finishRequest(RequestResult::Done, mode);
+        } else if ((frame == codec.okReply() || frame == codec.nakReply())
+                   && step == Step::RequestWriting) {
+            finishRequest(frame == codec.okReply() ? RequestResult::Done : RequestResult::Refused);
         } else if (frame == codec.okReply()) {
             if (step == Step::Retuning)
                 retuneAnswered = true;
@@ -231,7 +244,7 @@ void Corvane::onReport(int hz)
     pendingRx = hz;
     if (step == Step::Idle) {
         startStateCheck();
-    } else if (step != Step::CheckingState && !stateAskedAhead) {
+    } else if (step != Step::CheckingState && !requestUnderWay() && !stateAskedAhead) {
         // Ask now, behind what is under way: the radio answers in order, so the answers still
         // come after this report, and the next retune need not wait a round trip for them.
         stateAskedAhead = true;
@@ -258,6 +271,10 @@ void Corvane::askState()
 
 void Corvane::onStateAnswered()
 {
+    if (step == Step::RequestCheckingState && splitAnswered && transmitStateAnswered) {
+        onRequestStateAnswered();
+        return;
+    }
     if (step != Step::CheckingState || !splitAnswered || !transmitStateAnswered)
         return;
     askedAgainAfterSilence = false;
@@ -301,12 +318,18 @@ void Corvane::finishStep()
         onStateAnswered();
     } else if (pendingRx != -1 || stateCheckWanted) {
         startStateCheck();
+    } else {
+        startNextRequest();
     }
 }
 
 void Corvane::onAnswerMissing()
 {
     qCDebug(lcCiv) << "No answer from the radio within" << kAnswerWait.count() << "ms";
+    if (requestUnderWay()) {
+        finishRequest(RequestResult::NoAnswer);
+        return;
+    }
     step = Step::Idle;
     stateAskedAhead = false;
     releaseSync(
@@ -321,6 +344,130 @@ void Corvane::onAnswerMissing()
     }
     askedAgainAfterSilence = false;
     pendingRx = -1;
+}
+
+bool Corvane::canTune(qint64 hz)
+{
+    return inCoverage(hz);
+}
+
+bool Corvane::fitsTrackedWindow(qint64 hz) const
+{
+    return m_nominalRxFrequency > 0
+            && std::llabs(hz - m_nominalRxFrequency) <= downlinkWindowHz(m_nominalRxFrequency);
+}
+
+int Corvane::requestDownlink(int hz)
+{
+    return queueRequest(Request::Kind::Downlink, hz);
+}
+
+int Corvane::requestUplink(int hz)
+{
+    return queueRequest(Request::Kind::Uplink, hz);
+}
+
+int Corvane::requestMode()
+{
+    return queueRequest(Request::Kind::Mode, -1);
+}
+
+int Corvane::requestState()
+{
+    return queueRequest(Request::Kind::State, -1);
+}
+
+// What can be refused at once is, but still from the event loop: the caller gets its id first.
+int Corvane::queueRequest(Request::Kind kind, int hz)
+{
+    const int id = ++lastRequestId;
+    auto refuse = [this, id](RequestResult result) {
+        QMetaObject::invokeMethod(
+                this, [this, id, result] { emit requestFinished(id, result, -1); },
+                Qt::QueuedConnection);
+        return id;
+    };
+    if (!linkUp)
+        return refuse(RequestResult::NoRadio);
+    const bool sets = kind == Request::Kind::Downlink || kind == Request::Kind::Uplink;
+    if (sets && !inCoverage(hz))
+        return refuse(RequestResult::OutOfRange);
+    if (kind == Request::Kind::Uplink && syncActive)
+        return refuse(RequestResult::Rejected);
+    if (kind == Request::Kind::Downlink && syncActive && !fitsTrackedWindow(hz))
+        return refuse(RequestResult::OutOfRange);
+    requests.append({id, kind, hz});
+    if (step == Step::Idle && pendingRx == -1 && !stateCheckWanted)
+        startNextRequest();
+    return id;
+}
+
+// Knob steps go first: a request waits until the radio's own reports are dealt with.
+void Corvane::startNextRequest()
+{
+    if (requests.isEmpty() || step != Step::Idle || !linkUp)
+        return;
+    step = Step::RequestCheckingState;
+    answerTimer.start();
+    askState();
+}
+
+// Nothing is written to the radio while it transmits; and the checks made when the request came
+// are made again, for Sync may have been pressed meanwhile.
+void Corvane::onRequestStateAnswered()
+{
+    const Request &request = requests.first();
+    if (request.kind == Request::Kind::State) {
+        finishRequest(RequestResult::Done, (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0));
+        return;
+    }
+    if (request.kind != Request::Kind::Mode && transmitting != 0) {
+        finishRequest(RequestResult::Rejected);
+        return;
+    }
+    if (request.kind == Request::Kind::Uplink && syncActive) {
+        finishRequest(RequestResult::Rejected);
+        return;
+    }
+    if (request.kind == Request::Kind::Downlink && syncActive && !fitsTrackedWindow(request.hz)) {
+        finishRequest(RequestResult::OutOfRange);
+        return;
+    }
+    step = Step::RequestWriting;
+    answerTimer.start();
+    switch (request.kind) {
+    case Request::Kind::Downlink:
+        link->write(codec.setOperatingFrequencyRequest(request.hz));
+        break;
+    case Request::Kind::Uplink:
+        link->write(codec.setVfoFrequencyRequest(request.hz, kUnselectedVfo));
+        break;
+    case Request::Kind::Mode:
+        link->write(codec.readModeRequest());
+        break;
+    case Request::Kind::State:
+        break; // answered by the state check itself
+    }
+}
+
+void Corvane::finishRequest(RequestResult result, int value)
+{
+    const Request request = requests.takeFirst();
+    answerTimer.stop();
+    step = Step::Idle;
+    emit requestFinished(request.id, result, value);
+    if (result == RequestResult::Done && request.kind == Request::Kind::Downlink) {
+        // The radio does not report a change made over CI-V: take it as its report, checked
+        // and, while tracking, followed by the uplink like any other.
+        pendingRx = request.hz;
+    } else if (result == RequestResult::Done && request.kind == Request::Kind::Uplink) {
+        step = Step::ReadingTx;
+        answerTimer.start();
+        link->write(codec.readTxFrequencyRequest());
+        return;
+    }
+    if (step == Step::Idle)
+        finishStep();
 }
 
 // The first frequency reported on a side also becomes its nominal one; the nominal signal goes

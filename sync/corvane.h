@@ -3,6 +3,7 @@
 #include "civcodec.h"
 
 #include <QByteArrayList>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -38,7 +39,38 @@ public:
     void setNominalRxFrequency(int hz);
     void setNominalTxFrequency(int hz);
 
+    // What another program may ask of the radio through Corvane. Every request waits its turn
+    // behind the exchange under way, goes through the same checks of the radio's state as a
+    // knob step, and is answered exactly once by requestFinished, never from inside the call.
+    enum class RequestResult {
+        Done,
+        Refused, // the radio said no (NAK)
+        Rejected, // not now: the radio transmits, or the uplink is Sync's while tracking
+        OutOfRange, // a frequency the radio cannot tune, or outside the tracked window
+        NoRadio,
+        NoAnswer,
+    };
+    Q_ENUM(RequestResult)
+    // Sets the operating frequency: the downlink. While tracking, the uplink follows as after
+    // a knob step; a downlink outside the tracked window is not sent at all.
+    int requestDownlink(int hz);
+    // Sets the uplink on the unselected VFO, only while not tracking.
+    int requestUplink(int hz);
+    // Reads the operating mode: the value is the mode byte times 256 plus the filter.
+    int requestMode();
+    // Asks the radio whether it transmits and whether split is on: the value has bit 0 set
+    // while it transmits and bit 1 while split is on.
+    int requestState();
+
+    bool tracking() const { return syncActive; }
+    bool radioUp() const { return linkUp; }
+    int splitState() const { return split; } // as last answered: 1 on, 0 off, -1 not known
+    int transmitState() const { return transmitting; }
+    // Whether the IC-705 can receive on, and hold in a VFO, this frequency.
+    static bool canTune(qint64 hz);
+
 signals:
+    void requestFinished(int id, Corvane::RequestResult result, int value);
     void initDone(bool success, QString message);
     void rxFrequencyChanged();
     void txFrequencyChanged();
@@ -63,6 +95,16 @@ private:
         CheckingState, // asked for split and the transmit state
         Retuning, // set the uplink and asked for it back
         ReadingTx, // asked for the uplink
+        RequestCheckingState, // a client's request: asked for split and the transmit state
+        RequestWriting, // a client's request: sent it, waiting for the radio's answer
+    };
+
+    struct Request
+    {
+        enum class Kind { Downlink, Uplink, Mode, State };
+        int id;
+        Kind kind;
+        int hz;
     };
 
     void onInitComplete(bool success);
@@ -79,6 +121,15 @@ private:
     void onAnswerMissing();
     void updateTxFrequency();
     void releaseSync(const QString &message);
+    int queueRequest(Request::Kind kind, int hz);
+    void startNextRequest();
+    void onRequestStateAnswered();
+    void finishRequest(RequestResult result, int value = -1);
+    bool requestUnderWay() const
+    {
+        return step == Step::RequestCheckingState || step == Step::RequestWriting;
+    }
+    bool fitsTrackedWindow(qint64 hz) const;
     QString implausibleDownlinkMessage() const;
     void applyRxFrequency(int hz);
     void applyTxFrequency(int hz);
@@ -107,4 +158,6 @@ private:
     int retuneHz = -1; // the uplink of the retune under way
     bool retuneAnswered = false;
     QTimer answerTimer;
+    QList<Request> requests; // the first is under way while requestUnderWay()
+    int lastRequestId = 0;
 };

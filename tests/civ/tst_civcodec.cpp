@@ -52,6 +52,9 @@ void TestCivCodec::buildsFrames_data()
             << codec.setVfoFrequencyRequest(435000000, 0x00) << hex("fefea4e0250000000035 04fd");
     QTest::newRow("set VFO out of range gives zero digits")
             << codec.setVfoFrequencyRequest(1000000000, 0x01) << hex("fefea4e0250100000000 00fd");
+    QTest::newRow("set operating frequency 435.3 MHz")
+            << codec.setOperatingFrequencyRequest(435300000) << hex("fefea4e0050000303504fd");
+    QTest::newRow("read mode") << codec.readModeRequest() << hex("fefea4e004fd");
     QTest::newRow("request with data")
             << codec.request(hex("05"), hex("0000804501")) << hex("fefea4e0050000804501fd");
     QTest::newRow("reply with data")
@@ -163,20 +166,27 @@ void TestCivCodec::recognisesRadioState_data()
     QTest::addColumn<int>("transmitting");
     QTest::addColumn<int>("split");
     QTest::addColumn<bool>("isRequest");
+    QTest::addColumn<int>("mode");
 
-    QTest::newRow("receiving") << hex("fefee0a41c0000fd") << 0 << -1 << false;
-    QTest::newRow("transmitting") << hex("fefee0a41c0001fd") << 1 << -1 << false;
-    QTest::newRow("transmit state 02") << hex("fefee0a41c0002fd") << -1 << -1 << false;
-    QTest::newRow("transmit state, no data") << hex("fefee0a41c00fd") << -1 << -1 << false;
-    QTest::newRow("transmit state broadcast") << hex("fefe00a41c0001fd") << -1 << -1 << false;
-    QTest::newRow("split on") << hex("fefee0a40f01fd") << -1 << 1 << false;
-    QTest::newRow("split off") << hex("fefee0a40f00fd") << -1 << 0 << false;
-    QTest::newRow("duplex minus") << hex("fefee0a40f11fd") << -1 << 0 << false;
-    QTest::newRow("split 05") << hex("fefee0a40f05fd") << -1 << -1 << false;
-    QTest::newRow("split, two data bytes") << hex("fefee0a40f0100fd") << -1 << -1 << false;
-    QTest::newRow("split from another radio") << hex("fefee0940f01fd") << -1 << -1 << false;
-    QTest::newRow("own request echoed") << hex("fefea4e01c00fd") << -1 << -1 << true;
-    QTest::newRow("another controller's request") << hex("fefea4e11c00fd") << -1 << -1 << false;
+    QTest::newRow("receiving") << hex("fefee0a41c0000fd") << 0 << -1 << false << -1;
+    QTest::newRow("transmitting") << hex("fefee0a41c0001fd") << 1 << -1 << false << -1;
+    QTest::newRow("transmit state 02") << hex("fefee0a41c0002fd") << -1 << -1 << false << -1;
+    QTest::newRow("transmit state, no data") << hex("fefee0a41c00fd") << -1 << -1 << false << -1;
+    QTest::newRow("transmit state broadcast") << hex("fefe00a41c0001fd") << -1 << -1 << false << -1;
+    QTest::newRow("split on") << hex("fefee0a40f01fd") << -1 << 1 << false << -1;
+    QTest::newRow("split off") << hex("fefee0a40f00fd") << -1 << 0 << false << -1;
+    QTest::newRow("duplex minus") << hex("fefee0a40f11fd") << -1 << 0 << false << -1;
+    QTest::newRow("split 05") << hex("fefee0a40f05fd") << -1 << -1 << false << -1;
+    QTest::newRow("split, two data bytes") << hex("fefee0a40f0100fd") << -1 << -1 << false << -1;
+    QTest::newRow("split from another radio") << hex("fefee0940f01fd") << -1 << -1 << false << -1;
+    QTest::newRow("own request echoed") << hex("fefea4e01c00fd") << -1 << -1 << true << -1;
+    QTest::newRow("another controller's request")
+            << hex("fefea4e11c00fd") << -1 << -1 << false << -1;
+    QTest::newRow("mode USB, filter 1") << hex("fefee0a4040101fd") << -1 << -1 << false << 0x0101;
+    QTest::newRow("mode FM, filter 3") << hex("fefee0a4040503fd") << -1 << -1 << false << 0x0503;
+    QTest::newRow("mode, filter 0") << hex("fefee0a4040100fd") << -1 << -1 << false << -1;
+    QTest::newRow("mode, no filter") << hex("fefee0a40401fd") << -1 << -1 << false << -1;
+    QTest::newRow("mode broadcast") << hex("fefe00a4040101fd") << -1 << -1 << false << -1;
 }
 
 void TestCivCodec::recognisesRadioState()
@@ -185,8 +195,10 @@ void TestCivCodec::recognisesRadioState()
     QFETCH(int, transmitting);
     QFETCH(int, split);
     QFETCH(bool, isRequest);
+    QFETCH(int, mode);
 
     QCOMPARE(codec.transmitStateReply(frame), transmitting);
+    QCOMPARE(codec.modeReply(frame), mode);
     QCOMPARE(codec.splitReply(frame), split);
     QCOMPARE(codec.isRequest(frame), isRequest);
 }

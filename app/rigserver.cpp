@@ -1,0 +1,311 @@
+#include "rigserver.h"
+
+#include <QLoggingCategory>
+#include <QTcpSocket>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcRigServer, "corvane.rigserver")
+
+namespace {
+constexpr int kLastWordWait = 2000; // ms a dropped client has to take its last answer
+
+// The IC-705's modes (CI-V 04) by Hamlib's names, and the widths of its three filters.
+struct Mode
+{
+    int civ;
+    const char *name;
+    int widths[3]; // Hz, filters 1 to 3
+};
+constexpr Mode kModes[] = {
+        {0x00, "LSB", {3000, 2400, 1800}},    {0x01, "USB", {3000, 2400, 1800}},
+        {0x02, "AM", {9000, 6000, 3000}},     {0x03, "CW", {1200, 500, 250}},
+        {0x04, "RTTY", {2400, 500, 250}},     {0x05, "FM", {15000, 10000, 7000}},
+        {0x07, "CWR", {1200, 500, 250}},      {0x08, "RTTYR", {2400, 500, 250}},
+        {0x17, "D-STAR", {6000, 6000, 6000}},
+};
+
+int replyCode(Corvane::RequestResult result)
+{
+    switch (result) {
+    case Corvane::RequestResult::Done:
+        return RigCommand::kOk;
+    case Corvane::RequestResult::Refused:
+    case Corvane::RequestResult::Rejected:
+        return RigCommand::kRejected;
+    case Corvane::RequestResult::OutOfRange:
+        return RigCommand::kInvalid;
+    case Corvane::RequestResult::NoRadio:
+        return RigCommand::kIoError;
+    case Corvane::RequestResult::NoAnswer:
+        return RigCommand::kTimeout;
+    }
+    return RigCommand::kIoError;
+}
+} // namespace
+
+RigServer::RigServer(Corvane *controller, QObject *parent)
+    : QObject(parent)
+    , controller(controller)
+{
+    connect(&server, &QTcpServer::newConnection, this, &RigServer::onNewConnection);
+    connect(controller, &Corvane::requestFinished, this, &RigServer::onRequestFinished);
+}
+
+RigServer::~RigServer()
+{
+    disconnect(controller, nullptr, this, nullptr);
+    server.close();
+    for (QTcpSocket *socket : clients.keys()) {
+        disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+        delete socket;
+    }
+}
+
+bool RigServer::listen(const QHostAddress &address, quint16 port)
+{
+    server.setMaxPendingConnections(kMaxClients);
+    if (!server.listen(address, port))
+        return false;
+    qCInfo(lcRigServer).noquote() << "Listening on" << server.serverAddress().toString()
+                                  << server.serverPort();
+    return true;
+}
+
+void RigServer::onNewConnection()
+{
+    while (QTcpSocket *socket = server.nextPendingConnection()) {
+        if (clients.size() >= kMaxClients) {
+            qCWarning(lcRigServer).noquote() << "Refused" << socket->peerAddress().toString()
+                                             << ": already" << kMaxClients << "clients";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        clients.insert(socket, {});
+        socket->setReadBufferSize(kMaxUnread);
+        qCInfo(lcRigServer).noquote() << "Client" << socket->peerAddress().toString()
+                                      << socket->peerPort() << "connected";
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this,
+                [this, socket] { onDisconnected(socket); });
+        emit clientCountChanged(clients.size());
+    }
+}
+
+void RigServer::onDisconnected(QTcpSocket *socket)
+{
+    if (!clients.remove(socket))
+        return;
+    qCInfo(lcRigServer).noquote() << "Client" << socket->peerAddress().toString()
+                                  << socket->peerPort() << "left";
+    socket->deleteLater();
+    emit clientCountChanged(clients.size());
+}
+
+void RigServer::drop(QTcpSocket *socket, const char *why, const QByteArray &lastWord)
+{
+    qCWarning(lcRigServer).noquote()
+            << "Dropped" << socket->peerAddress().toString() << socket->peerPort() << ":" << why;
+    // Forgotten now: nothing more it sends is read. The last word still goes out before the
+    // connection closes, unless the client reads nothing anyway.
+    disconnect(socket, nullptr, this, nullptr);
+    clients.remove(socket);
+    emit clientCountChanged(clients.size());
+    if (lastWord.isEmpty()) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kLastWordWait, socket, &QTcpSocket::abort);
+    socket->write(lastWord);
+    socket->disconnectFromHost();
+}
+
+void RigServer::send(QTcpSocket *socket, const QByteArray &bytes)
+{
+    socket->write(bytes);
+    if (socket->bytesToWrite() > kMaxUnsent)
+        drop(socket, "does not read its answers", {});
+}
+
+void RigServer::onReadyRead(QTcpSocket *socket)
+{
+    auto it = clients.find(socket);
+    if (it == clients.end())
+        return;
+    it->input += socket->readAll();
+    const int end = it->input.indexOf('\n');
+    // A line too long is said to be so below; this is a client asking faster than it reads.
+    if (it->input.size() > kMaxUnread && end >= 0 && end <= kMaxLine) {
+        drop(socket, "sent too much at once", {});
+        return;
+    }
+    serveLines(socket);
+}
+
+// One command at a time per client: while one waits for the radio, the next stays in the
+// client's input, and clients that ask faster than the radio answers fill it up and are dropped.
+void RigServer::serveLines(QTcpSocket *socket)
+{
+    while (clients.contains(socket)) {
+        Client &client = clients[socket];
+        if (client.requestId != 0)
+            return;
+        const int end = client.input.indexOf('\n');
+        if ((end < 0 && client.input.size() > kMaxLine) || end > kMaxLine) {
+            drop(socket, "line too long", RigCommand().report(RigCommand::kInvalid));
+            return;
+        }
+        if (end < 0)
+            return;
+        const QByteArray line = client.input.left(end);
+        client.input.remove(0, end + 1);
+        serve(socket, RigCommand::parse(line));
+    }
+}
+
+void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
+{
+    using Name = RigCommand::Name;
+    const bool up = controller->radioUp();
+    auto waitFor = [this, socket, &command](int id) {
+        clients[socket].requestId = id;
+        clients[socket].waiting = command;
+        waitingFor.insert(id, socket);
+    };
+
+    switch (command.name()) {
+    case Name::Empty:
+        return;
+    case Name::Unknown:
+        send(socket, command.report(RigCommand::kNotAvailable));
+        return;
+    case Name::Quit:
+        send(socket, command.report(RigCommand::kOk));
+        socket->disconnectFromHost();
+        return;
+    case Name::CheckVfo:
+        // Commands carry no VFO argument here: the downlink is the operating VFO.
+        send(socket, command.answer({{"ChkVFO", "0"}}));
+        return;
+    case Name::DumpState:
+        send(socket,
+             command.extended() ? command.answer({{"State", dumpState().trimmed()}}) : dumpState());
+        return;
+    case Name::GetPowerStat:
+        send(socket, command.answer({{"Power Status", up ? "1" : "0"}}));
+        return;
+    case Name::GetVfo:
+        send(socket, command.answer({{"VFO", "VFOA"}}));
+        return;
+    case Name::GetFreq:
+        if (!up || controller->rxFrequency() <= 0)
+            send(socket, command.report(RigCommand::kIoError));
+        else
+            send(socket,
+                 command.answer({{"Frequency", QByteArray::number(controller->rxFrequency())}}));
+        return;
+    case Name::GetSplitFreq:
+        if (!up || controller->txFrequency() <= 0)
+            send(socket, command.report(RigCommand::kIoError));
+        else
+            send(socket,
+                 command.answer({{"TX Frequency", QByteArray::number(controller->txFrequency())}}));
+        return;
+    case Name::GetSplitVfo:
+    case Name::GetPtt:
+        // Asked of the radio now: it may have been keyed, or split switched, since last asked.
+        waitFor(controller->requestState());
+        return;
+    case Name::GetMode:
+        waitFor(controller->requestMode());
+        return;
+    case Name::SetFreq:
+    case Name::SetSplitFreq:
+        if (command.frequency() < 0) {
+            send(socket, command.report(RigCommand::kInvalid));
+            return;
+        }
+        waitFor(command.name() == Name::SetFreq
+                        ? controller->requestDownlink(int(command.frequency()))
+                        : controller->requestUplink(int(command.frequency())));
+        return;
+    }
+}
+
+void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int value)
+{
+    const QPointer<QTcpSocket> socket = waitingFor.take(id);
+    if (!socket || !clients.contains(socket))
+        return;
+    Client &client = clients[socket];
+    const RigCommand command = client.waiting;
+    client.requestId = 0;
+    using Name = RigCommand::Name;
+    if (result != Corvane::RequestResult::Done) {
+        send(socket, command.report(replyCode(result)));
+    } else if (command.name() == Name::GetPtt) {
+        send(socket, command.answer({{"PTT", value & 1 ? "1" : "0"}}));
+    } else if (command.name() == Name::GetSplitVfo) {
+        const bool split = value & 2;
+        send(socket,
+             command.answer({{"Split", split ? "1" : "0"}, {"TX VFO", split ? "VFOB" : "VFOA"}}));
+    } else if (command.name() == Name::GetMode) {
+        const int civ = value >> 8;
+        const int filter = value & 0xFF;
+        QList<RigCommand::Value> values {{"Mode", "None"}, {"Passband", "0"}};
+        for (const Mode &mode : kModes) {
+            if (mode.civ == civ)
+                values = {{"Mode", mode.name},
+                          {"Passband", QByteArray::number(mode.widths[filter - 1])}};
+        }
+        send(socket, command.answer(values));
+    } else {
+        send(socket, command.report(RigCommand::kOk));
+    }
+    if (socket && clients.contains(socket))
+        serveLines(socket);
+}
+
+// Laid out line by line as rigctld lays it out, which Hamlib's network client reads strictly:
+// protocol version, rig model (the IC-705's), ITU region; receive ranges, transmit ranges (each
+// list ended by a line of zeros); tuning steps and filters (ended by "0 0"); largest RIT, XIT
+// and IF shift; announcements; preamplifier and attenuator steps; the functions, levels and
+// parameters it can get and set (none served here); then key=value lines up to "done".
+QByteArray RigServer::dumpState()
+{
+    static const QByteArray state = [] {
+        QByteArray text = "1\n3085\n0\n";
+        // Receive: 30 kHz to 199.999999 MHz and 400 to 470 MHz, every mode, VFOs A and B.
+        text += "30000.000000 199999999.000000 0x1401dbf -1 -1 0x10000003 0x1\n"
+                "400000000.000000 470000000.000000 0x1401dbf -1 -1 0x10000003 0x1\n"
+                "0 0 0 0 0 0 0\n";
+        // Transmit: the amateur bands, 0.1 to 10 W.
+        const char *bands[][2]
+                = {{"1800000", "1999999"},    {"3500000", "3999999"},   {"5255000", "5405000"},
+                   {"7000000", "7300000"},    {"10100000", "10150000"}, {"14000000", "14350000"},
+                   {"18068000", "18168000"},  {"21000000", "21450000"}, {"24890000", "24990000"},
+                   {"28000000", "29700000"},  {"50000000", "54000000"}, {"144000000", "148000000"},
+                   {"430000000", "450000000"}};
+        for (const auto &band : bands) {
+            text += QByteArray(band[0]) + ".000000 " + band[1]
+                    + ".000000 0x10001bf 100 10000 0x10000003 0x1\n";
+        }
+        text += "0 0 0 0 0 0 0\n";
+        for (const char *step : {"10", "100", "500", "1000", "5000", "10000", "100000"})
+            text += QByteArray("0x401dbf ") + step + '\n';
+        text += "0 0\n";
+        text += "0xc0c 2400\n0xc0c 1800\n0xc0c 3000\n0x192 500\n0x192 250\n0x82 1200\n"
+                "0x110 2400\n0x400001 6000\n0x400001 3000\n0x400001 9000\n0x1020 10000\n"
+                "0x1020 7000\n0x1020 15000\n0 0\n";
+        text += "9999\n9999\n0\n0\n1 2 \n20 \n0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";
+        text += "vfo_ops=0x0\nptt_type=0x1\ntargetable_vfo=0x0\nhas_set_vfo=0\nhas_get_vfo=1\n"
+                "has_set_freq=1\nhas_get_freq=1\nhas_set_conf=0\nhas_get_conf=0\n"
+                "has_power2mW=0\nhas_mW2power=0\ntimeout=1000\nrig_model=3085\n"
+                "rigctld_version=Corvane\ndone\n";
+        return text;
+    }();
+    return state;
+}

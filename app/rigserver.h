@@ -1,0 +1,66 @@
+#pragma once
+
+#include "corvane.h"
+#include "rigcommand.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// Serves Hamlib's network rig protocol (rigctld's) on a TCP port, so that a logger, Gpredict or
+// WSJT-X can read and set the radio while Corvane owns its only CI-V port. Reads come from what
+// the controller knows or asks the radio; sets go through the controller, one at a time and
+// under the same checks as the knob. Several clients at once; none can stall the others, the
+// window or a retune: every socket is read from the event loop, and a client that sends too
+// much, too long a line, or does not read its answers is disconnected.
+class RigServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxClients = 16;
+    static constexpr int kMaxLine = 256; // bytes; the longest real command is some 40
+    static constexpr int kMaxUnread = 4096; // bytes a client may send ahead of its answers
+    static constexpr qint64 kMaxUnsent = 256 * 1024; // bytes of answers a client leaves unread
+
+    explicit RigServer(Corvane *controller, QObject *parent = nullptr);
+    ~RigServer() override;
+
+    bool listen(const QHostAddress &address, quint16 port);
+    QString errorString() const { return server.errorString(); }
+    QHostAddress address() const { return server.serverAddress(); }
+    quint16 port() const { return server.serverPort(); }
+    int clientCount() const { return clients.size(); }
+
+    // What \dump_state says: the IC-705's ranges and what this server can do.
+    static QByteArray dumpState();
+
+signals:
+    void clientCountChanged(int count);
+
+private:
+    struct Client
+    {
+        QByteArray input;
+        int requestId = 0; // the controller's request this client waits for, or 0
+        RigCommand waiting; // the command that request answers
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void onDisconnected(QTcpSocket *socket);
+    void serveLines(QTcpSocket *socket);
+    void serve(QTcpSocket *socket, const RigCommand &command);
+    void onRequestFinished(int id, Corvane::RequestResult result, int value);
+    void drop(QTcpSocket *socket, const char *why, const QByteArray &lastWord);
+    void send(QTcpSocket *socket, const QByteArray &bytes);
+
+    Corvane *controller;
+    QTcpServer server;
+    QHash<QTcpSocket *, Client> clients;
+    QHash<int, QPointer<QTcpSocket>> waitingFor; // request id -> its client
+};

@@ -1,0 +1,284 @@
+#include "operator.h"
+#include "simulatorprocess.h"
+
+#include <QHostAddress>
+#include <QStandardPaths>
+#include <QTcpSocket>
+
+namespace {
+constexpr int kRx = 435300000; // the simulator's downlink and uplink
+constexpr int kTx = 145900000;
+
+QByteArray setOperating(int hz) // FE FE A4 E0 05 <frequency> FD, spelled out here
+{
+    return QByteArray::fromHex("fefea4e005") + RadioFrames::bcd(hz) + QByteArray::fromHex("fd");
+}
+
+// A program on the network, one line at a time.
+struct Client
+{
+    explicit Client(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.waitForConnected(2000);
+    }
+    // Sends `line` and waits until `expected` has come, or what came instead after 3 s.
+    QByteArray ask(const QByteArray &line, const QByteArray &expected)
+    {
+        socket.write(line + '\n');
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (got.size() < expected.size() && clock.elapsed() < 3000) {
+            QTest::qWait(5);
+            got += socket.readAll();
+        }
+        return got;
+    }
+    bool closedByServer()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (socket.state() != QAbstractSocket::UnconnectedState && clock.elapsed() < 3000)
+            QTest::qWait(5);
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }
+    QTcpSocket socket;
+};
+
+// Hamlib's own network client, run beside the event loop that serves it.
+QString rigctl(quint16 port, const QStringList &command)
+{
+    QProcess process;
+    process.start(QStringLiteral("rigctl"),
+                  QStringList {"-m", "2", "-r", QStringLiteral("127.0.0.1:%1").arg(port)}
+                          + command);
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 15000)
+        QTest::qWait(10);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+struct Served
+{
+    Served()
+        : sim({"--no-pass"})
+        , op(sim.portName())
+    {
+        op.window->startRigServer(QHostAddress::LocalHost, 0);
+        port = op.window->rigServerPort();
+    }
+    SimulatorProcess sim;
+    Operator op;
+    quint16 port = 0;
+};
+} // namespace
+
+class TestRigServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hamlibClientReadsAndSets_data();
+    void hamlibClientReadsAndSets();
+    void clientSequences_data();
+    void clientSequences();
+    void downlinkFromAClientMovesTheUplink();
+    void uplinkIsSyncsWhileTracking();
+    void hostileInput_data();
+    void hostileInput();
+    void manyClientsAtOnce();
+};
+
+void TestRigServer::hamlibClientReadsAndSets_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QByteArray>("radioGot"); // a frame the radio must have received, or none
+
+    QTest::newRow("f") << QStringList {"f"} << "435300000" << QByteArray();
+    QTest::newRow("F") << QStringList {"F", "435301000"} << "" << setOperating(435301000);
+    QTest::newRow("I") << QStringList {"I", "145901000"} << "" << setUplink(145901000);
+    QTest::newRow("s") << QStringList {"s"} << "1\nVFOB" << QByteArray();
+    QTest::newRow("t") << QStringList {"t"} << "0" << QByteArray();
+    QTest::newRow("m") << QStringList {"m"} << "USB\n3000" << QByteArray();
+    QTest::newRow("the radio's ranges, as the client read them from \\dump_state")
+            << QStringList {"dump_state"} << "" << QByteArray();
+}
+
+void TestRigServer::hamlibClientReadsAndSets()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, printed);
+    QFETCH(QByteArray, radioGot);
+    if (QStandardPaths::findExecutable(QStringLiteral("rigctl")).isEmpty())
+        QSKIP("rigctl is not installed (scripts/test installs it)");
+
+    Served s;
+    const QString out = rigctl(s.port, command);
+    if (command.first() == QLatin1String("dump_state")) {
+        // The client refuses a server whose state it cannot read; this is what it understood.
+        for (const char *range :
+             {"30000.000000 199999999.000000", "400000000.000000 470000000.000000",
+              "144000000.000000 148000000.000000"})
+            QVERIFY2(out.contains(QLatin1String(range)), qPrintable(out.left(600)));
+    } else {
+        QCOMPARE(out, printed);
+    }
+    if (!radioGot.isEmpty())
+        QTRY_VERIFY(s.sim.received().contains(radioGot));
+}
+
+// What Gpredict (its rigctld protocol, downlink only) and WSJT-X (through Hamlib's network
+// client, as rigctl -m 2 opens it) send, and rigctld's answers for an IC-705.
+void TestRigServer::clientSequences_data()
+{
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QByteArrayList>("replies");
+
+    QTest::newRow("Gpredict, downlink only")
+            << QByteArrayList {"f", "F 435301000", "f", "F 435300500", "f"}
+            << QByteArrayList {"435300000\n", "RPRT 0\n", "435301000\n", "RPRT 0\n", "435300500\n"};
+    QTest::newRow("WSJT-X: Hamlib's network client opening, then polling")
+            << QByteArrayList {"\\chk_vfo",       "f", "f", "s",           "m",
+                               "\\get_powerstat", "f", "t", "+\\get_freq", "q"}
+            << QByteArrayList {
+                       "0\n",         "435300000\n", "435300000\n",
+                       "1\nVFOB\n",   "USB\n3000\n", "1\n",
+                       "435300000\n", "0\n",         "get_freq:\nFrequency: 435300000\nRPRT 0\n",
+                       "RPRT 0\n"};
+    QTest::newRow("commands not served answer, never silence")
+            << QByteArrayList {"M USB 2400", "V VFOB", "T 1", "\\set_level AF 0.5", "f"}
+            << QByteArrayList {"RPRT -11\n", "RPRT -11\n", "RPRT -11\n", "RPRT -11\n",
+                               "435300000\n"};
+}
+
+void TestRigServer::clientSequences()
+{
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QByteArrayList, replies);
+    Served s;
+    Client client(s.port);
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(client.ask(lines.at(i), replies.at(i)), replies.at(i));
+}
+
+void TestRigServer::downlinkFromAClientMovesTheUplink()
+{
+    Served s;
+    s.op.pressSync();
+    QVERIFY(s.op.tracking());
+    Client gpredict(s.port);
+    QCOMPARE(gpredict.ask("F 435302000", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QTRY_VERIFY(s.sim.received().contains(setUplink(doppler(kRx, kTx, 435302000))));
+    const QByteArrayList got = s.sim.received();
+    QVERIFY(got.indexOf(setOperating(435302000))
+            < got.indexOf(setUplink(doppler(kRx, kTx, 435302000))));
+    QVERIFY(s.op.tracking());
+    // Outside the tracked window it is refused, and nothing is sent.
+    QCOMPARE(gpredict.ask("F 436000000", "RPRT -1\n"), QByteArray("RPRT -1\n"));
+    QTest::qWait(100);
+    QVERIFY(!s.sim.received().contains(setOperating(436000000)));
+    QVERIFY(s.op.tracking());
+}
+
+void TestRigServer::uplinkIsSyncsWhileTracking()
+{
+    Served s;
+    s.op.pressSync();
+    Client logger(s.port);
+    QCOMPARE(logger.ask("I 145901000", "RPRT -9\n"), QByteArray("RPRT -9\n"));
+    s.op.pressSync(); // released
+    QVERIFY(!s.op.tracking());
+    QCOMPARE(logger.ask("I 145901000", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QTRY_VERIFY(s.sim.received().contains(setUplink(145901000)));
+}
+
+void TestRigServer::hostileInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("closed");
+
+    QTest::newRow("line over the length") << QByteArray(300, 'f') + '\n'
+                                          << QByteArray("RPRT -1\n") << true;
+    QTest::newRow("endless line") << QByteArray(5000, 'x') << QByteArray("RPRT -1\n") << true;
+    QTest::newRow("flood of questions for the radio")
+            << QByteArray("t\n").repeated(4000) << QByteArray() << true;
+    QTest::newRow("burst of reads") << QByteArray("f\n").repeated(1000)
+                                    << QByteArray("435300000\n").repeated(1000) << false;
+    QTest::newRow("binary junk") << QByteArray("\x00\xff\x01\x7f\n", 5) << QByteArray("RPRT -11\n")
+                                 << false;
+    QTest::newRow("downlink beyond the radio")
+            << QByteArray("F 1000000000\n") << QByteArray("RPRT -1\n") << false;
+    QTest::newRow("uplink in the gap")
+            << QByteArray("I 300000000\n") << QByteArray("RPRT -1\n") << false;
+    QTest::newRow("negative frequency")
+            << QByteArray("F -145900000\n") << QByteArray("RPRT -1\n") << false;
+    QTest::newRow("frequency overflow")
+            << QByteArray("F 1e400\n") << QByteArray("RPRT -1\n") << false;
+    QTest::newRow("half a line") << QByteArray("F 4353") << QByteArray() << false;
+}
+
+// Whatever one client sends, the radio gets only frames the codec builds for frequencies it can
+// tune, and the next client is served as before.
+void TestRigServer::hostileInput()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, closed);
+    Served s;
+    const int before = s.sim.received().size();
+    {
+        Client hostile(s.port);
+        hostile.socket.write(bytes);
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300) {
+            QTest::qWait(10);
+            got += hostile.socket.readAll();
+        }
+        if (!reply.isEmpty())
+            QVERIFY2(got.startsWith(reply), got.left(40).toHex(' ').constData());
+        if (closed)
+            QVERIFY(hostile.closedByServer());
+        else
+            QCOMPARE(hostile.socket.state(), QAbstractSocket::ConnectedState);
+    }
+    const QByteArrayList sent = s.sim.received().mid(before);
+    for (const QByteArray &frame : sent)
+        QVERIFY2(!frame.startsWith(QByteArray::fromHex("fefea4e005"))
+                         && !frame.startsWith(QByteArray::fromHex("fefea4e02501")),
+                 frame.toHex(' ').constData());
+    Client next(s.port);
+    QCOMPARE(next.ask("f", "435300000\n"), QByteArray("435300000\n"));
+    QVERIFY(s.op.buttonsEnabled());
+}
+
+void TestRigServer::manyClientsAtOnce()
+{
+    Served s;
+    auto *label = s.op.find<QLabel>("rigServerLabel");
+    QVERIFY(label);
+    QVERIFY2(label->text().contains(QLatin1String("0 client")), qPrintable(label->text()));
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 20; ++i)
+        clients.push_back(std::make_unique<Client>(s.port));
+    QTRY_VERIFY(label->text().contains(QLatin1String("16 client")));
+    int served = 0;
+    int refused = 0;
+    for (auto &client : clients) {
+        const QByteArray got = client->ask("f", "435300000\n");
+        served += got == "435300000\n";
+        refused += got.isEmpty() && client->closedByServer();
+    }
+    QCOMPARE(served, 16);
+    QCOMPARE(refused, 4);
+    clients.clear();
+    QTRY_VERIFY2(label->text().contains(QLatin1String("0 client")), qPrintable(label->text()));
+}
+
+QTEST_MAIN(TestRigServer)
+#include "tst_rigserver.moc"

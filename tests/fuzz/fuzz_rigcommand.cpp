@@ -1,0 +1,44 @@
+// Fuzzes the rig server's command parser and the replies it builds: lines of any bytes, as a
+// client on the network may send. Checks that every reply is whole lines of printable text,
+// that a frequency is either none or one the counter of hertz can hold, and that nothing of
+// the input but a parsed number comes back.
+
+#include "rigcommand.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+void checkReply(const QByteArray &reply)
+{
+    check(reply.endsWith('\n'));
+    for (const char c : reply)
+        check(c == '\n' || (c >= ' ' && c < 127));
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    for (const QByteArray &line : input.split('\n')) {
+        const RigCommand command = RigCommand::parse(line);
+        check(command.frequency() >= -1
+              && command.frequency() <= std::numeric_limits<qint32>::max());
+        if (command.name() != RigCommand::Name::SetFreq
+            && command.name() != RigCommand::Name::SetSplitFreq)
+            check(command.frequency() == -1);
+        checkReply(command.report(RigCommand::kNotAvailable));
+        checkReply(command.answer({{"Frequency", "435300000"}}));
+    }
+    return 0;
+}

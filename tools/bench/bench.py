@@ -48,6 +48,8 @@ SPIN_SECONDS = 2
 # Tracking as an operator does it for a while, on battery: a brisk knob, measured over 10 s.
 TRACK_RATE = 100
 TRACK_SECONDS = 10
+# Downlink steps a client of the rig server sends while tracking, a hundred a second at most.
+SERVER_STEPS = 300
 # Qt's GL integration on X11, as Qt loads it when nobody says otherwise; Corvane leaves it out.
 GL_LOADED = {"QT_XCB_GL_INTEGRATION": "xcb_glx"}
 
@@ -327,6 +329,46 @@ def tracking_runs(x, binary):
     return {key: [r[key] for r in rows] for key in rows[0]}
 
 
+def server_runs(x):
+    """A client of the rig server steering the downlink while tracking, as Gpredict does: from
+    its `F` leaving the client to the uplink retune for it reaching the radio (the simulator's
+    log and this script share the monotonic clock), and to the client having its answer."""
+    import socket
+    latencies, answers = [], []
+    for _ in range(REPEATS):
+        sim = Simulator("--no-pass")
+        port = 45000 + os.getpid() % 1000
+        process, _, window = x.start_until_mapped([str(CORVANE), "--port", sim.port,
+                                                   "--rigctld", str(port)])
+        time.sleep(1.5)
+        x.click(window, 247, 94)  # the sync button
+        time.sleep(0.5)
+        client = socket.create_connection(("127.0.0.1", port))
+        client.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        sent = {}
+        run_answers = []
+        for i in range(SERVER_STEPS):
+            hz = SIM_RX + 10 * (i + 1) * (1 if i % 2 == 0 else -1)
+            t = time.monotonic()
+            client.sendall(f"F {hz}\n".encode())
+            reply = b""
+            while not reply.endswith(b"\n"):
+                reply += client.recv(64)
+            run_answers.append((time.monotonic() - t) * 1000)
+            sent[doppler(hz)] = t
+            time.sleep(0.01)
+        client.close()
+        time.sleep(0.3)
+        run = [(t - sent.pop(bcd(f[12:22]))) * 1000 for t, d, f in sim.entries()
+               if d == "in" and f.startswith("fefea4e02501") and bcd(f[12:22]) in sent]
+        stop(process)
+        sim.stop()
+        latencies.append(run)
+        answers.append(run_answers)
+        log(f"server: {len(run)} retunes, median {statistics.median(run):.3f} ms")
+    return latencies, answers
+
+
 def waiting_runs(x):
     """While Corvane waits for a radio: its CPU and wake-ups, searching the USB ports and
     watching an absent --port name; then how long after the name appears the radio is asked
@@ -487,6 +529,8 @@ def main():
         tracking = {"Corvane": tracking_runs(x, CORVANE)}
         if BASELINE:
             tracking["baseline"] = tracking_runs(x, BASELINE)
+        log("rig server…")
+        server = server_runs(x)
         log("start-up…")
         startup = startup_runs(x)
         log("waiting for a radio…")
@@ -495,10 +539,11 @@ def main():
         footprint = footprint_runs(x)
     finally:
         x.stop()
-    write_report(decoding, floor, corvane, paced, tracking, startup, waiting, footprint)
+    write_report(decoding, floor, corvane, paced, tracking, server, startup, waiting, footprint)
 
 
-def write_report(decoding, floor, corvane, paced, tracking, startup, waiting, footprint):
+def write_report(decoding, floor, corvane, paced, tracking, server, startup, waiting,
+                 footprint):
     cpu_model = next((l.split(":", 1)[1].strip() for l in
                       Path("/proc/cpuinfo").read_text().splitlines()
                       if l.startswith("model name")), platform.processor())
@@ -611,6 +656,29 @@ def write_report(decoding, floor, corvane, paced, tracking, startup, waiting, fo
     cpu = statistics.median(tracking["Corvane"]["cpu"])
     goals.append((f"CPU while tracking {TRACK_RATE} steps a second, window shown, ≤ 2 %",
                   f"{cpu:.2f} %", cpu <= 2))
+    add("")
+
+    add("## Steered through the rig server")
+    add("")
+    add(f"`corvane --rigctld PORT` with Sync down; a client sends `F HZ` {SERVER_STEPS} times, "
+        "10 ms apart, as Gpredict steers the downlink. Latency is from the `F` leaving the "
+        "client to the retune for it reaching the radio (the simulator's log, on the same "
+        "monotonic clock); the answer is from the `F` leaving to `RPRT 0` arriving. Each set "
+        "is one exchange more than a knob step: the state check, the set and its "
+        "acknowledgement, then the state check and retune a knob step gets.")
+    add("")
+    add("| | Median | 99th percentile | Retunes per run |")
+    add("|---|---|---|---|")
+    lat, ans = server
+    add(f"| `F` to the uplink retune | {fmt([statistics.median(l) for l in lat], ' ms', 3)} | "
+        f"{fmt([percentile(l, 99) for l in lat], ' ms', 3)} | "
+        f"{fmt([len(l) for l in lat], '', 0)} |")
+    add(f"| `F` to its answer | {fmt([statistics.median(a) for a in ans], ' ms', 3)} | "
+        f"{fmt([percentile(a, 99) for a in ans], ' ms', 3)} | — |")
+    add("")
+    through = statistics.median([statistics.median(l) for l in lat])
+    add(f"For comparison, a knob step to its retune: {statistics.median(c_med):.3f} ms (above); "
+        f"the server adds {through - statistics.median(c_med):.3f} ms.")
     add("")
 
     add("## Decoding and deciding alone")

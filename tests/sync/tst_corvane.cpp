@@ -119,6 +119,33 @@ private slots:
     void comesBackWithNominalsKept();
     void heldPortIsNamed();
     void trafficLogFollowsLoggingRules();
+    void requestsGoThroughTheStateCheck_data();
+    void requestsGoThroughTheStateCheck();
+    void requestWaitsForTheKnobsExchange();
+    void requestWithoutAnswerFailsAndTheNextIsServed();
+    void lostRadioFailsWaitingRequests();
+};
+
+Q_DECLARE_METATYPE(Corvane::RequestResult)
+
+// What another program asks: checked against the radio's state first, like a knob step, and
+// answered exactly once.
+struct RequestRecorder : QObject
+{
+    explicit RequestRecorder(Corvane &controller)
+    {
+        connect(&controller, &Corvane::requestFinished, this,
+                [this](int id, Corvane::RequestResult result, int value) {
+                    finished.append({id, result, value});
+                });
+    }
+    struct Finished
+    {
+        int id;
+        Corvane::RequestResult result;
+        int value;
+    };
+    QList<Finished> finished;
 };
 
 // The operating frequency, then split and the transmit state, and only then the uplink.
@@ -612,6 +639,150 @@ void TestCorvane::trafficLogFollowsLoggingRules()
     QVERIFY(log.all().isEmpty());
     f.link->receive({hex("fefee0a4fafd")});
     QCOMPARE(log.all().size(), 1);
+}
+
+void TestCorvane::requestsGoThroughTheStateCheck_data()
+{
+    QTest::addColumn<QString>("kind"); // downlink, uplink, mode, state
+    QTest::addColumn<int>("hz");
+    QTest::addColumn<bool>("transmitting");
+    QTest::addColumn<bool>("tracking");
+    QTest::addColumn<QByteArray>("answer"); // the radio's answer to the request itself
+    QTest::addColumn<Corvane::RequestResult>("result");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArrayList>("written"); // up to the radio's answer
+    using R = Corvane::RequestResult;
+    const QByteArray setRx = hex("fefea4e005") + bcd(435301000) + hex("fd");
+    const QByteArray readMode = hex("fefea4e004fd");
+
+    QTest::newRow("downlink") << "downlink" << 435301000 << false << false << kOk << R::Done << -1
+                              << QByteArrayList {kReadSplit, kReadPtt, setRx};
+    QTest::newRow("downlink refused by the radio")
+            << "downlink" << 435301000 << false << false << kNak << R::Refused << -1
+            << QByteArrayList {kReadSplit, kReadPtt, setRx};
+    QTest::newRow("downlink while transmitting")
+            << "downlink" << 435301000 << true << false << QByteArray() << R::Rejected << -1
+            << QByteArrayList {kReadSplit, kReadPtt};
+    QTest::newRow("downlink while tracking")
+            << "downlink" << 435301000 << false << true << kOk << R::Done << -1
+            << QByteArrayList {kReadSplit, kReadPtt, setRx};
+    QTest::newRow("downlink outside the tracked window")
+            << "downlink" << 436000000 << false << true << QByteArray() << R::OutOfRange << -1
+            << QByteArrayList {};
+    QTest::newRow("downlink beyond the radio")
+            << "downlink" << 300000000 << false << false << QByteArray() << R::OutOfRange << -1
+            << QByteArrayList {};
+    QTest::newRow("uplink") << "uplink" << 145901000 << false << false << kOk << R::Done << -1
+                            << QByteArrayList {kReadSplit, kReadPtt, setUnselectedVfo(145901000)};
+    QTest::newRow("uplink while tracking") << "uplink" << 145901000 << false << true << QByteArray()
+                                           << R::Rejected << -1 << QByteArrayList {};
+    QTest::newRow("uplink while transmitting")
+            << "uplink" << 145901000 << true << false << QByteArray() << R::Rejected << -1
+            << QByteArrayList {kReadSplit, kReadPtt};
+    QTest::newRow("mode, also while transmitting")
+            << "mode" << -1 << true << false << hex("fefee0a4040502fd") << R::Done << 0x0502
+            << QByteArrayList {kReadSplit, kReadPtt, readMode};
+    QTest::newRow("state") << "state" << -1 << true << false << QByteArray() << R::Done << 3
+                           << QByteArrayList {kReadSplit, kReadPtt};
+}
+
+void TestCorvane::requestsGoThroughTheStateCheck()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, hz);
+    QFETCH(bool, transmitting);
+    QFETCH(bool, tracking);
+    QFETCH(QByteArray, answer);
+    QFETCH(Corvane::RequestResult, result);
+    QFETCH(int, value);
+    QFETCH(QByteArrayList, written);
+
+    Fixture f;
+    f.settle(435300000, 145900000);
+    if (tracking) {
+        f.controller.startSync();
+        f.link->written.clear();
+    }
+    f.link->transmitting = transmitting;
+    f.link->uplinkHz = -1; // the test answers
+    RequestRecorder recorder(f.controller);
+    const int id = kind == "downlink" ? f.controller.requestDownlink(hz)
+            : kind == "uplink"        ? f.controller.requestUplink(hz)
+            : kind == "mode"          ? f.controller.requestMode()
+                                      : f.controller.requestState();
+    QCoreApplication::processEvents(); // a refusal comes from the event loop, never at once
+    QCOMPARE(toHex(f.link->written), toHex(written));
+    if (!answer.isEmpty()) {
+        QVERIFY(recorder.finished.isEmpty());
+        f.link->receive({answer});
+    }
+    QCOMPARE(recorder.finished.size(), 1);
+    QCOMPARE(recorder.finished.first().id, id);
+    QCOMPARE(recorder.finished.first().result, result);
+    QCOMPARE(recorder.finished.first().value, value);
+    QCOMPARE(f.controller.tracking(), tracking);
+    if (result == Corvane::RequestResult::Done && kind == "downlink") {
+        // Taken as the radio's report: checked again, and while tracking followed by the uplink.
+        QCOMPARE(f.controller.rxFrequency(), hz);
+        const QByteArrayList after = f.link->written.mid(written.size());
+        QCOMPARE(after.mid(0, 2), (QByteArrayList {kReadSplit, kReadPtt}));
+        QCOMPARE(f.retunes().isEmpty(), !tracking);
+        if (tracking)
+            QCOMPARE(f.retunes().first(), setUnselectedVfo(145899665)); // 145.9 MHz - 335 Hz
+    }
+}
+
+// A knob step's exchange goes first; the request follows once the radio has answered it.
+void TestCorvane::requestWaitsForTheKnobsExchange()
+{
+    Fixture f;
+    f.settle(435300000, 145900000);
+    f.controller.startSync();
+    f.link->uplinkHz = -1; // the retune stays unanswered until the test answers it
+    f.link->receive({transceive(435303000)});
+    QCOMPARE(f.retunes().size(), 1);
+    f.link->written.clear();
+    RequestRecorder recorder(f.controller);
+    f.controller.requestDownlink(435304000);
+    QVERIFY(f.link->written.isEmpty());
+    f.link->receive({kOk, txReply(145899000)});
+    QCOMPARE(toHex(f.link->written).mid(0, 3),
+             toHex({kReadSplit, kReadPtt, hex("fefea4e005") + bcd(435304000) + hex("fd")}));
+    QVERIFY(recorder.finished.isEmpty());
+}
+
+void TestCorvane::requestWithoutAnswerFailsAndTheNextIsServed()
+{
+    Fixture f;
+    f.settle(435300000, 145900000);
+    f.link->answersState = false;
+    RequestRecorder recorder(f.controller);
+    f.controller.requestState();
+    const int second = f.controller.requestState();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished.size(), 1, 2000);
+    QCOMPARE(recorder.finished.first().result, Corvane::RequestResult::NoAnswer);
+    f.link->receive({hex("fefee0a40f01fd"), hex("fefee0a41c0000fd")});
+    QCOMPARE(recorder.finished.size(), 2);
+    QCOMPARE(recorder.finished.last().id, second);
+    QCOMPARE(recorder.finished.last().result, Corvane::RequestResult::Done);
+    QCOMPARE(recorder.finished.last().value, 2); // receiving, split on
+}
+
+void TestCorvane::lostRadioFailsWaitingRequests()
+{
+    Fixture f;
+    f.settle(435300000, 145900000);
+    f.link->answersState = false;
+    RequestRecorder recorder(f.controller);
+    f.controller.requestState();
+    f.controller.requestDownlink(435301000);
+    f.link->loseConnection();
+    QCOMPARE(recorder.finished.size(), 2);
+    for (const auto &finished : qAsConst(recorder.finished))
+        QCOMPARE(finished.result, Corvane::RequestResult::NoRadio);
+    f.controller.requestMode();
+    QTRY_COMPARE(recorder.finished.size(), 3);
+    QCOMPARE(recorder.finished.last().result, Corvane::RequestResult::NoRadio);
 }
 
 QTEST_GUILESS_MAIN(TestCorvane)

@@ -183,6 +183,7 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         send(socket, command.report(RigCommand::kNotAvailable));
         return;
     case Name::Quit:
+        clients[socket].input.clear(); // nothing after it is served
         send(socket, command.report(RigCommand::kOk));
         socket->disconnectFromHost();
         return;

@@ -60,10 +60,15 @@ QString rigctl(quint16 port, const QStringList &command)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+QByteArray transceive(int hz) // FE FE 00 A4 00 <frequency> FD: the knob moved
+{
+    return QByteArray::fromHex("fefe00a400") + RadioFrames::bcd(hz) + QByteArray::fromHex("fd");
+}
+
 struct Served
 {
-    Served()
-        : sim({"--no-pass"})
+    explicit Served(const QStringList &simulator = {"--no-pass"})
+        : sim(simulator)
         , op(sim.portName())
     {
         op.window->startRigServer(QHostAddress::LocalHost, 0);
@@ -89,6 +94,8 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void manyClientsAtOnce();
+    void clientsComeAndGoWhileTracking();
+    void portTakenIsSaid();
 };
 
 void TestRigServer::hamlibClientReadsAndSets_data()
@@ -278,6 +285,54 @@ void TestRigServer::manyClientsAtOnce()
     QCOMPARE(refused, 4);
     clients.clear();
     QTRY_VERIFY2(label->text().contains(QLatin1String("0 client")), qPrintable(label->text()));
+}
+
+// Programs connecting, asking and leaving while the knob moves leave tracking as it was: every
+// retune is the rule's value for a step the knob made, and the last is for its final step.
+void TestRigServer::clientsComeAndGoWhileTracking()
+{
+    Served s({"--duration", "2", "--shift", "3000", "--step", "50", "--pass-delay", "500"});
+    s.op.pressSync();
+    QVERIFY(s.op.tracking());
+    QElapsedTimer clock;
+    clock.start();
+    int answered = 0;
+    while (!s.sim.sent().contains(transceive(kRx - 3000)) && clock.elapsed() < 10000) {
+        Client logger(s.port);
+        answered += logger.ask("t", "0\n") == "0\n";
+        answered += logger.ask("f", "4").startsWith('4');
+    }
+    QVERIFY(answered > 4);
+    QTRY_VERIFY(s.sim.received().contains(setUplink(doppler(kRx, kTx, kRx - 3000))));
+    QList<int> knob;
+    for (const QByteArray &frame : s.sim.sent()) {
+        if (frame.startsWith(QByteArray::fromHex("fefe00a400")) && frame.size() == 11)
+            knob.append(int(RadioFrames::bcdValue(frame.mid(5, 5))));
+    }
+    for (const QByteArray &frame : s.sim.received()) {
+        if (!frame.startsWith(QByteArray::fromHex("fefea4e02501")))
+            continue;
+        bool forAStep = false;
+        for (const int rx : qAsConst(knob))
+            forAStep = forAStep || setUplink(doppler(kRx, kTx, rx)) == frame;
+        QVERIFY2(forAStep, frame.toHex(' ').constData());
+    }
+    QVERIFY(s.op.tracking());
+}
+
+// A port another program listens on: said in the status bar, and Corvane works on without it.
+void TestRigServer::portTakenIsSaid()
+{
+    Served first;
+    SimulatorProcess sim({"--no-pass"});
+    Operator second(sim.portName());
+    QVERIFY(!second.window->startRigServer(QHostAddress::LocalHost, first.port));
+    QVERIFY2(second.status().startsWith(
+                     QStringLiteral("Error: the rig server cannot listen on 127.0.0.1 port %1")
+                             .arg(first.port)),
+             qPrintable(second.status()));
+    QCOMPARE(second.window->rigServerPort(), quint16(0));
+    QVERIFY(second.buttonsEnabled());
 }
 
 QTEST_MAIN(TestRigServer)

@@ -397,8 +397,14 @@ int Corvane::queueRequest(Request::Kind kind, int hz)
     if (kind == Request::Kind::Downlink && syncActive && !fitsTrackedWindow(hz))
         return refuse(RequestResult::OutOfRange);
     requests.append({id, kind, hz});
-    if (step == Step::Idle && pendingRx == -1 && !stateCheckWanted)
-        startNextRequest();
+    // Not from inside the call either: a link may answer from inside its write.
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (pendingRx == -1 && !stateCheckWanted)
+                    startNextRequest();
+            },
+            Qt::QueuedConnection);
     return id;
 }
 

@@ -710,7 +710,8 @@ void TestCorvane::requestsGoThroughTheStateCheck()
             : kind == "uplink"        ? f.controller.requestUplink(hz)
             : kind == "mode"          ? f.controller.requestMode()
                                       : f.controller.requestState();
-    QCoreApplication::processEvents(); // a refusal comes from the event loop, never at once
+    QVERIFY(recorder.finished.isEmpty()); // never from inside the call
+    QCoreApplication::processEvents();
     QCOMPARE(toHex(f.link->written), toHex(written));
     if (!answer.isEmpty()) {
         QVERIFY(recorder.finished.isEmpty());
@@ -744,6 +745,7 @@ void TestCorvane::requestWaitsForTheKnobsExchange()
     f.link->written.clear();
     RequestRecorder recorder(f.controller);
     f.controller.requestDownlink(435304000);
+    QCoreApplication::processEvents();
     QVERIFY(f.link->written.isEmpty());
     f.link->receive({kOk, txReply(145899000)});
     QCOMPARE(toHex(f.link->written).mid(0, 3),

@@ -242,6 +242,9 @@ void Corvane::onDataReceived(const QByteArrayList &data)
 void Corvane::onReport(int hz)
 {
     pendingRx = hz;
+    // The radio is talking: if the question asked again for the last report goes unanswered
+    // too, this newer report still deserves its own.
+    askedAgainAfterSilence = false;
     if (step == Step::Idle) {
         startStateCheck();
     } else if (step != Step::CheckingState && !requestUnderWay() && !stateAskedAhead) {

@@ -106,6 +106,7 @@ private slots:
     void refusedRetuneReleasesSync();
     void reportsMergeWhileRetuneInFlight();
     void missingAnswerReleasesSync();
+    void reportDuringTheSecondAskIsAskedFor();
     void syncNeedsSplit();
     void trackingSendsNothingItCannot_data();
     void trackingSendsNothingItCannot();
@@ -435,6 +436,28 @@ void TestCorvane::missingAnswerReleasesSync()
     f.link->receive({transceive(435020000)});
     QCOMPARE(f.controller.rxFrequency(), 435020000);
     QVERIFY(f.link->written.contains(kReadTx));
+}
+
+// Answers can go missing (another program reading the port takes them). A report that comes
+// while the question is asked a second time is news, not more silence: when that answer goes
+// missing too, the report is asked for once more rather than dropped.
+void TestCorvane::reportDuringTheSecondAskIsAskedFor()
+{
+    Fixture f;
+    f.settle(435000000, 145900000);
+    f.link->answersState = false;
+    f.link->receive({transceive(435010000)});
+    f.link->receive({transceive(435011000)}); // waits for the first check's answer
+    QTRY_COMPARE_WITH_TIMEOUT(f.link->written.count(kReadSplit), 2, 2000); // asked again
+    f.link->receive({transceive(435012000)}); // the radio speaks meanwhile
+    QTRY_COMPARE_WITH_TIMEOUT(f.link->written.count(kReadSplit), 3, 2000);
+    f.link->receive({hex("fefee0a40f01fd"), hex("fefee0a41c0000fd")});
+    QCOMPARE(f.controller.rxFrequency(), 435012000);
+    // A radio that stays silent is not asked on and on.
+    f.link->written.clear();
+    f.link->receive({transceive(435013000)});
+    QTest::qWait(2500);
+    QCOMPARE(f.link->written.count(kReadSplit), 2);
 }
 
 void TestCorvane::syncNeedsSplit()

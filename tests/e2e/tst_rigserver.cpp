@@ -3,7 +3,10 @@
 
 #include <QHostAddress>
 #include <QStandardPaths>
+#include <QTcpServer>
+
 #include <QTcpSocket>
+#include <unistd.h>
 
 namespace {
 constexpr int kRx = 435300000; // the simulator's downlink and uplink
@@ -65,6 +68,34 @@ QByteArray transceive(int hz) // FE FE 00 A4 00 <frequency> FD: the knob moved
     return QByteArray::fromHex("fefe00a400") + RadioFrames::bcd(hz) + QByteArray::fromHex("fd");
 }
 
+// TCP sockets in the listening state that process `pid` holds, from Linux's /proc.
+int listeningSockets(qint64 pid)
+{
+    QSet<QString> listening;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : file.readAll().split('\n').mid(1)) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 9 && fields.at(3) == "0A") // TCP_LISTEN
+                listening.insert(QString::fromLatin1(fields.at(9)));
+        }
+    }
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray path = fds.filePath(fd).toLocal8Bit();
+        if (::readlink(path.constData(), target, sizeof target - 1) <= 0)
+            continue;
+        const QString link = QString::fromLatin1(target); // socket:[INODE]
+        if (link.startsWith(QLatin1String("socket:[")))
+            count += listening.contains(link.mid(8).chopped(1));
+    }
+    return count;
+}
+
 struct Served
 {
     explicit Served(const QStringList &simulator = {"--no-pass"})
@@ -96,6 +127,8 @@ private slots:
     void manyClientsAtOnce();
     void clientsComeAndGoWhileTracking();
     void portTakenIsSaid();
+    void programOptions_data();
+    void programOptions();
 };
 
 void TestRigServer::hamlibClientReadsAndSets_data()
@@ -333,6 +366,74 @@ void TestRigServer::portTakenIsSaid()
              qPrintable(second.status()));
     QCOMPARE(second.window->rigServerPort(), quint16(0));
     QVERIFY(second.buttonsEnabled());
+}
+
+// The real program as an operator starts it: a mistyped option is said at once and nothing
+// starts; `--rigctld` serves Hamlib's client; without it nothing listens.
+void TestRigServer::programOptions_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode"); // -1: it runs
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("no port") << QStringList {"--rigctld", "0"} << 2
+                             << "--rigctld needs a TCP port from 1 to 65535.";
+    QTest::newRow("not a port") << QStringList {"--rigctld", "rig"} << 2
+                                << "--rigctld needs a TCP port from 1 to 65535.";
+    QTest::newRow("host alone") << QStringList {"--rigctld-host", "0.0.0.0"} << 2
+                                << "--rigctld-host needs --rigctld PORT.";
+    QTest::newRow("host by name") << QStringList {"--rigctld", "4532", "--rigctld-host", "radio"}
+                                  << 2 << "--rigctld-host needs an IP address, not a name.";
+    QTest::newRow("served") << QStringList {"--rigctld", "PORT"} << -1 << "";
+    QTest::newRow("not asked for") << QStringList {} << -1 << "";
+}
+
+void TestRigServer::programOptions()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+
+    SimulatorProcess sim({"--no-pass"});
+    // A port free a moment ago, for the program to take.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    options.replaceInStrings(QStringLiteral("PORT"), QString::number(port));
+    QProcess corvane;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    corvane.setProcessEnvironment(environment);
+    corvane.start(QStringLiteral(CORVANE_BINARY), QStringList {"--port", sim.portName()} + options);
+    QVERIFY(corvane.waitForStarted());
+    if (exitCode >= 0) {
+        QVERIFY(corvane.waitForFinished(5000));
+        QCOMPARE(corvane.exitCode(), exitCode);
+        QVERIFY2(corvane.readAllStandardError().contains(said.toUtf8()), qPrintable(said));
+        QVERIFY(sim.received().isEmpty()); // nothing started
+        return;
+    }
+    if (options.isEmpty()) {
+        QTRY_VERIFY(!sim.received().isEmpty()); // up and talking to the radio
+        QCOMPARE(listeningSockets(corvane.processId()), 0);
+        corvane.terminate();
+        QVERIFY(corvane.waitForFinished(5000));
+        return;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("rigctl")).isEmpty())
+        QSKIP("rigctl is not installed (scripts/test installs it)");
+    QString out;
+    QElapsedTimer clock;
+    clock.start();
+    while (out.isEmpty() && clock.elapsed() < 10000) // until the program has found the radio
+        out = rigctl(port, {"f"});
+    QCOMPARE(out, QStringLiteral("435300000"));
+    QCOMPARE(listeningSockets(corvane.processId()), 1);
+    corvane.terminate();
+    QVERIFY(corvane.waitForFinished(5000));
 }
 
 QTEST_MAIN(TestRigServer)

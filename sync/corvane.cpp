@@ -143,6 +143,7 @@ void Corvane::onConnectionLost()
     step = Step::Idle;
     stateAskedAhead = false;
     stopSync();
+    answerSettledRequest();
     for (const Request &request : std::exchange(requests, {}))
         emit requestFinished(request.id, RequestResult::NoRadio, -1);
     emit connectionLost(
@@ -204,6 +205,7 @@ void Corvane::onDataReceived(const QByteArrayList &data)
             onReport(hz);
         } else if (const int hz = codec.txFrequencyReply(frame); hz != -1) {
             applyTxFrequency(hz);
+            answerSettledRequest();
             if (step == Step::Retuning || step == Step::ReadingTx)
                 finishStep();
         } else if (const int on = codec.transmitStateReply(frame); on != -1) {
@@ -302,6 +304,7 @@ void Corvane::onStateAnswered()
         else
             qCDebug(lcCiv) << "Not the downlink, the radio transmits:" << report;
     }
+    answerSettledRequest();
     if (step == Step::ReadingTx) {
         answerTimer.start();
         link->write(codec.readTxFrequencyRequest());
@@ -329,6 +332,7 @@ void Corvane::finishStep()
 void Corvane::onAnswerMissing()
 {
     qCDebug(lcCiv) << "No answer from the radio within" << kAnswerWait.count() << "ms";
+    answerSettledRequest();
     if (requestUnderWay()) {
         finishRequest(RequestResult::NoAnswer);
         return;
@@ -347,11 +351,6 @@ void Corvane::onAnswerMissing()
     }
     askedAgainAfterSilence = false;
     pendingRx = -1;
-}
-
-bool Corvane::canTune(qint64 hz)
-{
-    return inCoverage(hz);
 }
 
 bool Corvane::fitsTrackedWindow(qint64 hz) const
@@ -464,19 +463,29 @@ void Corvane::finishRequest(RequestResult result, int value)
     const Request request = requests.takeFirst();
     answerTimer.stop();
     step = Step::Idle;
-    emit requestFinished(request.id, result, value);
     if (result == RequestResult::Done && request.kind == Request::Kind::Downlink) {
         // The radio does not report a change made over CI-V: take it as its report, checked
         // and, while tracking, followed by the uplink like any other.
+        settlingRequestId = request.id;
         pendingRx = request.hz;
     } else if (result == RequestResult::Done && request.kind == Request::Kind::Uplink) {
+        settlingRequestId = request.id;
         step = Step::ReadingTx;
         answerTimer.start();
         link->write(codec.readTxFrequencyRequest());
         return;
+    } else {
+        emit requestFinished(request.id, result, value);
     }
     if (step == Step::Idle)
         finishStep();
+}
+
+// Done, whatever came of the check that followed: the radio acknowledged the set.
+void Corvane::answerSettledRequest()
+{
+    if (const int id = std::exchange(settlingRequestId, 0))
+        emit requestFinished(id, RequestResult::Done, -1);
 }
 
 // The first frequency reported on a side also becomes its nominal one; the nominal signal goes

@@ -66,8 +66,6 @@ public:
     bool radioUp() const { return linkUp; }
     int splitState() const { return split; } // as last answered: 1 on, 0 off, -1 not known
     int transmitState() const { return transmitting; }
-    // Whether the IC-705 can receive on, and hold in a VFO, this frequency.
-    static bool canTune(qint64 hz);
 
 signals:
     void requestFinished(int id, Corvane::RequestResult result, int value);
@@ -125,6 +123,7 @@ private:
     void startNextRequest();
     void onRequestStateAnswered();
     void finishRequest(RequestResult result, int value = -1);
+    void answerSettledRequest();
     bool requestUnderWay() const
     {
         return step == Step::RequestCheckingState || step == Step::RequestWriting;
@@ -160,4 +159,8 @@ private:
     QTimer answerTimer;
     QList<Request> requests; // the first is under way while requestUnderWay()
     int lastRequestId = 0;
+    // A set the radio acknowledged, answered once what it changed is known here too (the
+    // downlink checked as a report, the uplink read back), so that a read right after it
+    // gives the new value.
+    int settlingRequestId = 0;
 };

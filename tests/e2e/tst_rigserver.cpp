@@ -188,6 +188,9 @@ void TestRigServer::clientSequences_data()
                        "1\nVFOB\n",   "USB\n3000\n", "1\n",
                        "435300000\n", "0\n",         "get_freq:\nFrequency: 435300000\nRPRT 0\n",
                        "RPRT 0\n"};
+    QTest::newRow("a set and a read in one packet: the read gives the new values")
+            << QByteArrayList {"F 435301000\nf", "I 145901000\ni"}
+            << QByteArrayList {"RPRT 0\n435301000\n", "RPRT 0\n145901000\n"};
     QTest::newRow("commands not served answer, never silence")
             << QByteArrayList {"M USB 2400", "V VFOB", "T 1", "\\set_level AF 0.5", "f"}
             << QByteArrayList {"RPRT -11\n", "RPRT -11\n", "RPRT -11\n", "RPRT -11\n",

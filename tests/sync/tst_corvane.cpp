@@ -136,8 +136,9 @@ struct RequestRecorder : QObject
     explicit RequestRecorder(Corvane &controller)
     {
         connect(&controller, &Corvane::requestFinished, this,
-                [this](int id, Corvane::RequestResult result, int value) {
-                    finished.append({id, result, value});
+                [this, &controller](int id, Corvane::RequestResult result, int value) {
+                    finished.append({id, result, value, controller.rxFrequency(),
+                                     controller.txFrequency()});
                 });
     }
     struct Finished
@@ -145,6 +146,8 @@ struct RequestRecorder : QObject
         int id;
         Corvane::RequestResult result;
         int value;
+        int rx; // what the controller knew when it answered
+        int tx;
     };
     QList<Finished> finished;
 };
@@ -740,6 +743,14 @@ void TestCorvane::requestsGoThroughTheStateCheck()
         QVERIFY(recorder.finished.isEmpty());
         f.link->receive({answer});
     }
+    if (kind == "uplink" && result == Corvane::RequestResult::Done) {
+        QVERIFY(recorder.finished.isEmpty()); // answered once the uplink is read back
+        QCOMPARE(f.link->written.last(), kReadTx);
+        f.link->receive({txReply(hz)});
+        QCOMPARE(recorder.finished.value(0).tx, hz);
+    }
+    if (kind == "downlink" && result == Corvane::RequestResult::Done)
+        QCOMPARE(recorder.finished.value(0).rx, hz); // a read right after it gives the new value
     QCOMPARE(recorder.finished.size(), 1);
     QCOMPARE(recorder.finished.first().id, id);
     QCOMPARE(recorder.finished.first().result, result);

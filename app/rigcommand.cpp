@@ -132,9 +132,8 @@ RigCommand RigCommand::parse(const QByteArray &raw)
                 command.m_longName = known.longName;
         }
     }
-    command.m_arguments = line.mid(at).trimmed();
     if (command.m_name == Name::SetFreq || command.m_name == Name::SetSplitFreq)
-        command.m_frequency = parseFrequency(command.m_arguments);
+        command.m_frequency = parseFrequency(line.mid(at));
     return command;
 }
 

@@ -59,7 +59,6 @@ public:
 private:
     Name m_name = Name::Unknown;
     QByteArray m_longName;
-    QByteArray m_arguments;
     char m_separator = 0; // the extended form's separator, or 0 for the plain form
     qint64 m_frequency = -1;
 };

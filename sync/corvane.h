@@ -64,8 +64,6 @@ public:
 
     bool tracking() const { return syncActive; }
     bool radioUp() const { return linkUp; }
-    int splitState() const { return split; } // as last answered: 1 on, 0 off, -1 not known
-    int transmitState() const { return transmitting; }
 
 signals:
     void requestFinished(int id, Corvane::RequestResult result, int value);

@@ -63,11 +63,6 @@ QString rigctl(quint16 port, const QStringList &command)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-QByteArray transceive(int hz) // FE FE 00 A4 00 <frequency> FD: the knob moved
-{
-    return QByteArray::fromHex("fefe00a400") + RadioFrames::bcd(hz) + QByteArray::fromHex("fd");
-}
-
 // TCP sockets in the listening state that process `pid` holds, from Linux's /proc.
 int listeningSockets(qint64 pid)
 {
@@ -333,7 +328,7 @@ void TestRigServer::clientsComeAndGoWhileTracking()
     QElapsedTimer clock;
     clock.start();
     int answered = 0;
-    while (!s.sim.sent().contains(transceive(kRx - 3000)) && clock.elapsed() < 10000) {
+    while (!s.sim.sent().contains(RadioFrames::transceive(kRx - 3000)) && clock.elapsed() < 10000) {
         Client logger(s.port);
         answered += logger.ask("t", "0\n") == "0\n";
         answered += logger.ask("f", "4").startsWith('4');

@@ -12,6 +12,7 @@ import os
 import platform
 import re
 import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -333,7 +334,6 @@ def server_runs(x):
     """A client of the rig server steering the downlink while tracking, as Gpredict does: from
     its `F` leaving the client to the uplink retune for it reaching the radio (the simulator's
     log and this script share the monotonic clock), and to the client having its answer."""
-    import socket
     latencies, answers = [], []
     for _ in range(REPEATS):
         sim = Simulator("--no-pass")

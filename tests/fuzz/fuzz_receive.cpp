@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes what a serial port can deliver: arbitrary bytes, cut into arbitrary chunks, go through
 // the link's frame splitter into the sync controller, idle or tracking with assorted nominal
 // frequencies, while the radio (the recording link, which answers split and the transmit state)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the rig server's command parser and the replies it builds: lines of any bytes, as a
 // client on the network may send. Checks that every reply is whole lines of printable text,
 // that a frequency is either none or one the counter of hertz can hold, and that nothing of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the fuzz target without libFuzzer, for compilers that have none: every seed file given,
 // then a fixed number of inputs mutated from them by a seeded generator, so the run is bounded
 // and repeatable.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build with prefix /usr into STAGE (as a package build would, through DESTDIR)
 # and checks what lands there.
 file(REMOVE_RECURSE "${STAGE}")

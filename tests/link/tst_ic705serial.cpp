@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "civcodec.h"
 #include "ic705serial.h"
 #include "messagecapture.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measures what an operator meets, each against its reference from the same run, and writes
 docs/performance.md with the goals met or missed: reaction latency (knob step to retune frame,
 against a bare pty echo), the knob spun on a line paced like 115200 baud (against the line's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding and deciding alone: a realistic stream from a radio being tracked, cut into
 // read-sized chunks, through the frame splitter into the sync controller, on one core, with
 // no port and no window.

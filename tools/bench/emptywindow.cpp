@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference for start-up time and footprint: an empty Qt widgets main window of the same
 // size, built the same way as Corvane, shown and fixed the same way.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for reaction latency: a client that echoes every byte it reads from a serial port
 // straight back, with nothing in between but poll, read and write. With --hello it first sends
 // the identity request, so that a simulator waiting for a client to speak starts its pass.

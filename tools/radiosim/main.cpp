@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-radiosim: an IC-705 on a pseudo-terminal, for trying and testing Corvane without a
 // radio. Prints the port's path as its first line, then runs until it is stopped.
 //

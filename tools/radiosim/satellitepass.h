@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The downlink of a low-orbit pass as the operator follows it with the tuning knob: the Doppler

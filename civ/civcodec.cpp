@@ -90,6 +90,45 @@ int decodeBcd(const char *bytes)
     return hz > std::numeric_limits<qint32>::max() ? -1 : int(hz);
 }
 
+// The questions, their bytes and what answers them. The sets carry a frequency as data.
+struct CommandEntry
+{
+    CivCodec::Command command;
+    const char *bytes;
+    int size;
+    bool carriesFrequency;
+    CivCodec::Kind answer;
+};
+constexpr CommandEntry kCommands[] = {
+        {CivCodec::Command::ReadOperatingFrequency, "\x03", 1, false,
+         CivCodec::Kind::OperatingFrequency},
+        {CivCodec::Command::SetOperatingFrequency, "\x05", 1, true, CivCodec::Kind::Ok},
+        {CivCodec::Command::SetUnselectedFrequency, "\x25\x01", 2, true, CivCodec::Kind::Ok},
+        {CivCodec::Command::ReadTxFrequency, "\x1C\x03", 2, false, CivCodec::Kind::TxFrequency},
+        {CivCodec::Command::ReadTransmitState, "\x1C\x00", 2, false,
+         CivCodec::Kind::TransmitState},
+        {CivCodec::Command::ReadSplit, "\x0F", 1, false, CivCodec::Kind::Split},
+        {CivCodec::Command::ReadMode, "\x04", 1, false, CivCodec::Kind::Mode},
+        {CivCodec::Command::ReadIdentity, "\x19\x00", 2, false, CivCodec::Kind::Identity},
+        {CivCodec::Command::ReadTransceiveSetting, "\x1A\x05\x01\x31", 4, false,
+         CivCodec::Kind::TransceiveSetting},
+};
+
+const CommandEntry &entryOf(CivCodec::Command command)
+{
+    for (const CommandEntry &entry : kCommands) {
+        if (entry.command == command)
+            return entry;
+    }
+    Q_UNREACHABLE();
+}
+
+const QByteArray &transceiveSettingCommand()
+{
+    static const QByteArray bytes("\x1A\x05\x01\x31", 4);
+    return bytes;
+}
+
 } // namespace
 
 CivCodec::CivCodec(quint8 radio, quint8 controller)
@@ -127,6 +166,73 @@ QByteArray CivCodec::request(const QByteArray &command, const QByteArray &data) 
 QByteArray CivCodec::reply(const QByteArray &command, const QByteArray &data) const
 {
     return frame(m_controllerAddress.at(0), m_radioAddress.at(0), command, data);
+}
+
+QByteArray CivCodec::request(Command command, int hz) const
+{
+    const CommandEntry &entry = entryOf(command);
+    return request(QByteArray::fromRawData(entry.bytes, entry.size),
+                   entry.carriesFrequency ? encodeFrequency(hz) : QByteArray());
+}
+
+CivCodec::Kind CivCodec::answerTo(Command command)
+{
+    return entryOf(command).answer;
+}
+
+// Reports first: the knob sends most of what arrives.
+CivCodec::Message CivCodec::decode(const QByteArray &frame) const
+{
+    if (frame.size() < m_frameOverhead + 1 || !frame.startsWith(preamble())
+        || !frame.endsWith(endMarker()))
+        return {};
+    if (isRequest(frame))
+        return {Kind::Echo, -1};
+    const char destination = frame.at(kAddressOffset);
+    if (frame.at(kAddressOffset + 1) != m_radioAddress.at(0)
+        || (destination != m_controllerAddress.at(0) && destination != kBroadcastAddress))
+        return {};
+
+    const auto valued = [](Kind kind, int value) {
+        return value < 0 ? Message {Kind::Unknown, -1} : Message {kind, value};
+    };
+    const int command = quint8(frame.at(kCommandOffset));
+    const int dataSize = frame.size() - m_frameOverhead - 1;
+    if (command == 0x00 && dataSize == kFrequencyBytes)
+        return valued(Kind::Report, transceiveFrequency(frame));
+    if (command == 0x03 && dataSize == kFrequencyBytes)
+        return valued(Kind::OperatingFrequency, frequencyReply(frame));
+    if (frame == m_okReply)
+        return {Kind::Ok, -1};
+    if (frame == m_nakReply)
+        return {Kind::Nak, -1};
+    if (const int hz = txFrequencyReply(frame); hz != -1)
+        return {Kind::TxFrequency, hz};
+    if (const int on = transmitStateReply(frame); on != -1)
+        return {Kind::TransmitState, on};
+    if (const int on = splitReply(frame); on != -1)
+        return {Kind::Split, on};
+    if (const int mode = modeReply(frame); mode != -1)
+        return {Kind::Mode, mode};
+    if (matches(frame, readIdCommand(), 1) && destination == m_controllerAddress.at(0))
+        return {Kind::Identity, quint8(frame.at(kCommandOffset + readIdCommand().size()))};
+    if (matches(frame, transceiveSettingCommand(), 1)
+        && destination == m_controllerAddress.at(0)) {
+        const char setting = frame.at(kCommandOffset + transceiveSettingCommand().size());
+        if (setting == kOn || setting == kOff)
+            return {Kind::TransceiveSetting, setting == kOn ? 1 : 0};
+    }
+    return {Kind::Unknown, -1};
+}
+
+int CivCodec::identityAnswerFrom(const QByteArray &frame)
+{
+    constexpr int kIdentityAnswerSize = 8; // FE FE E0 xx 19 00 id FD
+    if (frame.size() != kIdentityAnswerSize || !frame.startsWith(preamble())
+        || !frame.endsWith(endMarker()) || quint8(frame.at(kAddressOffset)) != kControllerAddress
+        || frame.mid(kCommandOffset, readIdCommand().size()) != readIdCommand())
+        return -1;
+    return quint8(frame.at(kAddressOffset + 1));
 }
 
 QByteArray CivCodec::setVfoFrequencyRequest(int hz, quint8 vfo) const

@@ -9,7 +9,58 @@
 class CivCodec
 {
 public:
-    CivCodec(quint8 radio, quint8 controller);
+    // The IC-705's CI-V address as it leaves the factory, and the one Corvane speaks from.
+    static constexpr quint8 kIc705Address = 0xA4;
+    static constexpr quint8 kControllerAddress = 0xE0;
+
+    explicit CivCodec(quint8 radio = kIc705Address, quint8 controller = kControllerAddress);
+
+    // Every question Corvane asks the radio. Each has one frame (built by request(Command)) and
+    // one kind of answer (answerTo).
+    enum class Command {
+        ReadOperatingFrequency, // 03
+        SetOperatingFrequency, // 05 <frequency>
+        SetUnselectedFrequency, // 25 01 <frequency>: the VFO that is not operated on
+        ReadTxFrequency, // 1C 03: the frequency it would transmit on
+        ReadTransmitState, // 1C 00
+        ReadSplit, // 0F
+        ReadMode, // 04
+        ReadIdentity, // 19 00
+        ReadTransceiveSetting, // 1A 05 01 31: whether the radio reports its knob on its own
+    };
+
+    // What a whole frame is, as far as this controller is concerned.
+    struct Message
+    {
+        enum class Kind {
+            Foreign, // not from this radio to us or to everybody: another station's, or malformed
+            Echo, // one of our own requests, come back with the radio's echo-back on
+            Ok, // FB
+            Nak, // FA
+            Report, // 00: the radio's own report of its operating frequency; value in Hz
+            OperatingFrequency, // answer to 03; value in Hz
+            TxFrequency, // answer to 1C 03; value in Hz
+            TransmitState, // answer to 1C 00; value 1 while it transmits, else 0
+            Split, // answer to 0F; value 1 for split on, else 0
+            Mode, // answer to 04; value is the mode byte times 256 plus the filter
+            Identity, // answer to 19 00; value is the model byte (A4 for an IC-705)
+            TransceiveSetting, // answer to 1A 05 01 31; value 1 for on, 0 for off
+            Unknown, // from the radio, but nothing understood (or digits that are no number)
+        };
+        Kind kind = Kind::Foreign;
+        int value = -1;
+    };
+    using Kind = Message::Kind;
+
+    QByteArray request(Command command, int hz = -1) const;
+    // The answer that settles a question: OK for a set, the value read for a read. A NAK
+    // settles any question.
+    static Kind answerTo(Command command);
+    Message decode(const QByteArray &frame) const;
+    quint8 radioAddress() const { return quint8(m_radioAddress.at(0)); }
+    // The CI-V address of the radio that sent this identity answer (FE FE E0 xx 19 00 id FD),
+    // whatever address it is at; -1 when the frame is no such answer.
+    static int identityAnswerFrom(const QByteArray &frame);
 
     // Frames addressed radio <- controller, and the other way round.
     QByteArray request(const QByteArray &command, const QByteArray &data) const;

@@ -28,6 +28,12 @@ private slots:
     void okReplyIsExact_data();
     void okReplyIsExact();
     void otherAddressesBuildOtherFrames();
+    void buildsEveryQuestion_data();
+    void buildsEveryQuestion();
+    void decodesWhatAFrameIs_data();
+    void decodesWhatAFrameIs();
+    void namesTheAddressOfAnIdentityAnswer_data();
+    void namesTheAddressOfAnIdentityAnswer();
 
 private:
     const CivCodec codec {0xA4, 0xE0};
@@ -230,6 +236,119 @@ void TestCivCodec::otherAddressesBuildOtherFrames()
     QCOMPARE(other.frameOverhead(), 5);
     QCOMPARE(other.frequencyReply(hex("fefee194030000804501fd")), 145800000);
     QCOMPARE(other.frequencyReply(hex("fefee0a4030000804501fd")), -1);
+}
+
+Q_DECLARE_METATYPE(CivCodec::Command)
+Q_DECLARE_METATYPE(CivCodec::Kind)
+
+void TestCivCodec::buildsEveryQuestion_data()
+{
+    using Command = CivCodec::Command;
+    using Kind = CivCodec::Kind;
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("hz");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<Kind>("answer");
+
+    QTest::newRow("read operating frequency")
+            << Command::ReadOperatingFrequency << -1 << hex("fefea4e003fd")
+            << Kind::OperatingFrequency;
+    QTest::newRow("set operating frequency")
+            << Command::SetOperatingFrequency << 435300000 << hex("fefea4e0050000303504fd")
+            << Kind::Ok;
+    QTest::newRow("set unselected VFO")
+            << Command::SetUnselectedFrequency << 145896646 << hex("fefea4e025014666894501fd")
+            << Kind::Ok;
+    QTest::newRow("read tx frequency")
+            << Command::ReadTxFrequency << -1 << hex("fefea4e01c03fd") << Kind::TxFrequency;
+    QTest::newRow("read transmit state")
+            << Command::ReadTransmitState << -1 << hex("fefea4e01c00fd") << Kind::TransmitState;
+    QTest::newRow("read split") << Command::ReadSplit << -1 << hex("fefea4e00ffd") << Kind::Split;
+    QTest::newRow("read mode") << Command::ReadMode << -1 << hex("fefea4e004fd") << Kind::Mode;
+    QTest::newRow("read identity")
+            << Command::ReadIdentity << -1 << hex("fefea4e01900fd") << Kind::Identity;
+    QTest::newRow("read CI-V transceive")
+            << Command::ReadTransceiveSetting << -1 << hex("fefea4e01a050131fd")
+            << Kind::TransceiveSetting;
+}
+
+void TestCivCodec::buildsEveryQuestion()
+{
+    QFETCH(CivCodec::Command, command);
+    QFETCH(int, hz);
+    QFETCH(QByteArray, frame);
+    QFETCH(CivCodec::Kind, answer);
+    QCOMPARE(codec.request(command, hz).toHex(' '), frame.toHex(' '));
+    QCOMPARE(CivCodec::answerTo(command), answer);
+}
+
+void TestCivCodec::decodesWhatAFrameIs_data()
+{
+    using Kind = CivCodec::Kind;
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("knob report") << hex("fefe00a4000050343504fd") << Kind::Report << 435345000;
+    QTest::newRow("knob report to us") << hex("fefee0a4000050343504fd") << Kind::Report << 435345000;
+    QTest::newRow("knob report, hex digit") << hex("fefe00a400005034350afd") << Kind::Unknown << -1;
+    QTest::newRow("03 answer") << hex("fefee0a4030000804501fd") << Kind::OperatingFrequency
+                               << 145800000;
+    QTest::newRow("1C 03 answer") << hex("fefee0a41c030000904501fd") << Kind::TxFrequency
+                                  << 145900000;
+    QTest::newRow("receiving") << hex("fefee0a41c0000fd") << Kind::TransmitState << 0;
+    QTest::newRow("transmitting") << hex("fefee0a41c0001fd") << Kind::TransmitState << 1;
+    QTest::newRow("split on") << hex("fefee0a40f01fd") << Kind::Split << 1;
+    QTest::newRow("duplex plus") << hex("fefee0a40f12fd") << Kind::Split << 0;
+    QTest::newRow("mode USB-1") << hex("fefee0a4040101fd") << Kind::Mode << 0x0101;
+    QTest::newRow("identity") << hex("fefee0a41900a4fd") << Kind::Identity << 0xA4;
+    QTest::newRow("transceive on") << hex("fefee0a41a05013101fd") << Kind::TransceiveSetting << 1;
+    QTest::newRow("transceive off") << hex("fefee0a41a05013100fd") << Kind::TransceiveSetting
+                                    << 0;
+    QTest::newRow("transceive 02") << hex("fefee0a41a05013102fd") << Kind::Unknown << -1;
+    QTest::newRow("another setting") << hex("fefee0a41a05013201fd") << Kind::Unknown << -1;
+    QTest::newRow("ok") << hex("fefee0a4fbfd") << Kind::Ok << -1;
+    QTest::newRow("nak") << hex("fefee0a4fafd") << Kind::Nak << -1;
+    QTest::newRow("echo of a request") << hex("fefea4e01c00fd") << Kind::Echo << -1;
+    QTest::newRow("echo of a set") << hex("fefea4e0250100008045 01fd") << Kind::Echo << -1;
+    QTest::newRow("from another radio") << hex("fefee0940f01fd") << Kind::Foreign << -1;
+    QTest::newRow("to another controller") << hex("fefee1a40f01fd") << Kind::Foreign << -1;
+    QTest::newRow("another controller's request") << hex("fefea4e11c00fd") << Kind::Foreign
+                                                  << -1;
+    QTest::newRow("no end marker") << hex("fefee0a4fbfc") << Kind::Foreign << -1;
+    QTest::newRow("too short") << hex("fefee0a4fd") << Kind::Foreign << -1;
+    QTest::newRow("empty") << QByteArray() << Kind::Foreign << -1;
+    QTest::newRow("a command not spoken") << hex("fefee0a4140200fd") << Kind::Unknown << -1;
+    QTest::newRow("ok broadcast") << hex("fefe00a4fbfd") << Kind::Unknown << -1;
+}
+
+void TestCivCodec::decodesWhatAFrameIs()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(CivCodec::Kind, kind);
+    QFETCH(int, value);
+    const CivCodec::Message message = codec.decode(frame);
+    QCOMPARE(message.kind, kind);
+    QCOMPARE(message.value, value);
+}
+
+void TestCivCodec::namesTheAddressOfAnIdentityAnswer_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("address");
+
+    QTest::newRow("the default address") << hex("fefee0a41900a4fd") << 0xA4;
+    QTest::newRow("moved to 94") << hex("fefee0941900a4fd") << 0x94;
+    QTest::newRow("to another controller") << hex("fefee1941900a4fd") << -1;
+    QTest::newRow("the request") << hex("fefea4e01900fd") << -1;
+    QTest::newRow("one byte long") << hex("fefee0941900a400fd") << -1;
+}
+
+void TestCivCodec::namesTheAddressOfAnIdentityAnswer()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(int, address);
+    QCOMPARE(CivCodec::identityAnswerFrom(frame), address);
 }
 
 QTEST_APPLESS_MAIN(TestCivCodec)

@@ -16,7 +16,6 @@
 #include <QStyle>
 
 namespace {
-constexpr int kStatusMessageTimeout = 3000; // ms
 constexpr double kHzPerKHz = 1000.0;
 constexpr double kFontStep = 0.5; // points
 constexpr double kSmallestFont = 6.0; // points: smaller helps no one
@@ -29,10 +28,10 @@ constexpr int kRepaintIntervalMs = 200;
 // Every status-bar message, word for word: what the operator was told, and when.
 Q_LOGGING_CATEGORY(lcStatus, "corvane.status")
 
-CorvaneGui::CorvaneGui(QWidget *parent, IICOMcomm *link)
+CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
     : QMainWindow(parent)
     , form(new Ui::CorvaneGui)
-    , controller(new Corvane(link))
+    , controller(controller)
 {
     form->setupUi(this);
     fitFontToForm();
@@ -59,30 +58,18 @@ CorvaneGui::CorvaneGui(QWidget *parent, IICOMcomm *link)
     connect(controller, &Corvane::syncReleased, this, &CorvaneGui::onSyncReleased);
     connect(controller, &Corvane::connectionRestored, this, &CorvaneGui::onConnectionRestored);
     connect(controller, &Corvane::radioBusy, this, &CorvaneGui::onRadioBusy);
+    connect(controller, &Corvane::knobNotReported, this, &CorvaneGui::onKnobNotReported);
     connect(form->nominalRxFrequency, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             [this] { nominalRxEdited = nominalRxEdited || !showingNominals; });
     connect(form->nominalTxFrequency, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             [this] { nominalTxEdited = nominalTxEdited || !showingNominals; });
-
-    controller->init();
 }
 
 CorvaneGui::~CorvaneGui()
 {
-    disconnect(controller, &Corvane::rxFrequencyChanged, this,
-               &CorvaneGui::onActualRxFrequencyChanged);
-    disconnect(controller, &Corvane::txFrequencyChanged, this,
-               &CorvaneGui::onActualTxFrequencyChanged);
-    disconnect(controller, &Corvane::nominalRxFrequencyChanged, this,
-               &CorvaneGui::onNominalRxFrequencyChanged);
-    disconnect(controller, &Corvane::nominalTxFrequencyChanged, this,
-               &CorvaneGui::onNominalTxFrequencyChanged);
-    disconnect(controller, &Corvane::connectionLost, this, &CorvaneGui::onConnectionLost);
-    disconnect(controller, &Corvane::syncReleased, this, &CorvaneGui::onSyncReleased);
-    disconnect(controller, &Corvane::connectionRestored, this, &CorvaneGui::onConnectionRestored);
-    disconnect(controller, &Corvane::radioBusy, this, &CorvaneGui::onRadioBusy);
+    // The controller outlives the window: nothing of it may reach a window being destroyed.
+    disconnect(controller, nullptr, this, nullptr);
     delete rigServer; // before the controller it serves from
-    delete controller;
     delete form;
 }
 
@@ -170,7 +157,7 @@ void CorvaneGui::onInitDone(bool success, QString message)
     if (success) {
         form->syncButton->setEnabled(true);
         form->readNominalButton->setEnabled(true);
-        showStatus(message, kStatusMessageTimeout);
+        showStatus(message, statusMessageTimeout);
     } else {
         showStatus(message, 0);
     }
@@ -264,10 +251,51 @@ void CorvaneGui::onConnectionLost(QString message)
 
 // Tracking stopped on the controller's side: the button comes up and the boxes unlock, and the
 // reason stays in view until something else is said.
-void CorvaneGui::onSyncReleased(QString message)
+void CorvaneGui::onSyncReleased(Corvane::Release why, qint64 hz)
 {
     form->syncButton->setChecked(false);
-    showStatus(message, 0);
+    showStatus(releaseMessage(why, hz, controller->nominalRxFrequency()), 0);
+}
+
+void CorvaneGui::onKnobNotReported()
+{
+    showStatus(tr("CI-V Transceive is off on the IC705: Corvane reads the knob instead. Switch it "
+                  "on: MENU, SET, Connectors, CI-V, CI-V Transceive."),
+               0);
+}
+
+QString CorvaneGui::releaseMessage(Corvane::Release why, qint64 hz, qint64 nominalRxHz)
+{
+    const auto megahertz = [](qint64 value) { return QString::number(double(value) / 1e6, 'f', 6); };
+    switch (why) {
+    case Corvane::Release::SplitOff:
+        return tr("Sync not started: split is off on the IC705. Switch split on, then press Sync.");
+    case Corvane::Release::SplitSwitchedOff:
+        return tr("Sync released: split was switched off on the IC705.");
+    case Corvane::Release::NominalsUnusable:
+        return tr("Sync not started: the nominal frequencies cannot be tracked. Set both to "
+                  "frequencies the IC705 can tune, or press Get.");
+    case Corvane::Release::DownlinkNotReceivable:
+        return tr("Sync released: the IC705 reported %1 MHz, which it cannot receive.")
+                .arg(megahertz(hz));
+    case Corvane::Release::DownlinkIsUplink:
+        return tr("Sync released: the IC705 now receives on %1 MHz, the uplink. VFOs swapped "
+                  "(A/B), or the transmitter keyed?")
+                .arg(megahertz(hz));
+    case Corvane::Release::DownlinkOutsideWindow:
+        return tr("Sync released: the downlink jumped to %1 MHz, too far from the nominal %2 MHz. "
+                  "Band or VFO changed?")
+                .arg(megahertz(hz), megahertz(nominalRxHz));
+    case Corvane::Release::UplinkNotTunable:
+        return tr("Sync released: the uplink would be %1 MHz, which the IC705 cannot tune. Check "
+                  "the nominal frequencies.")
+                .arg(megahertz(hz));
+    case Corvane::Release::UplinkRefused:
+        return tr("Sync released: the IC705 refused the uplink %1 MHz.").arg(megahertz(hz));
+    case Corvane::Release::NoAnswer:
+        return tr("Sync released: the IC705 did not answer.");
+    }
+    return {};
 }
 
 // Back, or there at last after a start without it. Sync stays up until the operator presses
@@ -276,7 +304,7 @@ void CorvaneGui::onConnectionRestored(QString message)
 {
     form->syncButton->setEnabled(true);
     form->readNominalButton->setEnabled(true);
-    showStatus(message, kStatusMessageTimeout);
+    showStatus(message, statusMessageTimeout);
 }
 
 void CorvaneGui::onRadioBusy(QString message)

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "corvane.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
 
-class Corvane;
-class IICOMcomm;
 class QHostAddress;
 class QLabel;
 class RigServer;
@@ -16,20 +16,25 @@ class CorvaneGui;
 
 // Corvane's only window: the receive and transmit panels with the nominal frequencies the
 // operator sets and the actual ones the radio reports, "Get" and the sync button between them.
-// Owns its form and the sync controller.
+// Owns its form; shows and drives the controller it is given, and words what it reports.
 class CorvaneGui : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // `link` is handed to the controller, which owns it; without one the controller looks for
-    // an IC-705 on the serial ports. Start-up, including that search, runs in here.
-    explicit CorvaneGui(QWidget *parent = nullptr, IICOMcomm *link = nullptr);
+    // `controller` must outlive the window. Start it (Corvane::init) once the window is built,
+    // so that the window hears how the start went.
+    explicit CorvaneGui(Corvane *controller, QWidget *parent = nullptr);
     ~CorvaneGui() override;
 
     // 145,800,000 Hz reads 145.800.00: megahertz, kilohertz and tens of hertz, ten characters
     // for the display's ten digits.
     static QString formatFrequency(int hz);
+    // What the status bar says when tracking stops, or does not start.
+    static QString releaseMessage(Corvane::Release why, qint64 hz, qint64 nominalRxHz);
+
+    // How long a passing status message stays; tests shorten it.
+    void setStatusMessageTimeout(int ms) { statusMessageTimeout = ms; }
 
     // Serves Hamlib's network rig protocol on `address`:`port`, and says so in the status bar
     // with the number of clients. False, and the reason in the status bar, when it cannot.
@@ -46,7 +51,8 @@ private slots:
     void onNominalTxFrequencyChanged();
     void on_readNominalButton_clicked();
     void onConnectionLost(QString message);
-    void onSyncReleased(QString message);
+    void onSyncReleased(Corvane::Release why, qint64 hz);
+    void onKnobNotReported();
     void onConnectionRestored(QString message);
     void onRadioBusy(QString message);
 
@@ -75,4 +81,5 @@ private:
     QLabel *rigServerLabel = nullptr;
     bool rxPending = false; // a new actual frequency waits for the next picture
     bool txPending = false;
+    int statusMessageTimeout = 3000; // ms
 };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "corvane.h"
 #include "corvanegui.h"
 #include "ic705serial.h"
 
@@ -69,15 +70,16 @@ int main(int argc, char **argv)
         }
     }
 
-    IC705Serial *link = nullptr;
-    if (parser.isSet(portOption)) {
-        link = new IC705Serial;
-        link->useOnlyPort(parser.value(portOption));
-    }
-
-    CorvaneGui window(nullptr, link);
+    // The radio's link, the controller that drives it and the window that shows it, each
+    // handed to the next; destroyed in the reverse order.
+    IC705Serial link;
+    if (parser.isSet(portOption))
+        link.useOnlyPort(parser.value(portOption));
+    Corvane controller(&link);
+    CorvaneGui window(&controller);
     if (rigctldPort != 0)
         window.startRigServer(rigctldHost, rigctldPort);
+    controller.init();
     window.show();
     window.setFixedSize(window.width(), window.height());
     return app.exec();

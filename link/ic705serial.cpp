@@ -84,12 +84,6 @@ void IC705Serial::write(const QByteArray &message)
         channel->write(message);
 }
 
-void IC705Serial::setRequestToSend(const bool &level)
-{
-    if (channel && channel->isOpen())
-        channel->setRequestToSend(level);
-}
-
 void IC705Serial::onPortData(const QByteArray &data)
 {
     emit dataReceived(splitter.feed(data));

@@ -35,7 +35,6 @@ public:
 
     void init() override;
     void write(const QByteArray &message) override;
-    void setRequestToSend(const bool &level) override;
 
 private:
     void onFound(const QString &name);

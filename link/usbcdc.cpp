@@ -68,12 +68,6 @@ void UsbCdc::onBytesWritten()
         writeWatch.start();
 }
 
-void UsbCdc::setRequestToSend(const bool &level)
-{
-    if (port->isOpen())
-        port->setRequestToSend(level);
-}
-
 void UsbCdc::readData()
 {
     if (port->isOpen())

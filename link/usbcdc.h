@@ -24,7 +24,6 @@ public:
     bool isOpen() const { return m_isOpen; }
 
     void write(const QByteArray &data);
-    void setRequestToSend(const bool &level);
 
 signals:
     void dataReceived(QByteArray data);

@@ -2,44 +2,16 @@
 #include "corvane.h"
 
 #include "corvanelogging.h"
-#include "ic705serial.h"
+#include "iicomcomm.h"
 
 #include <QCoreApplication>
 
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace {
-constexpr quint8 kRadioAddress = 0xA4;
-constexpr quint8 kControllerAddress = 0xE0;
-constexpr quint8 kUnselectedVfo = 0x01;
-// How long the radio may take to answer: at 115200 baud every exchange here is a few
-// milliseconds, so a second means the answer is not coming.
-constexpr std::chrono::milliseconds kAnswerWait {1000};
-
-// The frequencies the IC-705 receives and its VFOs can hold: 30 kHz to 199.999999 MHz and
-// 400 to 470 MHz. A report or an uplink outside them is not one the radio can mean.
-bool inCoverage(qint64 hz)
-{
-    return (hz >= 30'000 && hz <= 199'999'999) || (hz >= 400'000'000 && hz <= 470'000'000);
-}
-
-// The window a downlink report must fall in, around the nominal downlink, has two parts. A
-// linear transponder passes a band of about 100 kHz, anywhere in which the operator may tune.
-// Over a pass the Doppler shift runs from about +v/c to -v/c of the frequency, with v at most a
-// low orbit's 7.8 km/s: 2.6e-5. The nominal downlink may have been taken at either end, so the
-// downlink can lie twice that shift away from it.
-constexpr qint64 kTransponderPassbandHz = 100'000;
-constexpr double kLargestDopplerRatio = 2.6e-5;
-
-// How far from the nominal downlink a report may lie and still be the satellite's downlink.
-qint64 downlinkWindowHz(qint64 nominalRxHz)
-{
-    return kTransponderPassbandHz
-            + qint64(std::ceil(2 * kLargestDopplerRatio * double(nominalRxHz)));
-}
+using Command = CivCodec::Command;
+using Kind = CivCodec::Kind;
+using Status = CivExchange::Outcome::Status;
 
 QString establishedMessage(const QString &port)
 {
@@ -51,33 +23,34 @@ QString busyMessage(const QString &port)
     return QCoreApplication::translate("CorvaneGui", "Error: %1 is in use by another program.")
             .arg(port);
 }
-
-QString megahertz(qint64 hz)
-{
-    return QString::number(double(hz) / 1e6, 'f', 6);
-}
-
 } // namespace
 
-Corvane::Corvane(IICOMcomm *link)
-    : codec(kRadioAddress, kControllerAddress)
-    , link(link ? link : new IC705Serial)
+Corvane::Corvane(IICOMcomm *link, QObject *parent)
+    : QObject(parent)
+    , link(link)
+    , exchange(link, codec)
 {
-    answerTimer.setSingleShot(true);
-    answerTimer.setInterval(kAnswerWait);
-    connect(&answerTimer, &QTimer::timeout, this, &Corvane::onAnswerMissing);
+    connect(&exchange, &CivExchange::reported, this, &Corvane::onReport);
+    keyUpTimer.setSingleShot(true);
+    connect(&keyUpTimer, &QTimer::timeout, this, &Corvane::onKeyUpWatch);
+    connect(&knobPollTimer, &QTimer::timeout, this, &Corvane::onKnobPoll);
+    setTiming({});
 }
 
-Corvane::~Corvane()
+Corvane::~Corvane() = default;
+
+void Corvane::setTiming(const Timing &timing)
 {
-    disconnect(link, nullptr, this, nullptr);
-    delete link;
+    exchange.setAnswerWait(timing.answerWait);
+    keyUpTimer.setInterval(timing.keyUpWatch);
+    knobPollTimer.setInterval(timing.knobPoll);
 }
 
 void Corvane::init()
 {
     connect(link, &IICOMcomm::initComplete, this, &Corvane::onInitComplete);
     connect(link, &IICOMcomm::portBusy, this, &Corvane::onPortBusy);
+    connect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
     link->init();
 }
 
@@ -86,7 +59,10 @@ void Corvane::onInitComplete(bool success)
     disconnect(link, &IICOMcomm::initComplete, this, &Corvane::onInitComplete);
     startReported = true;
     // Whether or not the radio is there now, the link keeps looking and says when it is.
-    connect(link, &IICOMcomm::connectionRestored, this, &Corvane::onConnectionRestored);
+    connect(link, &IICOMcomm::connectionRestored, this, [this] {
+        emit connectionRestored(establishedMessage(link->portName));
+        onLinkUp();
+    });
     if (!success) {
         emit initDone(false,
                       busyPort.isEmpty()
@@ -95,13 +71,7 @@ void Corvane::onInitComplete(bool success)
         return;
     }
     emit initDone(true, establishedMessage(link->portName));
-    readRadio();
-}
-
-void Corvane::onConnectionRestored()
-{
-    emit connectionRestored(establishedMessage(link->portName));
-    readRadio();
+    onLinkUp();
 }
 
 void Corvane::onPortBusy(const QString &portName)
@@ -112,41 +82,37 @@ void Corvane::onPortBusy(const QString &portName)
         emit radioBusy(busyMessage(portName));
 }
 
-// The link is up: read the radio as at start-up. The operating frequency first, then what
-// makes it the downlink or not; the uplink is read once that is known. The nominal pair stays
-// what it is.
-void Corvane::readRadio()
+// Read the radio as at start-up: the downlink, checked, then the uplink, then whether it reports
+// its knob. The nominal pair stays what it is; so does Sync, which the operator presses again.
+void Corvane::onLinkUp()
 {
-    connect(link, &IICOMcomm::dataReceived, this, &Corvane::onDataReceived, Qt::UniqueConnection);
-    connect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost,
-            Qt::UniqueConnection);
-    linkUp = true;
     busyPort.clear();
-    answerTimer.stop();
-    if (requestUnderWay()) {
-        // Asked of the radio before it went; nobody knows whether it arrived.
-        emit requestFinished(requests.takeFirst().id, RequestResult::NoAnswer, -1);
-    }
-    step = Step::Idle;
-    stateAskedAhead = false;
-    pendingRx = -1;
-    link->write(codec.readFrequencyRequest());
-    startStateCheck();
+    exchange.clear();
+    state = State::Idle;
+    report.reset();
+    dueJobs = 0;
+    due(Job::ReadDownlink);
+    due(Job::ReadUplink);
+    due(Job::ReadSetting);
+    next();
 }
 
 // Without this the window would go on looking alive, Sync down, while nothing reaches the radio.
 void Corvane::onConnectionLost()
 {
-    if (!linkUp)
+    if (state == State::Offline)
         return;
-    linkUp = false;
-    answerTimer.stop();
-    step = Step::Idle;
-    stateAskedAhead = false;
+    state = State::Offline;
+    exchange.clear();
+    keyUpTimer.stop();
+    knobPollTimer.stop();
+    report.reset();
+    dueJobs = 0;
     stopSync();
-    answerSettledRequest();
+    for (const int id : std::exchange(stateWaiters, {}))
+        finishLater(id, RequestResult::NoRadio);
     for (const Request &request : std::exchange(requests, {}))
-        emit requestFinished(request.id, RequestResult::NoRadio, -1);
+        finishLater(request.id, RequestResult::NoRadio);
     emit connectionLost(
             QCoreApplication::translate("CorvaneGui", "Error: connection to IC705 lost!"));
 }
@@ -155,30 +121,30 @@ void Corvane::startSync()
 {
     syncActive = true;
     syncConfirmed = false;
-    connect(this, &Corvane::rxFrequencyChanged, this, &Corvane::updateTxFrequency,
-            Qt::UniqueConnection);
-    // Split decides whether tracking may start at all; ask now rather than at the first knob
-    // step, so the operator hears at once.
-    if (!linkUp)
+    if (rule().checkNominals() != TrackingRule::Refusal::None) {
+        releaseSync(Release::NominalsUnusable);
         return;
-    if (step == Step::Idle)
-        startStateCheck();
-    else
-        stateCheckWanted = true;
+    }
+    // Split decides whether tracking may start at all; and the uplink belongs where the
+    // downlink is now, not where it will be after the next turn of the knob.
+    retuneWanted = true;
+    due(Job::Check);
+    next();
 }
 
 void Corvane::stopSync()
 {
     syncActive = false;
-    disconnect(this, &Corvane::rxFrequencyChanged, this, &Corvane::updateTxFrequency);
+    retuneWanted = false;
+    keyUpTimer.stop();
 }
 
-void Corvane::releaseSync(const QString &message)
+void Corvane::releaseSync(Release why, qint64 hz)
 {
     if (!syncActive)
         return;
     stopSync();
-    emit syncReleased(message);
+    emit syncReleased(why, hz);
 }
 
 void Corvane::setNominalRxFrequency(int hz)
@@ -197,167 +163,268 @@ void Corvane::setNominalTxFrequency(int hz)
     emit nominalTxFrequencyChanged();
 }
 
-void Corvane::onDataReceived(const QByteArrayList &data)
-{
-    for (const QByteArray &frame : data) {
-        if (const int hz = codec.frequencyReply(frame); hz != -1) {
-            onReport(hz);
-        } else if (const int hz = codec.transceiveFrequency(frame); hz != -1) {
-            onReport(hz);
-        } else if (const int hz = codec.txFrequencyReply(frame); hz != -1) {
-            applyTxFrequency(hz);
-            answerSettledRequest();
-            if (step == Step::Retuning || step == Step::ReadingTx)
-                finishStep();
-        } else if (const int on = codec.transmitStateReply(frame); on != -1) {
-            transmitting = on;
-            transmitStateAnswered = true;
-            onStateAnswered();
-        } else if (const int on = codec.splitReply(frame); on != -1) {
-            split = on;
-            splitAnswered = true;
-            onStateAnswered();
-        } else if (const int mode = codec.modeReply(frame);
-                   mode != -1 && step == Step::RequestWriting) {
-            finishRequest(RequestResult::Done, mode);
-        } else if ((frame == codec.okReply() || frame == codec.nakReply())
-                   && step == Step::RequestWriting) {
-            finishRequest(frame == codec.okReply() ? RequestResult::Done : RequestResult::Refused);
-        } else if (frame == codec.okReply()) {
-            if (step == Step::Retuning)
-                retuneAnswered = true;
-        } else if (frame == codec.nakReply() && step == Step::Retuning && !retuneAnswered) {
-            retuneAnswered = true;
-            qCDebug(lcCiv) << "The radio refused the uplink" << retuneHz;
-            releaseSync(QCoreApplication::translate(
-                                "CorvaneGui", "Sync released: the IC705 refused the uplink %1 MHz.")
-                                .arg(megahertz(retuneHz)));
-        } else if (!codec.isRequest(frame)) {
-            // Requests seen again are the radio's echo-back; anything else is news.
-            qCDebug(lcCiv).nospace()
-                    << "Unknown data received (" << frame.size() << " Bytes): " << frame;
-        }
-    }
-}
-
-// The knob moved, or the radio answered a read of its operating frequency. Whether that is the
-// downlink depends on what the radio is doing, which it tells only when asked.
+// The knob moved. Whether that is the downlink depends on what the radio is doing, which it
+// tells only when asked; reports that come meanwhile are merged into the latest.
 void Corvane::onReport(int hz)
 {
-    pendingRx = hz;
-    // The radio is talking: if the question asked again for the last report goes unanswered
-    // too, this newer report still deserves its own.
+    if (state == State::Offline)
+        return;
+    report = hz;
+    // The radio is talking: if the question asked again after a silence goes unanswered too,
+    // this newer report still deserves its own.
     askedAgainAfterSilence = false;
-    if (step == Step::Idle) {
-        startStateCheck();
-    } else if (step != Step::CheckingState && !requestUnderWay() && !stateAskedAhead) {
-        // Ask now, behind what is under way: the radio answers in order, so the answers still
-        // come after this report, and the next retune need not wait a round trip for them.
-        stateAskedAhead = true;
-        askState();
+    next();
+}
+
+void Corvane::onKeyUpWatch()
+{
+    if (syncActive && transmitting == 1) {
+        due(Job::Check);
+        next();
     }
 }
 
-void Corvane::startStateCheck()
+void Corvane::onKnobPoll()
 {
-    // Everything is in place before the writes: a link may answer from inside them.
-    step = Step::CheckingState;
-    stateCheckWanted = false;
-    answerTimer.start();
-    askState();
+    if (state == State::Idle && dueJobs == 0 && !report) {
+        due(Job::ReadDownlink);
+        next();
+    }
 }
 
-void Corvane::askState()
+bool Corvane::takeDue(Job job)
 {
-    splitAnswered = false;
-    transmitStateAnswered = false;
-    link->write(codec.readSplitRequest());
-    link->write(codec.readTransmitStateRequest());
+    const bool wasDue = dueJobs & int(job);
+    dueJobs &= ~int(job);
+    return wasDue;
 }
 
-void Corvane::onStateAnswered()
+// The one place that chooses what the radio is asked next. The knob's latest report and what
+// is due go first, but a client that waits gets every other turn.
+void Corvane::next()
 {
-    if (step == Step::RequestCheckingState && splitAnswered && transmitStateAnswered) {
-        onRequestStateAnswered();
+    if (state != State::Idle)
+        return;
+    if (clientsTurn && !requests.isEmpty()) {
+        clientsTurn = false;
+        serve();
+    } else if (takeDue(Job::ReadDownlink)) {
+        ask(State::Reading, {{Command::ReadOperatingFrequency}}, &Corvane::onDownlinkRead);
+    } else if (report || takeDue(Job::Check)) {
+        takeDue(Job::Check);
+        askCheck();
+    } else if (takeDue(Job::ReadUplink)) {
+        ask(State::Reading, {{Command::ReadTxFrequency}}, &Corvane::onUplinkRead);
+    } else if (takeDue(Job::ReadSetting)) {
+        ask(State::Reading, {{Command::ReadTransceiveSetting}}, &Corvane::onSettingRead);
+    } else if (!requests.isEmpty()) {
+        serve();
+    }
+}
+
+void Corvane::ask(State asking, const QList<CivExchange::Question> &questions,
+                  void (Corvane::*handler)(const Outcome &))
+{
+    state = asking;
+    exchange.ask(questions, [this, handler](const Outcome &outcome) {
+        if (outcome.status != Status::NoAnswer)
+            askedAgainAfterSilence = false;
+        (this->*handler)(outcome);
+    });
+}
+
+void Corvane::askCheck()
+{
+    ask(State::Checking, {{Command::ReadSplit}, {Command::ReadTransmitState}},
+        &Corvane::onChecked);
+}
+
+// The end of every exchange of the knob's: a client that waits has the next turn.
+void Corvane::endKnobTurn()
+{
+    state = State::Idle;
+    clientsTurn = !requests.isEmpty();
+    next();
+}
+
+// What the radio said of its state, for whoever asked: the knob, a client, or both.
+void Corvane::takeState(const Outcome &outcome)
+{
+    const bool wasTransmitting = transmitting == 1;
+    split = outcome.value(Kind::Split);
+    transmitting = outcome.value(Kind::TransmitState);
+    const int value = (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0);
+    for (const int id : std::exchange(stateWaiters, {}))
+        finishLater(id, RequestResult::Done, value);
+    if (syncActive && transmitting == 1) {
+        keyUpTimer.start();
+    } else if (syncActive && wasTransmitting) {
+        // Key-up. What the knob reported during the over was the uplink's and was set aside:
+        // the downlink is read again and the uplink put where it belongs for the next over.
+        keyUpTimer.stop();
+        retuneWanted = true;
+        due(Job::ReadDownlink);
+    }
+}
+
+void Corvane::onChecked(const Outcome &outcome)
+{
+    const std::optional<int> checked = std::exchange(report, std::nullopt);
+    if (outcome.status == Status::NoAnswer) {
+        report = checked;
+        onSilence();
         return;
     }
-    if (step != Step::CheckingState || !splitAnswered || !transmitStateAnswered)
+    if (outcome.status == Status::Refused) {
+        // Not knowing whether it transmits, nothing is taken or sent for this report.
+        qCDebug(lcCiv) << "The radio would not say whether it transmits";
+        endKnobTurn();
         return;
-    askedAgainAfterSilence = false;
+    }
+    takeState(outcome);
+    if (transmitting != 0) {
+        if (checked)
+            qCDebug(lcCiv) << "Not the downlink, the radio transmits:" << *checked;
+        endKnobTurn();
+        return;
+    }
+    if (syncActive && split != 1)
+        releaseSync(syncConfirmed ? Release::SplitSwitchedOff : Release::SplitOff);
+    syncConfirmed = syncActive;
 
-    if (syncActive && split != 1 && syncConfirmed) {
-        releaseSync(QCoreApplication::translate(
-                "CorvaneGui", "Sync released: split was switched off on the IC705."));
-    } else if (syncActive && split != 1) {
-        releaseSync(QCoreApplication::translate("CorvaneGui",
-                                                "Sync not started: split is off on the IC705. "
-                                                "Switch split on, then press Sync."));
-    } else if (syncActive) {
-        syncConfirmed = true;
+    if (checked) {
+        // The radio reports the uplink as its operating frequency while it transmits, and a
+        // report made just before key-up can be checked just after it: read the downlink once
+        // more before calling it a swap of the VFOs.
+        if (syncActive && !verifyingSwap
+            && rule().uplinkFor(*checked, m_txFrequency).refusal
+                    == TrackingRule::Refusal::DownlinkIsUplink) {
+            verifyingSwap = true;
+            due(Job::ReadDownlink);
+            endKnobTurn();
+            return;
+        }
+        verifyingSwap = false;
+        retuneWanted = retuneWanted || *checked != m_rxFrequency;
+        applyRxFrequency(*checked);
+        if (!syncActive)
+            due(Job::ReadUplink);
     }
-
-    const int report = pendingRx;
-    pendingRx = -1;
-    step = Step::ReadingTx;
-    if (report != -1) {
-        if (transmitting == 0)
-            applyRxFrequency(report); // while tracking, a change retunes (updateTxFrequency)
-        else
-            qCDebug(lcCiv) << "Not the downlink, the radio transmits:" << report;
+    // At key-up the downlink is read first: the retune follows its check.
+    if (syncActive && retuneWanted && !(dueJobs & int(Job::ReadDownlink))) {
+        retune(rule().uplinkFor(m_rxFrequency, m_txFrequency));
+        return;
     }
-    answerSettledRequest();
-    if (step == Step::ReadingTx) {
-        answerTimer.start();
-        link->write(codec.readTxFrequencyRequest());
-    }
+    endKnobTurn();
 }
 
-void Corvane::finishStep()
+void Corvane::retune(const TrackingRule::Verdict &verdict)
 {
-    answerTimer.stop();
-    step = Step::Idle;
-    if (stateAskedAhead) {
-        // The answers are on their way, or here already.
-        stateAskedAhead = false;
-        step = Step::CheckingState;
-        stateCheckWanted = false;
-        answerTimer.start();
-        onStateAnswered();
-    } else if (pendingRx != -1 || stateCheckWanted) {
-        startStateCheck();
+    using Refusal = TrackingRule::Refusal;
+    retuneWanted = false;
+    switch (verdict.refusal) {
+    case Refusal::None:
+        retuneHz = int(verdict.uplinkHz);
+        ask(State::Retuning, {{Command::SetUnselectedFrequency, retuneHz}}, &Corvane::onRetuned);
+        return;
+    case Refusal::NominalsUnusable:
+        releaseSync(Release::NominalsUnusable);
+        break;
+    case Refusal::DownlinkNotReceivable:
+        releaseSync(Release::DownlinkNotReceivable, m_rxFrequency);
+        break;
+    case Refusal::DownlinkIsUplink:
+        releaseSync(Release::DownlinkIsUplink, m_rxFrequency);
+        break;
+    case Refusal::DownlinkOutsideWindow:
+        releaseSync(Release::DownlinkOutsideWindow, m_rxFrequency);
+        break;
+    case Refusal::UplinkNotTunable:
+        releaseSync(Release::UplinkNotTunable, verdict.uplinkHz);
+        break;
+    }
+    qCDebug(lcCiv) << "Not retuned for the downlink" << m_rxFrequency;
+    endKnobTurn();
+}
+
+// The radio's OK is the uplink's new value; it is read back once the knob rests.
+void Corvane::onRetuned(const Outcome &outcome)
+{
+    if (outcome.status == Status::NoAnswer) {
+        onSilence();
+        return;
+    }
+    if (outcome.status == Status::Refused) {
+        qCDebug(lcCiv) << "The radio refused the uplink" << retuneHz;
+        releaseSync(Release::UplinkRefused, retuneHz);
+        due(Job::ReadUplink);
     } else {
-        startNextRequest();
+        applyTxFrequency(retuneHz);
+        if (!report)
+            due(Job::ReadUplink);
     }
+    endKnobTurn();
 }
 
-void Corvane::onAnswerMissing()
+void Corvane::onDownlinkRead(const Outcome &outcome)
 {
-    qCDebug(lcCiv) << "No answer from the radio within" << kAnswerWait.count() << "ms";
-    answerSettledRequest();
-    if (requestUnderWay()) {
-        finishRequest(RequestResult::NoAnswer);
+    if (outcome.status == Status::NoAnswer) {
+        onSilence();
         return;
     }
-    step = Step::Idle;
-    stateAskedAhead = false;
-    releaseSync(
-            QCoreApplication::translate("CorvaneGui", "Sync released: the IC705 did not answer."));
+    const int hz = outcome.value(Kind::OperatingFrequency);
+    // Read because the radio does not report its knob: only a move is news.
+    const bool unmoved = knobPollTimer.isActive() && hz == m_rxFrequency && !retuneWanted
+            && !verifyingSwap;
+    // Newer than any report before it: the radio answered after sending those.
+    if (hz >= 0 && !unmoved)
+        report = hz;
+    endKnobTurn();
+}
+
+void Corvane::onUplinkRead(const Outcome &outcome)
+{
+    if (outcome.status == Status::NoAnswer) {
+        onSilence();
+        return;
+    }
+    if (outcome.status == Status::Answered)
+        applyTxFrequency(outcome.value(Kind::TxFrequency));
+    endKnobTurn();
+}
+
+// CI-V Transceive off: the radio never says that the knob moved. Its menu is the operator's to
+// change; until then the knob is read, at a rate the line carries easily.
+void Corvane::onSettingRead(const Outcome &outcome)
+{
+    if (outcome.status == Status::NoAnswer) {
+        onSilence();
+        return;
+    }
+    if (outcome.status == Status::Answered && outcome.value(Kind::TransceiveSetting) == 0) {
+        qCInfo(lcCiv) << "CI-V Transceive is off on the radio: reading its knob every"
+                      << knobPollTimer.interval() << "ms";
+        knobPollTimer.start();
+        emit knobNotReported();
+    }
+    endKnobTurn();
+}
+
+// The radio fell silent while it owed an answer.
+void Corvane::onSilence()
+{
+    state = State::Idle;
+    releaseSync(Release::NoAnswer);
+    for (const int id : std::exchange(stateWaiters, {}))
+        finishLater(id, RequestResult::NoAnswer);
     // A report that came meanwhile is still unchecked, and may be the last the knob sends: ask
     // once more for it (an answer can be lost when another program reads the port), but do not
     // go on asking a radio that stays silent.
-    if (pendingRx != -1 && !askedAgainAfterSilence) {
+    if (report && !askedAgainAfterSilence)
         askedAgainAfterSilence = true;
-        startStateCheck();
-        return;
-    }
-    askedAgainAfterSilence = false;
-    pendingRx = -1;
-}
-
-bool Corvane::fitsTrackedWindow(qint64 hz) const
-{
-    return m_nominalRxFrequency > 0
-            && std::llabs(hz - m_nominalRxFrequency) <= downlinkWindowHz(m_nominalRxFrequency);
+    else
+        report.reset();
+    next();
 }
 
 int Corvane::requestDownlink(int hz)
@@ -384,109 +451,106 @@ int Corvane::requestState()
 int Corvane::queueRequest(Request::Kind kind, int hz)
 {
     const int id = ++lastRequestId;
-    auto refuse = [this, id](RequestResult result) {
-        QMetaObject::invokeMethod(
-                this, [this, id, result] { emit requestFinished(id, result, -1); },
-                Qt::QueuedConnection);
-        return id;
-    };
-    if (!linkUp)
-        return refuse(RequestResult::NoRadio);
     const bool sets = kind == Request::Kind::Downlink || kind == Request::Kind::Uplink;
-    if (sets && !inCoverage(hz))
-        return refuse(RequestResult::OutOfRange);
-    if (kind == Request::Kind::Uplink && syncActive)
-        return refuse(RequestResult::Rejected);
-    if (kind == Request::Kind::Downlink && syncActive && !fitsTrackedWindow(hz))
-        return refuse(RequestResult::OutOfRange);
-    requests.append({id, kind, hz});
-    // Not from inside the call either: a link may answer from inside its write.
-    QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (pendingRx == -1 && !stateCheckWanted)
-                    startNextRequest();
-            },
-            Qt::QueuedConnection);
+    if (state == State::Offline)
+        finishLater(id, RequestResult::NoRadio);
+    else if (sets && !TrackingRule::inCoverage(hz))
+        finishLater(id, RequestResult::OutOfRange);
+    else if (kind == Request::Kind::Uplink && syncActive)
+        finishLater(id, RequestResult::Rejected);
+    else if (kind == Request::Kind::Downlink && syncActive && !rule().fitsWindow(hz))
+        finishLater(id, RequestResult::OutOfRange);
+    else if (kind == Request::Kind::State && state == State::Checking)
+        stateWaiters.append(id); // the answer under way is as fresh as can be
+    else {
+        requests.append({id, kind, hz});
+        QMetaObject::invokeMethod(this, &Corvane::next, Qt::QueuedConnection);
+    }
     return id;
 }
 
-// Knob steps go first: a request waits until the radio's own reports are dealt with.
-void Corvane::startNextRequest()
+// A read of the mode goes straight to the radio; everything else starts with the state check,
+// for nothing is written while the radio transmits.
+void Corvane::serve()
 {
-    if (requests.isEmpty() || step != Step::Idle || !linkUp)
-        return;
-    step = Step::RequestCheckingState;
-    answerTimer.start();
-    askState();
+    if (requests.first().kind == Request::Kind::Mode)
+        ask(State::Serving, {{Command::ReadMode}}, &Corvane::onServed);
+    else
+        ask(State::Serving, {{Command::ReadSplit}, {Command::ReadTransmitState}},
+            &Corvane::onServeChecked);
 }
 
-// Nothing is written to the radio while it transmits; and the checks made when the request came
-// are made again, for Sync may have been pressed meanwhile.
-void Corvane::onRequestStateAnswered()
+// The checks made when the request came are made again: Sync may have been pressed meanwhile.
+void Corvane::onServeChecked(const Outcome &outcome)
 {
-    const Request &request = requests.first();
+    if (outcome.status != Status::Answered) {
+        finishRequest(outcome.status == Status::Refused ? RequestResult::Refused
+                                                        : RequestResult::NoAnswer);
+        return;
+    }
+    takeState(outcome);
+    const Request request = requests.first();
     if (request.kind == Request::Kind::State) {
         finishRequest(RequestResult::Done, (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0));
-        return;
-    }
-    if (request.kind != Request::Kind::Mode && transmitting != 0) {
+    } else if (transmitting != 0 || (request.kind == Request::Kind::Uplink && syncActive)) {
         finishRequest(RequestResult::Rejected);
-        return;
-    }
-    if (request.kind == Request::Kind::Uplink && syncActive) {
-        finishRequest(RequestResult::Rejected);
-        return;
-    }
-    if (request.kind == Request::Kind::Downlink && syncActive && !fitsTrackedWindow(request.hz)) {
+    } else if (request.kind == Request::Kind::Downlink && syncActive
+               && !rule().fitsWindow(request.hz)) {
         finishRequest(RequestResult::OutOfRange);
+    } else {
+        ask(State::Serving,
+            {{request.kind == Request::Kind::Downlink ? Command::SetOperatingFrequency
+                                                      : Command::SetUnselectedFrequency,
+              request.hz}},
+            &Corvane::onServed);
+    }
+}
+
+void Corvane::onServed(const Outcome &outcome)
+{
+    if (outcome.status != Status::Answered) {
+        finishRequest(outcome.status == Status::Refused ? RequestResult::Refused
+                                                        : RequestResult::NoAnswer);
         return;
     }
-    step = Step::RequestWriting;
-    answerTimer.start();
+    const Request request = requests.first();
     switch (request.kind) {
+    case Request::Kind::Mode:
+        finishRequest(RequestResult::Done, outcome.value(Kind::Mode));
+        return;
     case Request::Kind::Downlink:
-        link->write(codec.setOperatingFrequencyRequest(request.hz));
+        // The radio does not report a change made over CI-V, and it said it receives just
+        // before: this is the downlink now. While tracking, the uplink follows after a check
+        // of its own.
+        applyRxFrequency(request.hz);
+        if (syncActive) {
+            retuneWanted = true;
+            due(Job::Check);
+        }
         break;
     case Request::Kind::Uplink:
-        link->write(codec.setVfoFrequencyRequest(request.hz, kUnselectedVfo));
-        break;
-    case Request::Kind::Mode:
-        link->write(codec.readModeRequest());
+        applyTxFrequency(request.hz);
+        due(Job::ReadUplink);
         break;
     case Request::Kind::State:
-        break; // answered by the state check itself
+        break;
     }
+    finishRequest(RequestResult::Done);
 }
 
 void Corvane::finishRequest(RequestResult result, int value)
 {
     const Request request = requests.takeFirst();
-    answerTimer.stop();
-    step = Step::Idle;
-    if (result == RequestResult::Done && request.kind == Request::Kind::Downlink) {
-        // The radio does not report a change made over CI-V: take it as its report, checked
-        // and, while tracking, followed by the uplink like any other.
-        settlingRequestId = request.id;
-        pendingRx = request.hz;
-    } else if (result == RequestResult::Done && request.kind == Request::Kind::Uplink) {
-        settlingRequestId = request.id;
-        step = Step::ReadingTx;
-        answerTimer.start();
-        link->write(codec.readTxFrequencyRequest());
-        return;
-    } else {
-        emit requestFinished(request.id, result, value);
-    }
-    if (step == Step::Idle)
-        finishStep();
+    state = State::Idle;
+    emit requestFinished(request.id, result, value);
+    next();
 }
 
-// Done, whatever came of the check that followed: the radio acknowledged the set.
-void Corvane::answerSettledRequest()
+void Corvane::finishLater(int id, RequestResult result, int value)
 {
-    if (const int id = std::exchange(settlingRequestId, 0))
-        emit requestFinished(id, RequestResult::Done, -1);
+    QMetaObject::invokeMethod(
+            this, [this, id, result, value] { emit requestFinished(id, result, value); },
+            Qt::QueuedConnection);
 }
 
 // The first frequency reported on a side also becomes its nominal one; the nominal signal goes
@@ -507,7 +571,7 @@ void Corvane::applyRxFrequency(int hz)
 // the nominal one.
 void Corvane::applyTxFrequency(int hz)
 {
-    if (hz == m_txFrequency)
+    if (hz < 0 || hz == m_txFrequency)
         return;
     m_txFrequency = hz;
     if (m_nominalTxFrequency == -1 && split == 1) {
@@ -515,66 +579,4 @@ void Corvane::applyTxFrequency(int hz)
         emit nominalTxFrequencyChanged();
     }
     emit txFrequencyChanged();
-}
-
-// What the operator most likely did when the downlink left the window.
-QString Corvane::implausibleDownlinkMessage() const
-{
-    const QString rx = megahertz(m_rxFrequency);
-    if (!inCoverage(m_rxFrequency))
-        return QCoreApplication::translate(
-                       "CorvaneGui",
-                       "Sync released: the IC705 reported %1 MHz, which it cannot receive.")
-                .arg(rx);
-    for (const int uplink : {m_txFrequency, m_nominalTxFrequency}) {
-        if (uplink > 0 && std::llabs(qint64(m_rxFrequency) - uplink) <= downlinkWindowHz(uplink)) {
-            return QCoreApplication::translate(
-                           "CorvaneGui",
-                           "Sync released: the IC705 now receives on %1 MHz, the uplink. VFOs "
-                           "swapped (A/B), or the transmitter keyed?")
-                    .arg(rx);
-        }
-    }
-    return QCoreApplication::translate(
-                   "CorvaneGui",
-                   "Sync released: the downlink jumped to %1 MHz, too far from the nominal %2 MHz. "
-                   "Band or VFO changed?")
-            .arg(rx, megahertz(m_nominalRxFrequency));
-}
-
-// Inverting transponder: the uplink moves against the downlink, scaled by the ratio of the
-// nominal frequencies. Tx = nTx - trunc(nTx * (Rx - nRx) / nRx), in double precision with the
-// multiplication first. Runs only after the radio has said it receives with split on.
-void Corvane::updateTxFrequency()
-{
-    // A nominal Rx that is not positive cannot scale anything: send nothing rather than a
-    // wrong or undefined frequency.
-    if (m_nominalRxFrequency <= 0)
-        return;
-    if (!inCoverage(m_rxFrequency)
-        || std::llabs(qint64(m_rxFrequency) - m_nominalRxFrequency)
-                > downlinkWindowHz(m_nominalRxFrequency)) {
-        qCDebug(lcCiv) << "Downlink outside the window:" << m_rxFrequency;
-        releaseSync(implausibleDownlinkMessage());
-        return;
-    }
-    const qint64 rxDifference = qint64(m_rxFrequency) - m_nominalRxFrequency;
-    const double shift = std::trunc(double(m_nominalTxFrequency) * double(rxDifference)
-                                    / double(m_nominalRxFrequency));
-    const double tx = double(m_nominalTxFrequency) - shift;
-    if (!(tx >= 0 && inCoverage(qint64(tx)))) {
-        releaseSync(QCoreApplication::translate(
-                            "CorvaneGui",
-                            "Sync released: the uplink would be %1 MHz, which the IC705 cannot "
-                            "tune. Check the nominal frequencies.")
-                            .arg(megahertz(qint64(tx))));
-        return;
-    }
-
-    step = Step::Retuning;
-    retuneHz = int(tx);
-    retuneAnswered = false;
-    answerTimer.start();
-    link->write(codec.setVfoFrequencyRequest(retuneHz, kUnselectedVfo));
-    link->write(codec.readTxFrequencyRequest());
 }

@@ -2,32 +2,76 @@
 #pragma once
 
 #include "civcodec.h"
+#include "civexchange.h"
+#include "trackingrule.h"
 
-#include <QByteArrayList>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
+#include <optional>
+
 class IICOMcomm;
 
-// The sync controller: holds the radio's actual and the operator's nominal frequencies, decodes
-// what the radio reports and, while tracking, retunes the uplink on the radio's unselected VFO
-// whenever the downlink moves. Knows no widgets; owns its link to the radio.
+// The sync controller: holds the radio's actual and the operator's nominal frequencies and,
+// while tracking, retunes the uplink on the radio's unselected VFO whenever the downlink moves.
+// Knows no widgets and no serial ports: it drives the link it is given through one exchange.
 //
 // The radio is not trusted blindly. A report of its operating frequency becomes the downlink
 // only once the radio has said, after the report, that it is receiving (while it transmits in
-// split it operates on the uplink) and whether split is on. A retune goes out only then, only
-// for a downlink the pass can explain, and one at a time: reports that arrive meanwhile are
-// merged and the next retune carries the latest.
+// split it operates on the uplink) and whether split is on: the state check. A retune goes out
+// only right after its own check, only for a downlink the rule accepts, and one at a time:
+// reports that arrive meanwhile are merged and the next retune carries the latest.
+//
+// The controller is in one State at a time; what waits for its turn is the knob's latest
+// report, the Jobs due and the clients' requests. next() is the one place that chooses what
+// the radio is asked next, each time the exchange under way has ended:
+//   Offline     -> Idle         the link is up (and due: read the downlink, the uplink, the
+//                               CI-V Transceive setting)
+//   Idle        -> Checking     a report, Sync pressed, key-up being watched for, a retune due
+//               -> Reading      a read due (downlink, uplink, setting)
+//               -> Serving      a client's request; it gets the turn after each of the knob's
+//   Checking    -> Retuning     receiving, split on, tracking, and the rule gives an uplink
+//               -> Idle         otherwise (transmitting: the key-up watch asks again later)
+//   Retuning    -> Idle         the radio's OK (the uplink is read back once the knob rests)
+//   Reading, Serving -> Idle
+//   any         -> Offline      the link is lost
 class Corvane : public QObject
 {
     Q_OBJECT
 
 public:
-    // Takes ownership of `link`; without one it talks to an IC-705 on a serial port.
-    explicit Corvane(IICOMcomm *link = nullptr);
+    // Why tracking stopped, or would not start.
+    enum class Release {
+        SplitOff, // at the press: split is off on the radio
+        SplitSwitchedOff, // split went off while tracking
+        NominalsUnusable, // the nominal pair cannot be tracked (zero, out of coverage)
+        DownlinkNotReceivable, // the radio reported a frequency it cannot receive
+        DownlinkIsUplink, // the radio receives on the uplink: VFOs swapped
+        DownlinkOutsideWindow, // too far from the nominal downlink
+        UplinkNotTunable, // the rule gives an uplink the radio cannot tune
+        UplinkRefused, // the radio answered the retune with its NAK
+        NoAnswer, // the radio fell silent while an answer was owed
+    };
+    Q_ENUM(Release)
+
+    // The waits; tests shorten them.
+    struct Timing
+    {
+        std::chrono::milliseconds answerWait = CivExchange::kDefaultAnswerWait;
+        // How often to ask whether the key came up, while tracking and transmitting.
+        std::chrono::milliseconds keyUpWatch {200};
+        // How often to read the knob when the radio does not report it (CI-V Transceive off).
+        std::chrono::milliseconds knobPoll {66};
+    };
+
+    // Drives `link`, which it does not own; the link must outlive it.
+    explicit Corvane(IICOMcomm *link, QObject *parent = nullptr);
     ~Corvane() override;
+
+    void setTiming(const Timing &timing);
 
     void init();
     void startSync();
@@ -41,8 +85,9 @@ public:
     void setNominalTxFrequency(int hz);
 
     // What another program may ask of the radio through Corvane. Every request waits its turn
-    // behind the exchange under way, goes through the same checks of the radio's state as a
-    // knob step, and is answered exactly once by requestFinished, never from inside the call.
+    // (the next after the knob's exchange under way), goes through the same checks of the
+    // radio's state as a knob step, and is answered exactly once by requestFinished, never from
+    // inside the call.
     enum class RequestResult {
         Done,
         Refused, // the radio said no (NAK)
@@ -59,12 +104,14 @@ public:
     int requestUplink(int hz);
     // Reads the operating mode: the value is the mode byte times 256 plus the filter.
     int requestMode();
-    // Asks the radio whether it transmits and whether split is on: the value has bit 0 set
-    // while it transmits and bit 1 while split is on.
+    // Whether it transmits and whether split is on: the value has bit 0 set while it
+    // transmits and bit 1 while split is on. Answered by the check under way, if there is one.
     int requestState();
 
     bool tracking() const { return syncActive; }
-    bool radioUp() const { return linkUp; }
+    bool radioUp() const { return state != State::Offline; }
+    // False once the radio said its CI-V Transceive is off: the knob is then read, not heard.
+    bool knobReported() const { return !knobPollTimer.isActive(); }
 
 signals:
     void requestFinished(int id, Corvane::RequestResult result, int value);
@@ -80,22 +127,20 @@ signals:
     void connectionRestored(QString message);
     // The radio's port is held by another program.
     void radioBusy(QString message);
-    // Tracking stopped, or would not start, because a retune was unsafe or refused; `message`
-    // tells the operator why.
-    void syncReleased(QString message);
+    // Tracking stopped, or would not start; `hz` is the frequency the reason concerns (the
+    // downlink reported, or the uplink the rule gave), or -1.
+    void syncReleased(Corvane::Release why, qint64 hz);
+    // The radio does not report its knob (CI-V Transceive is off): Corvane reads it instead.
+    void knobNotReported();
 
 private:
-    // Where the exchange with the radio stands. One at a time: a report that arrives while one
-    // is under way waits, merged with any later one, until it is done.
-    enum class Step {
-        Idle,
-        CheckingState, // asked for split and the transmit state
-        Retuning, // set the uplink and asked for it back
-        ReadingTx, // asked for the uplink
-        RequestCheckingState, // a client's request: asked for split and the transmit state
-        RequestWriting, // a client's request: sent it, waiting for the radio's answer
+    enum class State { Offline, Idle, Checking, Retuning, Reading, Serving };
+    enum class Job {
+        ReadDownlink = 1, // 03, taken as a report
+        Check = 2, // the state check, with or without a report
+        ReadUplink = 4, // 1C 03
+        ReadSetting = 8, // CI-V Transceive
     };
-
     struct Request
     {
         enum class Kind { Downlink, Uplink, Mode, State };
@@ -103,63 +148,69 @@ private:
         Kind kind;
         int hz;
     };
+    using Outcome = CivExchange::Outcome;
 
     void onInitComplete(bool success);
-    void onDataReceived(const QByteArrayList &data);
+    void onLinkUp();
     void onConnectionLost();
-    void onConnectionRestored();
     void onPortBusy(const QString &portName);
-    void readRadio();
     void onReport(int hz);
-    void startStateCheck();
-    void askState();
-    void onStateAnswered();
-    void finishStep();
-    void onAnswerMissing();
-    void updateTxFrequency();
-    void releaseSync(const QString &message);
+    void onKeyUpWatch();
+    void onKnobPoll();
+
+    void next();
+    void due(Job job) { dueJobs |= int(job); }
+    bool takeDue(Job job);
+    void ask(State asking, const QList<CivExchange::Question> &questions,
+             void (Corvane::*handler)(const Outcome &));
+    void askCheck();
+    void endKnobTurn();
+    void takeState(const Outcome &outcome);
+    void onChecked(const Outcome &outcome);
+    void retune(const TrackingRule::Verdict &verdict);
+    void onRetuned(const Outcome &outcome);
+    void onDownlinkRead(const Outcome &outcome);
+    void onUplinkRead(const Outcome &outcome);
+    void onSettingRead(const Outcome &outcome);
+    void onSilence();
+    void releaseSync(Release why, qint64 hz = -1);
+    TrackingRule rule() const { return {m_nominalRxFrequency, m_nominalTxFrequency}; }
+
     int queueRequest(Request::Kind kind, int hz);
-    void startNextRequest();
-    void onRequestStateAnswered();
+    void serve();
+    void onServeChecked(const Outcome &outcome);
+    void onServed(const Outcome &outcome);
     void finishRequest(RequestResult result, int value = -1);
-    void answerSettledRequest();
-    bool requestUnderWay() const
-    {
-        return step == Step::RequestCheckingState || step == Step::RequestWriting;
-    }
-    bool fitsTrackedWindow(qint64 hz) const;
-    QString implausibleDownlinkMessage() const;
+    void finishLater(int id, RequestResult result, int value = -1);
+
     void applyRxFrequency(int hz);
     void applyTxFrequency(int hz);
 
     CivCodec codec;
-    IICOMcomm *link = nullptr;
+    IICOMcomm *link;
+    CivExchange exchange;
+    State state = State::Offline;
+    int dueJobs = 0;
+    std::optional<int> report; // the knob's latest report, not yet checked
     bool syncActive = false;
     bool syncConfirmed = false; // split seen on since Sync was pressed
+    bool retuneWanted = false; // retune from the downlink at the next check, moved or not
+    bool verifyingSwap = false; // the downlink was read again before calling it the uplink
+    bool askedAgainAfterSilence = false;
+    bool clientsTurn = false; // the knob had the last turn and a client waits
+    int split = -1; // 1 on, 0 off, -1 not known
+    int transmitting = -1;
+    int retuneHz = -1;
     int m_rxFrequency = 0;
     int m_txFrequency = 0;
     int m_nominalRxFrequency = -1; // -1: not known yet
     int m_nominalTxFrequency = -1;
 
     bool startReported = false; // initDone has been emitted
-    bool linkUp = false; // while the link is up
     QString busyPort; // the radio's port another program holds, as the link last said
-    Step step = Step::Idle;
-    int pendingRx = -1; // the latest report not yet checked against the radio's state
-    bool stateCheckWanted = false; // Sync was pressed while an exchange was under way
-    bool stateAskedAhead = false; // split and the transmit state asked for the next report
-    bool askedAgainAfterSilence = false; // the radio was asked again after an answer was missing
-    int split = -1; // 1 on, 0 off, -1 not known
-    int transmitting = -1;
-    bool splitAnswered = false;
-    bool transmitStateAnswered = false;
-    int retuneHz = -1; // the uplink of the retune under way
-    bool retuneAnswered = false;
-    QTimer answerTimer;
-    QList<Request> requests; // the first is under way while requestUnderWay()
+    QList<Request> requests; // the first is under way while Serving
+    QList<int> stateWaiters; // requestState()s the check under way answers
     int lastRequestId = 0;
-    // A set the radio acknowledged, answered once what it changed is known here too (the
-    // downlink checked as a report, the uplink read back), so that a read right after it
-    // gives the new value.
-    int settlingRequestId = 0;
+    QTimer keyUpTimer;
+    QTimer knobPollTimer;
 };

@@ -24,7 +24,6 @@ public slots:
     virtual void init() = 0;
     // Sends one whole frame; dropped silently while the link is not up.
     virtual void write(const QByteArray &message) = 0;
-    virtual void setRequestToSend(const bool &level) = 0;
 
 signals:
     void initComplete(bool success);

@@ -8,6 +8,8 @@
 #include <QtTest>
 #include <QtWidgets>
 
+Q_DECLARE_METATYPE(Corvane::Release)
+
 namespace {
 QByteArray frame(const char *head, int hz)
 {
@@ -25,6 +27,49 @@ public:
         return QStringLiteral("[%1]").arg(QString::fromUtf8(sourceText));
     }
     bool isEmpty() const override { return false; }
+};
+
+constexpr int kStatusTimeoutMs = 300;
+
+// What main() builds: a link (here a fake radio), the controller on it and the window on that,
+// started, and the radio's frequencies read.
+struct Station
+{
+    explicit Station(bool up = true, const QString &port = QStringLiteral("/dev/ttyFAKE"),
+                     int rxHz = 435000000, int txHz = 145900000)
+        : link(up, port)
+        , controller(&link)
+        , window(&controller)
+    {
+        link.downlinkHz = rxHz;
+        link.uplinkHz = txHz;
+        controller.setTiming({std::chrono::milliseconds(100), std::chrono::milliseconds(20),
+                              std::chrono::milliseconds(10)});
+        window.setStatusMessageTimeout(kStatusTimeoutMs);
+        controller.init();
+        FakeLink::settle();
+    }
+
+    void knob(int hz)
+    {
+        link.downlinkHz = hz;
+        link.receive({frame("fefe00a400", hz)});
+        FakeLink::settle();
+    }
+
+    QByteArrayList retunes() const
+    {
+        QByteArrayList frames;
+        for (const QByteArray &frame : link.written) {
+            if (frame.startsWith(QByteArray::fromHex("fefea4e02501")))
+                frames.append(frame);
+        }
+        return frames;
+    }
+
+    FakeLink link;
+    Corvane controller;
+    CorvaneGui window;
 };
 } // namespace
 
@@ -44,6 +89,9 @@ private slots:
     void getTakesActualValues();
     void syncToggleLocksAndTracks();
     void releasedSyncIsShownAndLogged();
+    void releaseReasonsAreWorded_data();
+    void releaseReasonsAreWorded();
+    void unreportedKnobIsSaid();
     void lostConnectionIsShownUntilBack();
     void formatsFrequency_data();
     void formatsFrequency();
@@ -97,7 +145,8 @@ void TestCorvaneGui::formMatchesItsTable()
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
 
-    CorvaneGui window(nullptr, new FakeLink(false));
+    Station station(false);
+    CorvaneGui &window = station.window;
     window.show();
     auto *widget = window.findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(widget);
@@ -116,7 +165,8 @@ void TestCorvaneGui::formMatchesItsTable()
 
 void TestCorvaneGui::windowAndWidgetSettings()
 {
-    CorvaneGui window(nullptr, new FakeLink(false));
+    Station station(false);
+    CorvaneGui &window = station.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.objectName(), QStringLiteral("CorvaneGui"));
@@ -153,8 +203,9 @@ void TestCorvaneGui::textsAreTranslatableInOneContext()
 {
     MarkingTranslator translator;
     QCoreApplication::installTranslator(&translator);
-    CorvaneGui window(nullptr, new FakeLink(false));
+    Station station(false);
     QCoreApplication::removeTranslator(&translator);
+    CorvaneGui &window = station.window;
 
     QCOMPARE(window.windowTitle(), QStringLiteral("[Satellite Rx/Tx sync for ICOM IC-705]"));
     QCOMPARE(child<QPushButton>(window, "syncButton")->text(), QStringLiteral("[<-  Sync  ->]"));
@@ -164,39 +215,39 @@ void TestCorvaneGui::textsAreTranslatableInOneContext()
 
 void TestCorvaneGui::buttonsWaitForSuccessfulStart()
 {
-    CorvaneGui window(nullptr, new FakeLink(true, QStringLiteral("ttyACM0")));
+    Station station(true, QStringLiteral("ttyACM0"));
+    CorvaneGui &window = station.window;
     QVERIFY(child<QPushButton>(window, "syncButton")->isEnabled());
     QVERIFY(child<QPushButton>(window, "readNominalButton")->isEnabled());
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("Communication established on ttyACM0."));
-    // Shown for three seconds only.
+    // Shown for a while only.
     QTRY_VERIFY_WITH_TIMEOUT(window.statusBar()->currentMessage().isEmpty(), 5000);
 }
 
 void TestCorvaneGui::failureMessageStays()
 {
-    CorvaneGui window(nullptr, new FakeLink(false));
+    Station station(false);
+    CorvaneGui &window = station.window;
     QVERIFY(!child<QPushButton>(window, "syncButton")->isEnabled());
     QVERIFY(!child<QPushButton>(window, "readNominalButton")->isEnabled());
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Error: IC705 not found!"));
-    QTest::qWait(3500);
+    QTest::qWait(2 * kStatusTimeoutMs);
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Error: IC705 not found!"));
 }
 
 void TestCorvaneGui::showsActualAndNominalFrequencies()
 {
-    auto *link = new FakeLink;
-    link->uplinkHz = 145900000;
-    CorvaneGui window(nullptr, link);
-    link->receive({frame("fefee0a403", 435345670)});
+    Station station(true, QStringLiteral("/dev/ttyFAKE"), 435345670, 145900000);
+    CorvaneGui &window = station.window;
     QCOMPARE(child<QDoubleSpinBox>(window, "nominalRxFrequency")->value(), 435345.67);
     QCOMPARE(child<QDoubleSpinBox>(window, "nominalTxFrequency")->value(), 145900.0);
     QTRY_VERIFY(lcdShows(child<QLCDNumber>(window, "actualRxFrequency"), "435.345.67"));
-    QVERIFY(lcdShows(child<QLCDNumber>(window, "actualTxFrequency"), "145.900.00"));
+    QTRY_VERIFY(lcdShows(child<QLCDNumber>(window, "actualTxFrequency"), "145.900.00"));
     QVERIFY(!lcdShows(child<QLCDNumber>(window, "actualTxFrequency"), "145.900.01"));
 
     // Later reports move the displays only.
-    link->receive({frame("fefe00a400", 7074000)});
+    station.knob(7074000);
     QTRY_VERIFY(lcdShows(child<QLCDNumber>(window, "actualRxFrequency"), "007.074.00"));
     QCOMPARE(child<QDoubleSpinBox>(window, "nominalRxFrequency")->value(), 435345.67);
 }
@@ -205,12 +256,10 @@ void TestCorvaneGui::showsActualAndNominalFrequencies()
 // A burst repaints the displays a few times, and they end on the last value.
 void TestCorvaneGui::knobBurstRepaintsAtHumanRate()
 {
-    auto *link = new FakeLink;
-    link->uplinkHz = 145900000;
-    CorvaneGui window(nullptr, link);
+    Station station;
+    CorvaneGui &window = station.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    link->receive({frame("fefee0a403", 435000000)});
     auto *rx = child<QLCDNumber>(window, "actualRxFrequency");
     QTRY_VERIFY(lcdShows(rx, "435.000.00"));
 
@@ -227,7 +276,7 @@ void TestCorvaneGui::knobBurstRepaintsAtHumanRate()
     QElapsedTimer clock;
     clock.start();
     for (int i = 1; i <= 80; ++i) {
-        link->receive({frame("fefe00a400", 435000000 + 10 * i)});
+        station.link.receive({frame("fefe00a400", 435000000 + 10 * i)});
         QTest::qWait(5); // the window's updates come round between the reads
     }
     const qint64 burstMs = clock.elapsed();
@@ -244,14 +293,12 @@ void TestCorvaneGui::knobBurstRepaintsAtHumanRate()
 // radio's exact hertz, which the boxes show only to 10 Hz.
 void TestCorvaneGui::getTakesActualValues()
 {
-    auto *link = new FakeLink;
-    link->uplinkHz = 145900000;
-    CorvaneGui window(nullptr, link);
+    Station station;
+    CorvaneGui &window = station.window;
     auto *rxSpin = child<QDoubleSpinBox>(window, "nominalRxFrequency");
     auto *txSpin = child<QDoubleSpinBox>(window, "nominalTxFrequency");
-    link->receive({frame("fefee0a403", 435000000)});
-    link->uplinkHz = 145895007;
-    link->receive({frame("fefe00a400", 435012346)});
+    station.link.uplinkHz = 145895007;
+    station.knob(435012346);
 
     rxSpin->setValue(1.0);
     QTest::mouseClick(child<QPushButton>(window, "readNominalButton"), Qt::LeftButton);
@@ -266,78 +313,65 @@ void TestCorvaneGui::getTakesActualValues()
     QCOMPARE(txSpin->value(), 145895.01);
 
     // 145,895,007 - trunc(145,895,007 * 10,000 / 435,012,346) = 145,895,007 - 3,353.
-    link->written.clear();
     QTest::mouseClick(child<QPushButton>(window, "syncButton"), Qt::LeftButton);
-    link->receive({frame("fefe00a400", 435022346)});
-    QVERIFY2(link->written.contains(frame("fefea4e02501", 145891654)),
-             qPrintable(link->writtenHex().join(QLatin1Char('|'))));
+    station.knob(435022346);
+    QVERIFY2(station.link.written.contains(frame("fefea4e02501", 145891654)),
+             qPrintable(station.link.writtenHex().join(QLatin1Char('|'))));
 }
 
 void TestCorvaneGui::syncToggleLocksAndTracks()
 {
-    auto *link = new FakeLink;
-    link->uplinkHz = 145900000;
-    CorvaneGui window(nullptr, link);
-    link->receive({frame("fefee0a403", 435000000)});
+    Station station;
+    CorvaneGui &window = station.window;
     auto *sync = child<QPushButton>(window, "syncButton");
     auto *get = child<QPushButton>(window, "readNominalButton");
     auto *rxSpin = child<QDoubleSpinBox>(window, "nominalRxFrequency");
     auto *txSpin = child<QDoubleSpinBox>(window, "nominalTxFrequency");
-    auto retunes = [link] {
-        QByteArrayList frames;
-        for (const QByteArray &frame : qAsConst(link->written)) {
-            if (frame.startsWith(QByteArray::fromHex("fefea4e02501")))
-                frames.append(frame);
-        }
-        return frames;
-    };
 
-    // 2.03 kHz is 2029.99... Hz in double precision: truncated, not rounded. As an uplink the
-    // radio cannot tune it, and the window says so with the value it would have sent.
+    // 2.03 kHz is 2029.99... Hz in double precision: truncated, not rounded, and no uplink the
+    // radio can tune. Sync does not start on it, and says so.
     txSpin->setValue(2.03);
-    link->written.clear();
+    QTest::mouseClick(sync, Qt::LeftButton);
+    QCOMPARE(station.controller.nominalTxFrequency(), 2029);
+    QVERIFY(!sync->isChecked());
+    QVERIFY(get->isEnabled());
+    QVERIFY(txSpin->isEnabled());
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Sync not started: the nominal frequencies cannot be tracked. Set "
+                            "both to frequencies the IC705 can tune, or press Get."));
+    FakeLink::settle();
+    QVERIFY(station.retunes().isEmpty());
+
+    txSpin->setValue(145800.0);
     QTest::mouseClick(sync, Qt::LeftButton);
     QVERIFY(sync->isChecked());
     QVERIFY(!get->isEnabled());
     QVERIFY(!rxSpin->isEnabled());
     QVERIFY(!txSpin->isEnabled());
-    QVERIFY(retunes().isEmpty());
-    link->receive({frame("fefe00a400", 435010000)});
-    QVERIFY(retunes().isEmpty());
-    QVERIFY(!sync->isChecked());
-    QVERIFY(get->isEnabled());
-    QCOMPARE(window.statusBar()->currentMessage(),
-             QStringLiteral("Sync released: the uplink would be 0.002029 MHz, which the IC705 "
-                            "cannot tune. Check the nominal frequencies."));
-
-    txSpin->setValue(145800.0);
-    QTest::mouseClick(sync, Qt::LeftButton);
-    QVERIFY(sync->isChecked());
-    link->receive({frame("fefe00a400", 435020000)});
+    station.knob(435020000);
     const int expected = 145800000 - int(145800000.0 * 20000 / 435000000);
-    QCOMPARE(retunes().value(0).toHex(' '), frame("fefea4e02501", expected).toHex(' '));
+    QCOMPARE(station.retunes().last().toHex(' '), frame("fefea4e02501", expected).toHex(' '));
 
     QTest::mouseClick(sync, Qt::LeftButton);
     QVERIFY(get->isEnabled());
     QVERIFY(rxSpin->isEnabled());
     QVERIFY(txSpin->isEnabled());
-    link->written.clear();
-    link->receive({frame("fefe00a400", 435030000)});
-    QVERIFY(retunes().isEmpty());
-    QVERIFY(link->written.contains(QByteArray::fromHex("fefea4e01c03fd")));
+    station.link.written.clear();
+    station.knob(435030000);
+    QVERIFY(station.retunes().isEmpty());
+    QVERIFY(station.link.written.contains(QByteArray::fromHex("fefea4e01c03fd")));
 }
 
 // A release by the controller brings the button up and tells why, in the window and the log.
 void TestCorvaneGui::releasedSyncIsShownAndLogged()
 {
-    auto *link = new FakeLink;
-    link->uplinkHz = 145900000;
-    link->split = false;
     MessageCapture log;
-    CorvaneGui window(nullptr, link);
-    link->receive({frame("fefee0a403", 435000000)});
+    Station station;
+    CorvaneGui &window = station.window;
+    station.link.split = false;
     auto *sync = child<QPushButton>(window, "syncButton");
     QTest::mouseClick(sync, Qt::LeftButton);
+    FakeLink::settle();
     QVERIFY(!sync->isChecked());
     QVERIFY(child<QPushButton>(window, "readNominalButton")->isEnabled());
     const QString message = QStringLiteral(
@@ -345,36 +379,90 @@ void TestCorvaneGui::releasedSyncIsShownAndLogged()
     QCOMPARE(window.statusBar()->currentMessage(), message);
     QCOMPARE(log.inCategory("corvane.status"),
              (QStringList {QStringLiteral("Communication established on /dev/ttyFAKE."), message}));
-    QTest::qWait(3500);
+    QTest::qWait(2 * kStatusTimeoutMs);
     QCOMPARE(window.statusBar()->currentMessage(), message);
+}
+
+void TestCorvaneGui::releaseReasonsAreWorded_data()
+{
+    QTest::addColumn<Corvane::Release>("why");
+    QTest::addColumn<qint64>("hz");
+    QTest::addColumn<QString>("text");
+    using R = Corvane::Release;
+
+    QTest::newRow("split off") << R::SplitOff << -1LL
+                               << "Sync not started: split is off on the IC705. Switch split on, "
+                                  "then press Sync.";
+    QTest::newRow("split switched off") << R::SplitSwitchedOff << -1LL
+                                        << "Sync released: split was switched off on the IC705.";
+    QTest::newRow("not receivable") << R::DownlinkNotReceivable << 250000000LL
+                                    << "Sync released: the IC705 reported 250.000000 MHz, which "
+                                       "it cannot receive.";
+    QTest::newRow("swapped") << R::DownlinkIsUplink << 145900000LL
+                             << "Sync released: the IC705 now receives on 145.900000 MHz, the "
+                                "uplink. VFOs swapped (A/B), or the transmitter keyed?";
+    QTest::newRow("jumped") << R::DownlinkOutsideWindow << 29500000LL
+                            << "Sync released: the downlink jumped to 29.500000 MHz, too far from "
+                               "the nominal 435.000000 MHz. Band or VFO changed?";
+    QTest::newRow("not tunable") << R::UplinkNotTunable << 399755003LL
+                                 << "Sync released: the uplink would be 399.755003 MHz, which the "
+                                    "IC705 cannot tune. Check the nominal frequencies.";
+    QTest::newRow("refused") << R::UplinkRefused << 145896646LL
+                             << "Sync released: the IC705 refused the uplink 145.896646 MHz.";
+    QTest::newRow("no answer") << R::NoAnswer << -1LL
+                               << "Sync released: the IC705 did not answer.";
+}
+
+void TestCorvaneGui::releaseReasonsAreWorded()
+{
+    QFETCH(Corvane::Release, why);
+    QFETCH(qint64, hz);
+    QFETCH(QString, text);
+    QCOMPARE(CorvaneGui::releaseMessage(why, hz, 435000000), text);
+}
+
+void TestCorvaneGui::unreportedKnobIsSaid()
+{
+    MessageCapture log;
+    FakeLink link;
+    link.transceive = false;
+    link.downlinkHz = 435000000;
+    link.uplinkHz = 145900000;
+    Corvane controller(&link);
+    CorvaneGui window(&controller);
+    controller.init();
+    FakeLink::settle();
+    const QString message = QStringLiteral(
+            "CI-V Transceive is off on the IC705: Corvane reads the knob instead. Switch it on: "
+            "MENU, SET, Connectors, CI-V, CI-V Transceive.");
+    QCOMPARE(window.statusBar()->currentMessage(), message);
+    QVERIFY(log.inCategory("corvane.status").contains(message));
 }
 
 void TestCorvaneGui::lostConnectionIsShownUntilBack()
 {
-    auto *link = new FakeLink;
-    link->uplinkHz = 145900000;
-    CorvaneGui window(nullptr, link);
-    link->receive({frame("fefee0a403", 435000000)});
+    Station station;
+    CorvaneGui &window = station.window;
     auto *sync = child<QPushButton>(window, "syncButton");
     QTest::mouseClick(sync, Qt::LeftButton);
+    FakeLink::settle();
     QVERIFY(sync->isChecked());
 
-    link->loseConnection();
+    station.link.loseConnection();
     QVERIFY(!sync->isChecked());
     QVERIFY(!sync->isEnabled());
     QVERIFY(!child<QPushButton>(window, "readNominalButton")->isEnabled());
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("Error: connection to IC705 lost!"));
-    link->written.clear();
-    link->receive({frame("fefe00a400", 435010000)});
-    for (const QByteArray &written : qAsConst(link->written))
-        QVERIFY(!written.startsWith(QByteArray::fromHex("fefea4e02501")));
-    QTest::qWait(3500);
+    station.link.written.clear();
+    station.knob(435010000);
+    QVERIFY(station.link.written.isEmpty());
+    QTest::qWait(2 * kStatusTimeoutMs);
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("Error: connection to IC705 lost!"));
 
     // Back: the buttons return, Sync stays up until pressed.
-    link->restoreConnection();
+    station.link.restoreConnection();
     QVERIFY(sync->isEnabled());
     QVERIFY(!sync->isChecked());
     QVERIFY(child<QPushButton>(window, "readNominalButton")->isEnabled());

@@ -37,10 +37,13 @@ void TestFormFonts::textsFitAtCommonDefaultFonts()
 
     const QFont before = QApplication::font();
     QApplication::setFont(QFont(family, points));
-    auto *link = new FakeLink;
-    CorvaneGui window(nullptr, link);
-    link->receive({QByteArray::fromHex("fefee0a4030000303504fd"),
-                   QByteArray::fromHex("fefee0a41c030000904501fd")});
+    FakeLink link;
+    link.downlinkHz = 435300000;
+    link.uplinkHz = 145900000;
+    Corvane controller(&link);
+    CorvaneGui window(&controller);
+    controller.init();
+    FakeLink::settle();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.size(), QSize(490, 145));
@@ -82,7 +85,9 @@ void TestFormFonts::fontThatFitsIsKept()
 {
     const QFont before = QApplication::font();
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
-    CorvaneGui window(nullptr, new FakeLink(false));
+    FakeLink link(false);
+    Corvane controller(&link);
+    CorvaneGui window(&controller);
     const qreal points = window.font().pointSizeF();
     QApplication::setFont(before);
     QCOMPARE(points, 7.0);

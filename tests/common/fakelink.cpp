@@ -3,6 +3,11 @@
 
 #include "radioframes.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
+using namespace RadioFrames;
+
 FakeLink::FakeLink(bool initSucceeds, const QString &port)
     : initSucceeds(initSucceeds)
     , port(port)
@@ -21,25 +26,47 @@ void FakeLink::init()
 void FakeLink::write(const QByteArray &message)
 {
     written.append(message);
-    if (!answersState)
-        return;
-    // 0F and 1C 00, and the radio's answers, spelled out here rather than by the codec.
-    if (message == QByteArray::fromHex("fefea4e00ffd")) {
-        answeredSplit = split;
-        receive({QByteArray::fromHex(split ? "fefee0a40f01fd" : "fefee0a40f00fd")});
-    } else if (message == QByteArray::fromHex("fefea4e01c00fd")) {
-        answeredTransmitting = transmitting;
-        receive({QByteArray::fromHex(transmitting ? "fefee0a41c0001fd" : "fefee0a41c0000fd")});
+    if (writeObserver)
+        writeObserver(message);
+    const auto is = [&message](const char *text) { return message == hex(text); };
+    if (answersState && is("fefea4e00ffd")) {
+        answer(hex(split ? "fefee0a40f01fd" : "fefee0a40f00fd"));
+    } else if (answersState && is("fefea4e01c00fd")) {
+        answer(hex(transmitting ? "fefee0a41c0001fd" : "fefee0a41c0000fd"));
+    } else if (is("fefea4e01900fd")) {
+        answer(hex("fefee0a41900a4fd"));
+    } else if (is("fefea4e01a050131fd")) {
+        answer(hex(transceive ? "fefee0a41a05013101fd" : "fefee0a41a05013100fd"));
+    } else if (is("fefea4e004fd")) {
+        answer(hex("fefee0a4040101fd"));
+    } else if (downlinkHz >= 0 && is("fefea4e003fd")) {
+        answer(rxReply(downlinkHz));
+    } else if (downlinkHz >= 0 && message.size() == 11 && message.startsWith(hex("fefea4e005"))) {
+        if (!refusesSets)
+            downlinkHz = int(bcdValue(message.mid(5, 5)));
+        answer(hex(refusesSets ? "fefee0a4fafd" : "fefee0a4fbfd"));
+    } else if (uplinkHz >= 0 && is("fefea4e01c03fd")) {
+        answer(txReply(uplinkHz));
+    } else if (uplinkHz >= 0 && message.size() == 12 && message.startsWith(hex("fefea4e02501"))) {
+        if (!refusesSets)
+            uplinkHz = int(bcdValue(message.mid(6, 5)));
+        answer(hex(refusesSets ? "fefee0a4fafd" : "fefee0a4fbfd"));
     }
-    if (uplinkHz < 0)
+}
+
+void FakeLink::answer(const QByteArray &frame)
+{
+    if (holding) {
+        held.append(frame);
         return;
-    if (message == QByteArray::fromHex("fefea4e01c03fd")) {
-        receive({QByteArray::fromHex("fefee0a41c03") + RadioFrames::bcd(uplinkHz)
-                 + QByteArray::fromHex("fd")});
-    } else if (message.startsWith(QByteArray::fromHex("fefea4e02501")) && message.size() == 12) {
-        uplinkHz = int(RadioFrames::bcdValue(message.mid(6, 5)));
-        receive({QByteArray::fromHex("fefee0a4fbfd")});
     }
+    QTimer::singleShot(0, this, [this, frame] { emit dataReceived({frame}); });
+}
+
+void FakeLink::settle()
+{
+    for (int round = 0; round < 50; ++round)
+        QCoreApplication::processEvents();
 }
 
 QStringList FakeLink::writtenHex() const

@@ -5,11 +5,17 @@
 
 #include <QByteArrayList>
 
-// A link that records every frame written to it and lets a test push frames in, as if the
-// radio had sent them. Unless told otherwise it also answers the two questions about the
-// radio's state at once, from `split` and `transmitting`, as a receiving radio in split would;
-// With `uplinkHz` set it also answers reading the transmit frequency and setting the
-// unselected VFO (which moves it); everything else is the test's to answer.
+#include <functional>
+
+// A link that records every frame written to it and plays a small IC-705 at A4 behind it,
+// answering through the event loop as a real port does (never from inside write()). Its
+// answers are spelled out here, not built by the codec under test. What it answers:
+//   0F and 1C 00 from `split` and `transmitting` (unless `answersState` is false);
+//   03 and 05 while `downlinkHz` is set (05 moves it); 1C 03 and 25 01 while `uplinkHz` is set
+//   (25 01 moves it, or is refused with a NAK when `refusesSets`);
+//   04 (USB, filter 1), 19 00, and 1A 05 01 31 from `transceive`.
+// Everything else, and what is not set, is the test's to answer. While `holding`, answers are
+// kept in `held` instead of sent: an answer the radio owes, to be delivered late or never.
 class FakeLink : public IICOMcomm
 {
     Q_OBJECT
@@ -20,27 +26,35 @@ public:
 
     void init() override;
     void write(const QByteArray &message) override;
-    void setRequestToSend(const bool &) override { }
 
+    // Frames as if the radio sent them now.
     void receive(const QByteArrayList &frames) { emit dataReceived(frames); }
     void loseConnection() { emit connectionLost(); }
     void restoreConnection() { emit connectionRestored(); }
     void reportBusy(const QString &name) { emit portBusy(name); }
     // Frames written as one hex string each, for readable comparisons.
     QStringList writtenHex() const;
+    // Runs the event loop until what was posted (answers, queued steps) has been delivered.
+    static void settle();
 
     QByteArrayList written;
+    QByteArrayList held;
     int initCalls = 0;
     bool answersState = true;
     bool split = true;
     bool transmitting = false;
-    int uplinkHz = -1; // -1: reads of the uplink and retunes go unanswered
+    bool transceive = true;
+    bool refusesSets = false;
+    bool holding = false;
+    int downlinkHz = -1; // -1: 03 and 05 go unanswered
+    int uplinkHz = -1; // -1: 1C 03 and 25 01 go unanswered
     QString busyAtInit; // a failed init first reports this port as held by another program
-    // What the last answers said: what the controller may rightly believe.
-    bool answeredTransmitting = false;
-    bool answeredSplit = true;
+    // Sees every frame as it is written, before the radio answers it.
+    std::function<void(const QByteArray &)> writeObserver;
 
 private:
+    void answer(const QByteArray &frame);
+
     bool initSucceeds;
     QString port;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scriptedradio.h"
 
-#include "civcodec.h"
+#include "radioframes.h"
 #include "pseudoterminal.h"
 
 #include <QMutexLocker>
@@ -68,26 +68,27 @@ void ScriptedRadio::run()
     }
 }
 
+// Spelled out here, not built by the codec under test.
 ScriptedRadio::Script ScriptedRadio::ic705(int rxHz, int txHz)
 {
+    using namespace RadioFrames;
     auto tx = std::make_shared<int>(txHz);
     return [rxHz, tx](const QByteArray &frame) -> QByteArrayList {
-        const CivCodec codec(0xA4, 0xE0);
-        if (frame == codec.readIdRequest())
-            return {codec.idReply()};
-        if (frame == codec.readFrequencyRequest())
-            return {codec.reply("\x03", CivCodec::encodeFrequency(rxHz))};
-        if (frame == codec.readTxFrequencyRequest())
-            return {codec.reply("\x1c\x03", CivCodec::encodeFrequency(*tx))};
+        if (frame == hex("fefea4e01900fd"))
+            return {hex("fefee0a41900a4fd")};
+        if (frame == hex("fefea4e003fd"))
+            return {rxReply(rxHz)};
+        if (frame == hex("fefea4e01c03fd"))
+            return {txReply(*tx)};
         // Receiving, split on.
-        if (frame == QByteArray::fromHex("fefea4e00ffd"))
-            return {QByteArray::fromHex("fefee0a40f01fd")};
-        if (frame == QByteArray::fromHex("fefea4e01c00fd"))
-            return {QByteArray::fromHex("fefee0a41c0000fd")};
-        if (frame.size() == 12 && frame.startsWith(codec.request("\x25\x01", {}).left(6))) {
-            *tx = CivCodec::decodeFrequency(frame.mid(6, 5));
-            return {codec.okReply()};
+        if (frame == hex("fefea4e00ffd"))
+            return {hex("fefee0a40f01fd")};
+        if (frame == hex("fefea4e01c00fd"))
+            return {hex("fefee0a41c0000fd")};
+        if (frame.size() == 12 && frame.startsWith(hex("fefea4e02501"))) {
+            *tx = int(bcdValue(frame.mid(6, 5)));
+            return {hex("fefee0a4fbfd")};
         }
-        return {codec.reply("\xfa", {})};
+        return {hex("fefee0a4fafd")};
     };
 }

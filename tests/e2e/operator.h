@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "corvane.h"
 #include "corvanegui.h"
 #include "ic705serial.h"
 #include "messagecapture.h"
@@ -24,16 +25,20 @@ inline QByteArray setUplink(int hz)
     return QByteArray::fromHex("fefea4e02501") + RadioFrames::bcd(hz) + QByteArray::fromHex("fd");
 }
 
-// Corvane's window, controller and serial link in this process, on one named port or on the
-// ports a lister gives, as an operator sees and works it.
+// Corvane's window, controller and serial link in this process, composed as main() composes
+// them, on one named port or on the ports a lister gives, as an operator sees and works it.
 struct Operator
 {
     explicit Operator(const QString &port)
         : Operator(onlyPort(port))
     { }
+    // Takes `link`.
     explicit Operator(IC705Serial *link)
+        : link(link)
+        , controller(std::make_unique<Corvane>(link))
+        , window(std::make_unique<CorvaneGui>(controller.get()))
     {
-        window = std::make_unique<CorvaneGui>(nullptr, link);
+        controller->init();
         window->show();
         // The window comes first; the search for the radio runs from the event loop.
         QTRY_VERIFY(!status().isEmpty());
@@ -67,5 +72,7 @@ struct Operator
     void click(const char *name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
 
     MessageCapture log;
+    std::unique_ptr<IC705Serial> link;
+    std::unique_ptr<Corvane> controller;
     std::unique_ptr<CorvaneGui> window;
 };

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "civcodec.h"
 #include "corvanegui.h"
 #include "ic705serial.h"
 #include "lcdreading.h"
@@ -17,16 +16,33 @@
 #include <ctime>
 #include <memory>
 
+using RadioFrames::hex;
 using RadioFrames::transceive;
 
 namespace {
-const CivCodec codec(0xA4, 0xE0);
 constexpr int kRx = 435300000;
 constexpr int kTx = 145900000;
 
+// The frequency a knob report (00) or an answer to reading the operating frequency (03)
+// carries, or -1 for any other frame. Spelled out here, not by the codec under test.
+qint64 operatingFrequencyIn(const QByteArray &frame, bool reportsOnly = false)
+{
+    if (frame.size() != 11 || !frame.endsWith('\xfd'))
+        return -1;
+    const bool report = frame.startsWith(hex("fefe00a400")) || frame.startsWith(hex("fefee0a400"));
+    if (!report && (reportsOnly || !frame.startsWith(hex("fefee0a403"))))
+        return -1;
+    return RadioFrames::bcdValue(frame.mid(5, 5));
+}
+
 bool isTransceive(const QByteArray &frame)
 {
-    return codec.transceiveFrequency(frame) != -1;
+    return operatingFrequencyIn(frame, true) >= 0;
+}
+
+bool isTxReply(const QByteArray &frame)
+{
+    return frame.size() == 12 && frame.startsWith(hex("fefee0a41c03"));
 }
 
 bool isSetUnselectedVfo(const QByteArray &frame)
@@ -39,13 +55,20 @@ int countOf(const QByteArrayList &frames, bool (*matches)(const QByteArray &))
     return int(std::count_if(frames.cbegin(), frames.cend(), matches));
 }
 
-const QByteArray kReadSplit = QByteArray::fromHex("fefea4e00ffd");
-const QByteArray kReadPtt = QByteArray::fromHex("fefea4e01c00fd");
+const QByteArray kReadId = hex("fefea4e01900fd");
+const QByteArray kReadRx = hex("fefea4e003fd");
+const QByteArray kReadTx = hex("fefea4e01c03fd");
+const QByteArray kReadSplit = hex("fefea4e00ffd");
+const QByteArray kReadPtt = hex("fefea4e01c00fd");
+const QByteArray kReadTransceive = hex("fefea4e01a050131fd");
+// What Corvane reads when it connects: the downlink, whether it is one, the uplink, and whether
+// the radio reports its knob.
+const QByteArrayList kStartUp {kReadId, kReadRx, kReadSplit, kReadPtt, kReadTx, kReadTransceive};
 
 bool isRead(const QByteArray &frame)
 {
-    return frame == codec.readFrequencyRequest() || frame == codec.readTxFrequencyRequest()
-            || frame == kReadSplit || frame == kReadPtt;
+    return frame == kReadRx || frame == kReadTx || frame == kReadSplit || frame == kReadPtt
+            || frame == kReadTransceive;
 }
 
 } // namespace
@@ -84,7 +107,7 @@ void TestEndToEnd::programStartsAndFollowsWithoutSync()
     QVERIFY(corvane.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(sim.sent().contains(transceive(kRx - 2000)), 10000);
     // After the last step the uplink was read once more, and nothing but reads was sent.
-    QTRY_VERIFY(codec.txFrequencyReply(sim.sent().last()) != -1);
+    QTRY_VERIFY(isTxReply(sim.sent().last()));
     QTest::qWait(200);
     corvane.terminate();
     QVERIFY(corvane.waitForFinished(5000));
@@ -93,13 +116,10 @@ void TestEndToEnd::programStartsAndFollowsWithoutSync()
              qPrintable(output));
 
     const QByteArrayList received = sim.received();
-    QCOMPARE(received.mid(0, 5),
-             (QByteArrayList {codec.readIdRequest(), codec.readFrequencyRequest(), kReadSplit,
-                              kReadPtt, codec.readTxFrequencyRequest()}));
+    QCOMPARE(received.mid(0, kStartUp.size()), kStartUp);
     for (const QByteArray &frame : received.mid(1))
         QVERIFY2(isRead(frame), frame.toHex(' ').constData());
-    QVERIFY(received.count(codec.readTxFrequencyRequest())
-            <= countOf(sim.sent(), isTransceive) + 1);
+    QVERIFY(received.count(kReadTx) <= countOf(sim.sent(), isTransceive) + 1);
 }
 
 void TestEndToEnd::startUpShowsRadio_data()
@@ -124,9 +144,7 @@ void TestEndToEnd::startUpShowsRadio()
     QTRY_VERIFY(
             lcdShows(op.find<QLCDNumber>("actualRxFrequency"), CorvaneGui::formatFrequency(rx)));
     QTRY_VERIFY(lcdShows(op.find<QLCDNumber>("actualTxFrequency"), "145.900.00"));
-    QCOMPARE(sim.received(),
-             (QByteArrayList {codec.readIdRequest(), codec.readFrequencyRequest(), kReadSplit,
-                              kReadPtt, codec.readTxFrequencyRequest()}));
+    QTRY_COMPARE(sim.received(), kStartUp);
 }
 
 void TestEndToEnd::syncTracksWholePass_data()
@@ -153,14 +171,15 @@ void TestEndToEnd::syncTracksWholePass()
     // The pass ends 3 kHz below the nominal downlink; then every step must have had its answer.
     QTRY_VERIFY_WITH_TIMEOUT(sim.sent().contains(transceive(kRx - 3000)), 10000);
     QTRY_VERIFY(sim.received().contains(setUplink(doppler(kRx, kTx, kRx - 3000))));
-    QTRY_VERIFY(codec.txFrequencyReply(sim.sent().last()) != -1);
+    QTRY_VERIFY(isTxReply(sim.sent().last()));
 
     // Steps that came while a retune was under way are merged: each retune is the rule's value
-    // for a step the knob made, in the knob's order, and the last is for the final step.
+    // for a downlink the radio reported (a step of the knob, or the downlink read when Sync
+    // was pressed), in the radio's order, and the last is for the final step.
     QList<int> knob;
     for (const QByteArray &frame : sim.sent()) {
-        if (isTransceive(frame))
-            knob.append(codec.transceiveFrequency(frame));
+        if (const qint64 hz = operatingFrequencyIn(frame); hz >= 0)
+            knob.append(int(hz));
     }
     QByteArrayList retunes;
     for (const QByteArray &frame : sim.received()) {
@@ -211,7 +230,7 @@ void TestEndToEnd::radioNotFound()
     QVERIFY(!op.find<QPushButton>("syncButton")->isEnabled());
     QVERIFY(!op.find<QPushButton>("readNominalButton")->isEnabled());
     QTest::qWait(500);
-    QCOMPARE(sim.received(), QByteArrayList {codec.readIdRequest()});
+    QCOMPARE(sim.received(), QByteArrayList {kReadId});
 }
 
 // The cable pulled mid-pass: the window must say so and stop looking as if it tracked, and the
@@ -309,7 +328,7 @@ void TestEndToEnd::unsafeMomentsSendNothingWrong()
     QVERIFY(op.tracking());
     QVERIFY(sim.command("step 500"));
     QTRY_VERIFY(sim.received().contains(setUplink(doppler(rx, tx, rx + 500))));
-    QTRY_VERIFY(codec.txFrequencyReply(sim.sent().last()) != -1);
+    QTRY_VERIFY(isTxReply(sim.sent().last()));
     const int before = countOf(sim.received(), isSetUnselectedVfo);
 
     QVERIFY(sim.command(action));
@@ -377,9 +396,9 @@ void TestEndToEnd::transmitterKeyedAtRandomMoments()
                 saidReceivingSinceKeyDown = false;
             }
         } else if (entry.kind == SimulatorProcess::LogEntry::Out) {
-            if (isTransceive(entry.frame) && !transmitting)
-                allowed.insert(
-                        setUplink(doppler(kRx, kTx, codec.transceiveFrequency(entry.frame))));
+            const qint64 hz = operatingFrequencyIn(entry.frame);
+            if (hz >= 0 && !transmitting)
+                allowed.insert(setUplink(doppler(kRx, kTx, int(hz))));
             if (entry.frame == QByteArray::fromHex("fefee0a41c0000fd"))
                 saidReceivingSinceKeyDown = true;
         } else if (isSetUnselectedVfo(entry.frame)) {

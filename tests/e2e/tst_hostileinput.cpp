@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "civcodec.h"
 #include "corvane.h"
 #include "ic705serial.h"
 #include "messagecapture.h"
@@ -16,28 +15,28 @@
 using namespace RadioFrames;
 
 namespace {
-const CivCodec codec(0xA4, 0xE0);
 constexpr int kRx = 435000000;
 constexpr int kTx = 145900000;
 
-// The uplink for a downlink report, or -1 where the radio cannot be tuned.
+// The uplink for a downlink report, in exact integers (C++ division truncates toward zero).
 int doppler(int rx)
 {
-    const double tx = kTx - std::trunc(double(kTx) * double(qint64(rx) - kRx) / kRx);
-    return tx >= 0 && tx <= 999999999 ? int(tx) : -1;
+    return int(kTx - qint64(kTx) * (qint64(rx) - kRx) / kRx);
 }
 
-// A frame Corvane may send: the two reads, or setting the unselected VFO to a frequency the
-// radio can have. The identity request belongs to start-up only.
+// A frame Corvane may send: its reads, or setting the unselected VFO to a frequency the radio
+// can have.
 bool isOwnFrame(const QByteArray &frame)
 {
-    if (frame == codec.readFrequencyRequest() || frame == codec.readTxFrequencyRequest()
-        || frame == codec.readSplitRequest() || frame == codec.readTransmitStateRequest())
-        return true;
+    for (const char *read : {"fefea4e003fd", "fefea4e01c03fd", "fefea4e00ffd", "fefea4e01c00fd",
+                             "fefea4e01900fd", "fefea4e01a050131fd"}) {
+        if (frame == hex(read))
+            return true;
+    }
     if (frame.size() != 12 || !frame.startsWith(hex("fefea4e02501")) || !frame.endsWith('\xfd'))
         return false;
-    const int hz = CivCodec::decodeFrequency(frame.mid(6, 5));
-    return hz >= 0 && hz <= 999999999;
+    const qint64 hz = bcdValue(frame.mid(6, 5));
+    return (hz >= 30000 && hz <= 199999999) || (hz >= 400000000 && hz <= 470000000);
 }
 } // namespace
 
@@ -102,13 +101,14 @@ void TestHostileInput::survives()
     ScriptedRadio radio(pty, ScriptedRadio::ic705(kRx, kTx));
     const QList<IC705Serial::PortCandidate> ports {{pty.portName(), 0x0C26, 0x0036}};
     MessageCapture log;
-    Corvane controller(new IC705Serial([ports] { return ports; }));
+    IC705Serial link([ports] { return ports; });
+    Corvane controller(&link);
     QList<int> seen;
     connect(&controller, &Corvane::rxFrequencyChanged, this,
             [&] { seen.append(controller.rxFrequency()); });
     QStringList released;
     connect(&controller, &Corvane::syncReleased, this,
-            [&](const QString &message) { released.append(message); });
+            [&](Corvane::Release why) { released.append(QString::number(int(why))); });
     controller.init();
     QTRY_COMPARE(controller.txFrequency(), kTx);
     QTRY_COMPARE(seen, QList<int> {kRx});
@@ -145,7 +145,7 @@ void TestHostileInput::survives()
         const QByteArray &frame = received.at(i);
         sent += frame;
         if (i == 0) {
-            QCOMPARE(frame, codec.readIdRequest());
+            QCOMPARE(frame, hex("fefea4e01900fd"));
             continue;
         }
         QVERIFY2(isOwnFrame(frame), frame.toHex(' ').constData());
@@ -153,11 +153,13 @@ void TestHostileInput::survives()
             retunes.append(frame);
     }
     QCOMPARE(radio.receivedBytes().toHex(' '), sent.toHex(' ')); // no stray bytes either
+    // One retune for each report taken; and Sync's own for the downlink it found, unless a
+    // report came first.
     QByteArrayList expected;
-    for (int rx : qAsConst(seen)) {
-        if (doppler(rx) != -1)
-            expected.append(codec.setVfoFrequencyRequest(doppler(rx), 0x01));
-    }
+    if (retunes.size() == seen.size() + 1)
+        expected.append(hex("fefea4e02501") + bcd(doppler(kRx)) + hex("fd"));
+    for (int rx : qAsConst(seen))
+        expected.append(hex("fefea4e02501") + bcd(doppler(rx)) + hex("fd"));
     QCOMPARE(retunes.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(retunes.at(i).toHex(' '), expected.at(i).toHex(' '));

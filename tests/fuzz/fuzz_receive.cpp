@@ -16,6 +16,7 @@
 #include "radioframes.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QSet>
 
 #include <cmath>
@@ -46,10 +47,12 @@ constexpr int kNominalCount = int(sizeof kNominals / sizeof kNominals[0]);
     std::abort();
 }
 
-const QByteArray kReadRx = QByteArray::fromHex("fefea4e003fd");
-const QByteArray kReadTx = QByteArray::fromHex("fefea4e01c03fd");
-const QByteArray kReadSplit = QByteArray::fromHex("fefea4e00ffd");
-const QByteArray kReadPtt = QByteArray::fromHex("fefea4e01c00fd");
+// The reads the controller may send at any time.
+const QByteArray kReads[] = {
+        QByteArray::fromHex("fefea4e003fd"),      QByteArray::fromHex("fefea4e01c03fd"),
+        QByteArray::fromHex("fefea4e00ffd"),      QByteArray::fromHex("fefea4e01c00fd"),
+        QByteArray::fromHex("fefea4e01900fd"),    QByteArray::fromHex("fefea4e01a050131fd"),
+};
 
 // What the IC-705 receives, and how far the downlink may be from its nominal value: a 100 kHz
 // passband and twice a low orbit's largest Doppler shift, 2.6e-5 of the frequency.
@@ -91,43 +94,93 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // The controller talks through the event loop, as with a real port.
+    static int argc = 1;
+    static char name[] = "fuzz_receive";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
     static const QtMessageHandler previous = qInstallMessageHandler(quiet);
     Q_UNUSED(previous)
 
     const auto *end = data + size;
     auto next = [&data, end]() -> int { return data < end ? *data++ : 0; };
 
-    auto *link = new FakeLink;
-    Corvane controller(link);
+    FakeLink link;
+    link.downlinkHz = 435000000;
+    link.uplinkHz = 145900000;
+    // What the radio has said, as the controller hears it (from the link's answers or from the
+    // stream): it may go by what the last answers said, not by the radio's state of now.
+    int heardTransmitting = -1;
+    int heardSplit = -1;
+    QSet<qint64> reported {0};
+    QObject::connect(&link, &IICOMcomm::dataReceived, [&](const QByteArrayList &frames) {
+        for (const QByteArray &frame : frames) {
+            if (const qint64 rx = reportedRx(frame); rx >= 0)
+                reported.insert(rx);
+            if (frame == QByteArray::fromHex("fefee0a41c0000fd")
+                || frame == QByteArray::fromHex("fefee0a41c0001fd"))
+                heardTransmitting = frame.at(6);
+            if (frame.size() == 7 && frame.startsWith(QByteArray::fromHex("fefee0a40f"))
+                && frame.endsWith('\xfd')) {
+                const char setting = frame.at(5);
+                if (setting == 0x01)
+                    heardSplit = 1;
+                else if (setting == 0x00 || setting == 0x10 || setting == 0x11 || setting == 0x12)
+                    heardSplit = 0;
+            }
+        }
+    });
+    Corvane controller(&link);
+    QByteArray lastFrame;
+    link.writeObserver = [&](const QByteArray &out) {
+        const QByteArray written = link.written.join();
+        for (const QByteArray &read : kReads) {
+            if (out == read)
+                return;
+        }
+        const qint64 tx = setVfoValue(out);
+        if (tx < 0)
+            fail("wrote a frame the codec does not build", lastFrame, written);
+        if (!controller.tracking())
+            fail("retuned while not tracking", lastFrame, written);
+        if (heardTransmitting != 0 || heardSplit != 1)
+            fail("retuned while transmitting or with split off", lastFrame, written);
+        const qint64 downlink = controller.rxFrequency();
+        const qint64 nRx = controller.nominalRxFrequency();
+        const qint64 nTx = controller.nominalTxFrequency();
+        if (nRx <= 0 || !receivable(downlink) || !inWindow(downlink, nRx))
+            fail("retuned for a downlink outside the window", lastFrame, written);
+        // The rule in exact integers: C++ division truncates toward zero.
+        if (tx != nTx - nTx * (downlink - nRx) / nRx || !receivable(tx))
+            fail("retuned to something other than the Doppler rule's value", lastFrame, written);
+    };
     controller.init();
-    if (link->written != QByteArrayList {kReadRx, kReadSplit, kReadPtt, kReadTx})
-        fail("start-up did not read the state and both frequencies", {}, link->written.join());
+    FakeLink::settle();
+    if (controller.rxFrequency() != 435000000 || controller.txFrequency() != 145900000)
+        fail("start-up did not read both frequencies", {}, link.written.join());
 
-    bool tracking = next() & 1;
+    const bool startTracking = next() & 1;
     const Nominals &start = kNominals[next() % kNominalCount];
     controller.setNominalRxFrequency(start.rx);
     controller.setNominalTxFrequency(start.tx);
-    if (tracking)
+    if (startTracking)
         controller.startSync();
-    QObject::connect(&controller, &Corvane::syncReleased, [&tracking] { tracking = false; });
 
-    QSet<qint64> reported {0};
     FrameSplitter splitter;
     while (data < end) {
         const int operation = next();
         if ((operation & 3) == 1) {
-            tracking = !tracking;
-            tracking ? controller.startSync() : controller.stopSync();
+            controller.tracking() ? controller.stopSync() : controller.startSync();
         } else if ((operation & 3) == 2) {
             const Nominals &pair = kNominals[(operation >> 2) % kNominalCount];
             controller.setNominalRxFrequency(pair.rx);
             controller.setNominalTxFrequency(pair.tx);
         } else if ((operation & 3) == 3) {
             // The radio's own state moves between chunks: the key, split, and whether it
-            // answers the reads and sets of the uplink at once.
-            link->transmitting = operation & 4;
-            link->split = !(operation & 8);
-            link->uplinkHz = operation & 16 ? 145900000 : -1;
+            // answers the reads and sets of the uplink.
+            link.transmitting = operation & 4;
+            link.split = !(operation & 8);
+            link.uplinkHz = operation & 16 ? 145900000 : -1;
         }
         const int length = std::min<int>(next(), int(end - data));
         const QByteArray chunk(reinterpret_cast<const char *>(data), length);
@@ -135,56 +188,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
         for (const QByteArray &frame : splitter.feed(chunk)) {
             const int rxBefore = controller.rxFrequency();
-            const bool trackingBefore = tracking;
-            link->written.clear();
-            const qint64 rx = reportedRx(frame);
-            if (rx >= 0)
-                reported.insert(rx);
-            // The stream may itself hold the radio's answers on the transmitter and split:
-            // the controller goes by those as by the link's.
-            if (frame == QByteArray::fromHex("fefee0a41c0000fd")
-                || frame == QByteArray::fromHex("fefee0a41c0001fd"))
-                link->answeredTransmitting = frame.at(6) == 0x01;
-            if (frame.size() == 7 && frame.startsWith(QByteArray::fromHex("fefee0a40f"))
-                && frame.endsWith('\xfd')) {
-                const char setting = frame.at(5);
-                if (setting == 0x01)
-                    link->answeredSplit = true;
-                else if (setting == 0x00 || setting == 0x10 || setting == 0x11 || setting == 0x12)
-                    link->answeredSplit = false;
-            }
-            link->receive({frame});
-            const QByteArray written = link->written.join();
-
-            // The link answers the controller's questions at once, while a radio answers them
-            // in order behind what it is doing; so what the controller may go by is what the
-            // last answers said, not the radio's state at this moment.
+            lastFrame = frame;
+            link.receive({frame});
+            for (int round = 0; round < 4; ++round)
+                QCoreApplication::processEvents();
             if (controller.rxFrequency() != rxBefore
-                && (!reported.contains(controller.rxFrequency()) || link->answeredTransmitting))
-                fail("took for the downlink what the radio did not report while receiving", frame,
-                     written);
-
-            for (const QByteArray &out : qAsConst(link->written)) {
-                if (out == kReadTx || out == kReadSplit || out == kReadPtt)
-                    continue;
-                const qint64 tx = setVfoValue(out);
-                if (tx < 0)
-                    fail("wrote a frame the codec does not build", frame, written);
-                if (!trackingBefore)
-                    fail("retuned while not tracking", frame, written);
-                if (link->answeredTransmitting || !link->answeredSplit)
-                    fail("retuned while transmitting or with split off", frame, written);
-                const int downlink = controller.rxFrequency();
-                const int nRx = controller.nominalRxFrequency();
-                const int nTx = controller.nominalTxFrequency();
-                if (nRx <= 0 || !receivable(downlink) || !inWindow(downlink, nRx))
-                    fail("retuned for a downlink outside the window", frame, written);
-                const double expected = nTx
-                        - std::trunc(double(nTx) * double(qint64(downlink) - nRx) / double(nRx));
-                if (double(tx) != expected || !receivable(tx))
-                    fail("retuned to something other than the Doppler rule's value", frame,
-                         written);
-            }
+                && (!reported.contains(controller.rxFrequency()) || heardTransmitting == 1))
+                fail("took for the downlink what the radio did not report while receiving",
+                     frame, link.written.join());
         }
     }
     return 0;

@@ -301,7 +301,6 @@ void TestIC705Serial::writesDroppedUntilUp()
     IC705Serial link([ports] { return ports; });
     MessageCapture log;
     link.write(codec.readFrequencyRequest());
-    link.setRequestToSend(true);
     QVERIFY(startLink(link)); // the radio stays silent: not found
     link.write(codec.readTxFrequencyRequest());
     QTest::qWait(100);

@@ -33,7 +33,6 @@ void TestUsbCdc::missingPortStaysClosed()
     QSignalSpy received(&channel, &UsbCdc::dataReceived);
     QVERIFY(!channel.isOpen());
     channel.write(QByteArray::fromHex("fefea4e003fd"));
-    channel.setRequestToSend(true);
     QVERIFY(!channel.isOpen());
     QCOMPARE(received.count(), 0);
 }

@@ -6,19 +6,34 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace RadioFrames;
+using Release = Corvane::Release;
+using Result = Corvane::RequestResult;
+Q_DECLARE_METATYPE(Corvane::Release)
+Q_DECLARE_METATYPE(Corvane::RequestResult)
 
 namespace {
 const QByteArray kReadRx = hex("fefea4e003fd");
 const QByteArray kReadTx = hex("fefea4e01c03fd");
 const QByteArray kReadSplit = hex("fefea4e00ffd");
 const QByteArray kReadPtt = hex("fefea4e01c00fd");
+const QByteArray kReadId = hex("fefea4e01900fd");
+const QByteArray kReadTransceive = hex("fefea4e01a050131fd");
 const QByteArray kOk = hex("fefee0a4fbfd");
 const QByteArray kNak = hex("fefee0a4fafd");
+const QByteArray kReceiving = hex("fefee0a41c0000fd");
+const QByteArray kSplitOn = hex("fefee0a40f01fd");
 
-QByteArray setUnselectedVfo(int hz)
+QByteArray setUnselectedVfo(qint64 hz)
 {
     return hex("fefea4e02501") + bcd(hz) + hex("fd");
+}
+
+QByteArray setOperating(qint64 hz)
+{
+    return hex("fefea4e005") + bcd(hz) + hex("fd");
 }
 
 QStringList toHex(const QByteArrayList &frames)
@@ -28,63 +43,104 @@ QStringList toHex(const QByteArrayList &frames)
         hex.append(QString::fromLatin1(frame.toHex(' ')));
     return hex;
 }
+
+// Short waits, so that silence costs the suite little.
+constexpr Corvane::Timing kQuick {std::chrono::milliseconds(80), std::chrono::milliseconds(20),
+                                  std::chrono::milliseconds(10)};
 } // namespace
 
-// A controller on a fake link, started, with the signals it emits recorded by name in order.
+// A controller on a fake radio, with the signals it emits recorded by name in order.
 class Fixture : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Fixture(bool initSucceeds = true, int uplinkHz = -1)
-        : link(new FakeLink(initSucceeds))
-        , controller(link)
+    explicit Fixture(bool initSucceeds = true)
+        : link(initSucceeds)
+        , controller(&link)
     {
-        link->uplinkHz = uplinkHz;
+        controller.setTiming(kQuick);
         connect(&controller, &Corvane::initDone, this, [this](bool ok, const QString &message) {
-            signalsSeen.append(QStringLiteral("initDone"));
+            seen.append(QStringLiteral("initDone"));
             initResult = ok;
             initMessage = message;
         });
         connect(&controller, &Corvane::rxFrequencyChanged, this,
-                [this] { signalsSeen.append(QStringLiteral("rx")); });
+                [this] { seen.append(QStringLiteral("rx")); });
         connect(&controller, &Corvane::txFrequencyChanged, this,
-                [this] { signalsSeen.append(QStringLiteral("tx")); });
+                [this] { seen.append(QStringLiteral("tx")); });
         connect(&controller, &Corvane::nominalRxFrequencyChanged, this,
-                [this] { signalsSeen.append(QStringLiteral("nominalRx")); });
+                [this] { seen.append(QStringLiteral("nominalRx")); });
         connect(&controller, &Corvane::nominalTxFrequencyChanged, this,
-                [this] { signalsSeen.append(QStringLiteral("nominalTx")); });
+                [this] { seen.append(QStringLiteral("nominalTx")); });
         connect(&controller, &Corvane::syncReleased, this,
-                [this](const QString &message) { released.append(message); });
-        controller.init();
+                [this](Release why, qint64 hz) { released.append({why, hz}); });
+        connect(&controller, &Corvane::requestFinished, this,
+                [this](int id, Result result, int value) {
+                    finished.append({id, result, value, controller.rxFrequency(),
+                                     controller.txFrequency()});
+                });
     }
 
-    // Started, told both frequencies by a radio that answers everything, recordings cleared.
-    void settle(int rxHz, int txHz)
+    // Started on a radio receiving `rxHz` with the uplink on `txHz`, in split, all read;
+    // recordings cleared.
+    void start(int rxHz, int txHz)
     {
-        link->uplinkHz = txHz;
-        link->receive({txReply(txHz)}); // the answer start-up waits for
-        link->receive({rxReply(rxHz)});
-        link->written.clear();
-        signalsSeen.clear();
+        link.downlinkHz = rxHz;
+        link.uplinkHz = txHz;
+        controller.init();
+        FakeLink::settle();
+        clear();
+    }
+
+    void track()
+    {
+        controller.startSync();
+        FakeLink::settle();
+        clear();
+    }
+
+    void knob(int hz)
+    {
+        link.downlinkHz = hz;
+        link.receive({transceive(hz)});
+        FakeLink::settle();
+    }
+
+    void clear()
+    {
+        link.written.clear();
+        seen.clear();
+        released.clear();
+        finished.clear();
     }
 
     QByteArrayList retunes() const
     {
         QByteArrayList frames;
-        for (const QByteArray &frame : qAsConst(link->written)) {
+        for (const QByteArray &frame : link.written) {
             if (frame.startsWith(hex("fefea4e02501")))
                 frames.append(frame);
         }
         return frames;
     }
 
-    FakeLink *link;
+    struct Finished
+    {
+        int id;
+        Result result;
+        int value;
+        int rx; // what the controller knew when it answered
+        int tx;
+    };
+
+    FakeLink link;
     Corvane controller;
-    QStringList signalsSeen;
+    QStringList seen;
     bool initResult = false;
     QString initMessage;
-    QStringList released;
+    QList<QPair<Release, qint64>> released;
+    QList<Finished> finished;
 };
 
 class TestCorvane : public QObject
@@ -92,197 +148,138 @@ class TestCorvane : public QObject
     Q_OBJECT
 
 private slots:
-    void startsAndReadsStateThenBothFrequencies();
+    void startsByReadingDownlinkStateUplinkAndSetting();
     void failedStartStaysPassive();
-    void firstReportsSetNominalsBeforeActuals();
     void splitOffLeavesNominalUplinkUnknown();
-    void reportsApplyOnlyChanges();
     void idleReportIsCheckedThenUplinkRead();
-    void trackingRetunesUplink_data();
-    void trackingRetunesUplink();
+    void syncRetunesAtOnce();
+    void trackingRetunesOnTheRadiosOk();
     void unsafeReportsSendNothing_data();
     void unsafeReportsSendNothing();
-    void downlinkWindowCoversPassbandAndDoppler_data();
-    void downlinkWindowCoversPassbandAndDoppler();
+    void unusableNominalsRefuseSync_data();
+    void unusableNominalsRefuseSync();
     void refusedRetuneReleasesSync();
     void reportsMergeWhileRetuneInFlight();
-    void missingAnswerReleasesSync();
-    void reportDuringTheSecondAskIsAskedFor();
-    void syncNeedsSplit();
-    void trackingSendsNothingItCannot_data();
-    void trackingSendsNothingItCannot();
-    void stopSyncLeavesNoConnection();
-    void startSyncTwiceRetunesOnce();
+    void busyLineIsNoSilence();
+    void silenceReleasesSyncAndLateAnswersAreDropped();
+    void silentRadioIsNotAskedOnAndOn();
+    void keyUpIsWatchedForAndRetunes();
+    void uplinkReportAfterKeyUpIsReadAgain();
+    void knobIsReadWhenNotReported();
     void nominalSettersEmitOnlyOnChange();
-    void frameWithoutValidFrequencyIsUnknownData_data();
-    void frameWithoutValidFrequencyIsUnknownData();
-    void okAndEchoAreSilentNakIsLogged();
+    void framesWithoutValidValuesAreUnknownData_data();
+    void framesWithoutValidValuesAreUnknownData();
     void lostConnectionStopsTracking();
     void comesBackWithNominalsKept();
     void heldPortIsNamed();
     void trafficLogFollowsLoggingRules();
     void requestsGoThroughTheStateCheck_data();
     void requestsGoThroughTheStateCheck();
-    void requestWaitsForTheKnobsExchange();
+    void requestGetsTheTurnAfterTheKnobs();
+    void stateRequestTakesTheCheckUnderWay();
     void requestWithoutAnswerFailsAndTheNextIsServed();
     void lostRadioFailsWaitingRequests();
 };
 
-Q_DECLARE_METATYPE(Corvane::RequestResult)
-
-// What another program asks: checked against the radio's state first, like a knob step, and
-// answered exactly once.
-struct RequestRecorder : QObject
-{
-    explicit RequestRecorder(Corvane &controller)
-    {
-        connect(&controller, &Corvane::requestFinished, this,
-                [this, &controller](int id, Corvane::RequestResult result, int value) {
-                    finished.append({id, result, value, controller.rxFrequency(),
-                                     controller.txFrequency()});
-                });
-    }
-    struct Finished
-    {
-        int id;
-        Corvane::RequestResult result;
-        int value;
-        int rx; // what the controller knew when it answered
-        int tx;
-    };
-    QList<Finished> finished;
-};
-
-// The operating frequency, then split and the transmit state, and only then the uplink.
-void TestCorvane::startsAndReadsStateThenBothFrequencies()
+// The operating frequency, then whether it is the downlink (split, transmit state), then the
+// uplink, then whether the radio reports its knob.
+void TestCorvane::startsByReadingDownlinkStateUplinkAndSetting()
 {
     Fixture f;
-    QCOMPARE(f.link->initCalls, 1);
+    f.link.downlinkHz = 435000000;
+    f.link.uplinkHz = 145900000;
+    f.controller.init();
+    QCOMPARE(f.link.initCalls, 1);
     QVERIFY(f.initResult);
     QCOMPARE(f.initMessage, QStringLiteral("Communication established on /dev/ttyFAKE."));
-    QCOMPARE(toHex(f.link->written), toHex({kReadRx, kReadSplit, kReadPtt, kReadTx}));
-    QCOMPARE(f.controller.rxFrequency(), 0);
-    QCOMPARE(f.controller.nominalRxFrequency(), -1);
+    FakeLink::settle();
+    QCOMPARE(toHex(f.link.written),
+             toHex({kReadRx, kReadSplit, kReadPtt, kReadTx, kReadTransceive}));
+    QCOMPARE(f.seen,
+             (QStringList {"initDone", "nominalRx", "rx", "nominalTx", "tx"}));
+    QCOMPARE(f.controller.rxFrequency(), 435000000);
+    QCOMPARE(f.controller.nominalTxFrequency(), 145900000);
+    QVERIFY(f.controller.knobReported());
 }
 
 void TestCorvane::failedStartStaysPassive()
 {
     Fixture f(false);
+    f.controller.init();
     QVERIFY(!f.initResult);
     QCOMPARE(f.initMessage, QStringLiteral("Error: IC705 not found!"));
-    QCOMPARE(f.signalsSeen, QStringList {QStringLiteral("initDone")});
-
-    f.link->receive({rxReply(145800000), transceive(145810000)});
+    f.link.receive({rxReply(145800000), transceive(145810000)});
     f.controller.startSync();
-    f.link->receive({transceive(145820000)});
-    QVERIFY(f.link->written.isEmpty());
+    f.link.receive({transceive(145820000)});
+    FakeLink::settle();
+    QVERIFY(f.link.written.isEmpty());
     QCOMPARE(f.controller.rxFrequency(), 0);
-    QCOMPARE(f.controller.nominalRxFrequency(), -1);
-}
-
-void TestCorvane::firstReportsSetNominalsBeforeActuals()
-{
-    Fixture f(true, 145900000);
-    QCOMPARE(f.signalsSeen,
-             (QStringList {QStringLiteral("initDone"), QStringLiteral("nominalTx"),
-                           QStringLiteral("tx")}));
-    f.signalsSeen.clear();
-    f.link->receive({rxReply(435000000)});
-    QCOMPARE(f.signalsSeen, (QStringList {QStringLiteral("nominalRx"), QStringLiteral("rx")}));
-    QCOMPARE(f.controller.rxFrequency(), 435000000);
-    QCOMPARE(f.controller.nominalRxFrequency(), 435000000);
-    QCOMPARE(f.controller.txFrequency(), 145900000);
-    QCOMPARE(f.controller.nominalTxFrequency(), 145900000);
+    QCOMPARE(f.seen, QStringList {"initDone"});
 }
 
 // With split off 1C 03 reports the operating frequency: shown, but no uplink to track from.
 void TestCorvane::splitOffLeavesNominalUplinkUnknown()
 {
-    auto *link = new FakeLink;
-    link->split = false;
-    link->uplinkHz = 435000000;
-    Corvane controller(link);
-    controller.init();
-    link->receive({rxReply(435000000)});
-    QCOMPARE(controller.txFrequency(), 435000000);
-    QCOMPARE(controller.nominalTxFrequency(), -1);
-    QCOMPARE(controller.nominalRxFrequency(), 435000000);
-}
-
-void TestCorvane::reportsApplyOnlyChanges()
-{
     Fixture f;
-    f.settle(435000000, 145900000);
-    f.link->receive({rxReply(435000000), txReply(145900000)});
-    QVERIFY(f.signalsSeen.isEmpty());
-
-    // Later reports move the actual values only.
-    f.link->uplinkHz = 145890000;
-    f.link->receive({rxReply(435010000)});
-    QCOMPARE(f.signalsSeen, (QStringList {QStringLiteral("rx"), QStringLiteral("tx")}));
+    f.link.split = false;
+    f.start(435000000, 435000000);
+    QCOMPARE(f.controller.txFrequency(), 435000000);
+    QCOMPARE(f.controller.nominalTxFrequency(), -1);
     QCOMPARE(f.controller.nominalRxFrequency(), 435000000);
-    QCOMPARE(f.controller.nominalTxFrequency(), 145900000);
-    QVERIFY(f.retunes().isEmpty());
 }
 
 void TestCorvane::idleReportIsCheckedThenUplinkRead()
 {
     Fixture f;
-    f.settle(435000000, 145900000);
-    f.link->receive({transceive(435000000)});
-    QVERIFY(f.signalsSeen.isEmpty());
-    QCOMPARE(toHex(f.link->written), toHex({kReadSplit, kReadPtt, kReadTx}));
+    f.start(435000000, 145900000);
+    f.knob(435010000);
+    QCOMPARE(toHex(f.link.written), toHex({kReadSplit, kReadPtt, kReadTx}));
+    QCOMPARE(f.controller.rxFrequency(), 435010000);
+    QCOMPARE(f.controller.nominalRxFrequency(), 435000000);
 
     // While transmitting a report is the uplink: not shown as the downlink.
-    f.link->written.clear();
-    f.link->transmitting = true;
-    f.link->receive({transceive(145905000)});
-    QCOMPARE(f.controller.rxFrequency(), 435000000);
-    QCOMPARE(toHex(f.link->written), toHex({kReadSplit, kReadPtt, kReadTx}));
+    f.clear();
+    f.link.transmitting = true;
+    f.link.receive({transceive(145905000)});
+    FakeLink::settle();
+    QCOMPARE(f.controller.rxFrequency(), 435010000);
+    QCOMPARE(toHex(f.link.written), toHex({kReadSplit, kReadPtt}));
 }
 
-void TestCorvane::trackingRetunesUplink_data()
+// The nominal pair typed in, the radio elsewhere: the uplink goes where the rule puts it for
+// the downlink of now, without waiting for the knob.
+void TestCorvane::syncRetunesAtOnce()
 {
-    QTest::addColumn<int>("nominalRx");
-    QTest::addColumn<int>("nominalTx");
-    QTest::addColumn<int>("rx");
-    QTest::addColumn<int>("expectedTx");
-
-    // Expected: nominalTx - trunc(nominalTx * (rx - nominalRx) / nominalRx), worked by hand.
-    QTest::newRow("V/U: receive up 10 kHz") << 435000000 << 145900000 << 435010000 << 145896646;
-    QTest::newRow("V/U: receive down 10 kHz") << 435000000 << 145900000 << 434990000 << 145903354;
-    QTest::newRow("V/U: back on nominal") << 435000000 << 145900000 << 435000000 << 145900000;
-    QTest::newRow("U/V: truncated toward zero") << 145900000 << 435000000 << 145900001 << 434999998;
-    QTest::newRow("H/V: 29.4 MHz downlink, 145.9 MHz uplink")
-            << 29400000 << 145900000 << 29401000 << 145895038;
-}
-
-void TestCorvane::trackingRetunesUplink()
-{
-    QFETCH(int, nominalRx);
-    QFETCH(int, nominalTx);
-    QFETCH(int, rx);
-    QFETCH(int, expectedTx);
-
     Fixture f;
-    f.settle(nominalRx == rx ? rx + 1 : nominalRx, nominalTx);
-    f.controller.setNominalRxFrequency(nominalRx);
-    f.controller.setNominalTxFrequency(nominalTx);
+    f.start(435010000, 145800000);
+    f.controller.setNominalRxFrequency(435000000);
+    f.controller.setNominalTxFrequency(145900000);
     f.controller.startSync();
-    QVERIFY(f.retunes().isEmpty());
+    FakeLink::settle();
+    // 145,900,000 - trunc(145,900,000 * 10,000 / 435,000,000) = 145,900,000 - 3,354
+    QCOMPARE(toHex(f.link.written),
+             toHex({kReadSplit, kReadPtt, setUnselectedVfo(145896646), kReadTx}));
+    QCOMPARE(f.link.uplinkHz, 145896646);
+    QCOMPARE(f.controller.txFrequency(), 145896646);
     QVERIFY(f.released.isEmpty());
-    f.link->written.clear();
+}
 
-    f.link->uplinkHz = -1; // the test answers
-    f.link->receive({transceive(rx)});
-    QCOMPARE(toHex(f.link->written),
-             toHex({kReadSplit, kReadPtt, setUnselectedVfo(expectedTx), kReadTx}));
-    QCOMPARE(f.controller.txFrequency(), nominalTx); // only the radio's answer moves it
-
-    f.link->written.clear();
-    f.link->receive({kOk, txReply(expectedTx)});
-    QCOMPARE(f.controller.txFrequency(), expectedTx);
-    QVERIFY(f.link->written.isEmpty());
+// Checked, set, and taken as set on the radio's OK; read back once the knob rests.
+void TestCorvane::trackingRetunesOnTheRadiosOk()
+{
+    Fixture f;
+    f.start(435000000, 145900000);
+    f.track();
+    f.link.uplinkHz = -1; // the test answers the set
+    f.link.receive({transceive(434990000)});
+    FakeLink::settle();
+    QCOMPARE(toHex(f.link.written),
+             toHex({kReadSplit, kReadPtt, setUnselectedVfo(145903354)}));
+    QCOMPARE(f.controller.txFrequency(), 145900000); // only the radio's answer moves it
+    f.link.receive({kOk});
+    QCOMPARE(f.controller.txFrequency(), 145903354);
+    FakeLink::settle();
+    QCOMPARE(f.link.written.last(), kReadTx);
 }
 
 void TestCorvane::unsafeReportsSendNothing_data()
@@ -290,31 +287,23 @@ void TestCorvane::unsafeReportsSendNothing_data()
     QTest::addColumn<QString>("radio"); // what the radio answers: "transmitting", "split off"
     QTest::addColumn<int>("report");
     QTest::addColumn<int>("shownRx"); // the downlink afterwards
-    QTest::addColumn<QString>("message"); // empty: Sync stays down
+    QTest::addColumn<int>("why"); // -1: Sync stays down
+    QTest::addColumn<qint64>("hz");
 
-    const QString jumped = "Sync released: the downlink jumped to %1 MHz, too far from the "
-                           "nominal 435.000000 MHz. Band or VFO changed?";
     QTest::newRow("keyed in split: report is the uplink")
-            << "transmitting" << 145896000 << 435000000 << "";
-    QTest::newRow("keyed: knob step") << "transmitting" << 435000500 << 435000000 << "";
-    QTest::newRow("split switched off") << "split off" << 435000500 << 435000500
-                                        << "Sync released: split was switched off on the IC705.";
+            << "transmitting" << 145896000 << 435000000 << -1 << -1LL;
+    QTest::newRow("keyed: knob step") << "transmitting" << 435000500 << 435000000 << -1 << -1LL;
+    QTest::newRow("split switched off")
+            << "split off" << 435000500 << 435000500 << int(Release::SplitSwitchedOff) << -1LL;
     QTest::newRow("A/B: receives on the uplink")
-            << "" << 145900000 << 145900000
-            << "Sync released: the IC705 now receives on 145.900000 MHz, the uplink. VFOs "
-               "swapped (A/B), or the transmitter keyed?";
-    QTest::newRow("band change") << "" << 29500000 << 29500000 << jumped.arg("29.500000");
-    QTest::newRow("0 Hz") << "" << 0 << 0
-                          << "Sync released: the IC705 reported 0.000000 MHz, which it cannot "
-                             "receive.";
+            << "" << 145900000 << 145900000 << int(Release::DownlinkIsUplink) << 145900000LL;
+    QTest::newRow("band change") << "" << 29500000 << 29500000
+                                 << int(Release::DownlinkOutsideWindow) << 29500000LL;
+    QTest::newRow("0 Hz") << "" << 0 << 0 << int(Release::DownlinkNotReceivable) << 0LL;
     QTest::newRow("250 MHz") << "" << 250000000 << 250000000
-                             << "Sync released: the IC705 reported 250.000000 MHz, which it "
-                                "cannot receive.";
-    QTest::newRow("470.000001 MHz") << "" << 470000001 << 470000001
-                                    << "Sync released: the IC705 reported 470.000001 MHz, which "
-                                       "it cannot receive.";
-    QTest::newRow("same band, 200 kHz away")
-            << "" << 435200000 << 435200000 << jumped.arg("435.200000");
+                             << int(Release::DownlinkNotReceivable) << 250000000LL;
+    QTest::newRow("same band, 200 kHz away") << "" << 435200000 << 435200000
+                                             << int(Release::DownlinkOutsideWindow) << 435200000LL;
 }
 
 // Each report would have retuned the uplink VFO to a wrong frequency, or any VFO while the
@@ -324,71 +313,81 @@ void TestCorvane::unsafeReportsSendNothing()
     QFETCH(QString, radio);
     QFETCH(int, report);
     QFETCH(int, shownRx);
-    QFETCH(QString, message);
+    QFETCH(int, why);
+    QFETCH(qint64, hz);
 
     Fixture f;
-    f.settle(435000000, 145900000);
-    f.controller.startSync();
-    f.link->transmitting = radio == "transmitting";
-    f.link->split = radio != "split off";
-    f.link->written.clear();
-    f.link->receive({transceive(report)});
+    f.start(435000000, 145900000);
+    f.track();
+    f.link.transmitting = radio == "transmitting";
+    f.link.split = radio != "split off";
+    f.knob(report);
     QVERIFY2(f.retunes().isEmpty(), qPrintable(toHex(f.retunes()).join('|')));
     QCOMPARE(f.controller.rxFrequency(), shownRx);
-    QCOMPARE(f.released, message.isEmpty() ? QStringList {} : QStringList {message});
+    if (why < 0) {
+        QVERIFY(f.released.isEmpty());
+    } else {
+        QCOMPARE(f.released.size(), 1);
+        QCOMPARE(f.released.first().first, Release(why));
+        QCOMPARE(f.released.first().second, hz);
+    }
 
-    // Tracking goes on only where nothing was said: the next safe step retunes again.
-    f.link->transmitting = false;
-    f.link->split = true;
-    f.link->receive({transceive(435001000)});
-    QCOMPARE(f.retunes().size(), message.isEmpty() ? 1 : 0);
+    // Tracking goes on only where nothing was said.
+    f.link.transmitting = false;
+    f.link.split = true;
+    f.clear();
+    f.knob(435001000);
+    QCOMPARE(f.retunes().size(), why < 0 ? 1 : 0);
 }
 
-void TestCorvane::downlinkWindowCoversPassbandAndDoppler_data()
+void TestCorvane::unusableNominalsRefuseSync_data()
 {
     QTest::addColumn<int>("nominalRx");
-    QTest::addColumn<int>("offset");
-    QTest::addColumn<bool>("retuned");
+    QTest::addColumn<int>("nominalTx");
 
-    // 100 kHz + 2 * 2.6e-5 * f: 122,620 Hz at 435 MHz, 107,587 Hz at 145.9 MHz (rounded up).
-    QTest::newRow("435 MHz, at the edge above") << 435000000 << 122620 << true;
-    QTest::newRow("435 MHz, past the edge above") << 435000000 << 122621 << false;
-    QTest::newRow("435 MHz, at the edge below") << 435000000 << -122620 << true;
-    QTest::newRow("435 MHz, past the edge below") << 435000000 << -122621 << false;
-    QTest::newRow("145.9 MHz, at the edge") << 145900000 << 107587 << true;
-    QTest::newRow("145.9 MHz, past the edge") << 145900000 << -107588 << false;
+    QTest::newRow("nominal Rx zero") << 0 << 145900000;
+    QTest::newRow("nominal Rx negative") << -5 << 145900000;
+    QTest::newRow("nominal Rx in the coverage gap") << 300000000 << 145900000;
+    QTest::newRow("nominal Tx zero") << 435000000 << 0;
+    QTest::newRow("nominal Tx below coverage") << 435000000 << 20000;
+    QTest::newRow("nominal Tx past 470 MHz") << 435000000 << 999999000;
 }
 
-void TestCorvane::downlinkWindowCoversPassbandAndDoppler()
+// A pair the rule cannot use would divide by zero or tune the transmitter where the radio
+// cannot go: Sync does not start, says why, and nothing is sent then or at the next step.
+void TestCorvane::unusableNominalsRefuseSync()
 {
     QFETCH(int, nominalRx);
-    QFETCH(int, offset);
-    QFETCH(bool, retuned);
+    QFETCH(int, nominalTx);
 
     Fixture f;
-    f.settle(nominalRx, nominalRx == 435000000 ? 145900000 : 435000000);
+    f.start(435000000, 145900000);
+    f.controller.setNominalRxFrequency(nominalRx);
+    f.controller.setNominalTxFrequency(nominalTx);
     f.controller.startSync();
-    f.link->receive({transceive(nominalRx + offset)});
-    QCOMPARE(f.retunes().size(), retuned ? 1 : 0);
-    QCOMPARE(f.released.isEmpty(), retuned);
+    QCOMPARE(f.released.size(), 1);
+    QCOMPARE(f.released.first().first, Release::NominalsUnusable);
+    QVERIFY(!f.controller.tracking());
+    f.knob(435010000);
+    QVERIFY(f.retunes().isEmpty());
 }
 
 void TestCorvane::refusedRetuneReleasesSync()
 {
     Fixture f;
-    f.settle(435000000, 145900000);
-    f.controller.startSync();
-    f.link->uplinkHz = -1;
-    f.link->receive({transceive(435010000)});
+    f.start(435000000, 145900000);
+    f.track();
+    f.link.refusesSets = true;
+    f.knob(435010000);
     QCOMPARE(f.retunes().size(), 1);
-    f.link->receive({kNak, txReply(145900000)});
-    QCOMPARE(f.released,
-             QStringList {QStringLiteral(
-                     "Sync released: the IC705 refused the uplink 145.896646 MHz.")});
+    QCOMPARE(f.released.size(), 1);
+    QCOMPARE(f.released.first().first, Release::UplinkRefused);
+    QCOMPARE(f.released.first().second, 145896646LL);
     QCOMPARE(f.controller.txFrequency(), 145900000);
+    QCOMPARE(f.link.written.last(), kReadTx); // what the uplink is, after all
 
-    f.link->written.clear();
-    f.link->receive({transceive(435020000)});
+    f.clear();
+    f.knob(435020000);
     QVERIFY(f.retunes().isEmpty());
 }
 
@@ -397,155 +396,165 @@ void TestCorvane::refusedRetuneReleasesSync()
 void TestCorvane::reportsMergeWhileRetuneInFlight()
 {
     Fixture f;
-    f.settle(435000000, 145900000);
-    f.controller.startSync();
-    f.link->uplinkHz = -1;
-    f.link->written.clear();
-    f.link->receive({transceive(435010000)});
-    f.link->receive({transceive(435011000), transceive(435012000)});
-    f.link->receive({transceive(435013000)});
+    f.start(435000000, 145900000);
+    f.track();
+    f.link.uplinkHz = -1; // the set stays unanswered until the test answers it
+    f.knob(435010000);
+    f.knob(435011000);
+    f.link.receive({transceive(435012000), transceive(435013000)});
+    FakeLink::settle();
     QCOMPARE(toHex(f.retunes()), toHex({setUnselectedVfo(145896646)}));
-    // The radio's state for the waiting steps is asked once, behind the retune under way.
-    QCOMPARE(toHex(f.link->written),
-             toHex({kReadSplit, kReadPtt, setUnselectedVfo(145896646), kReadTx, kReadSplit,
-                    kReadPtt}));
 
-    f.link->receive({kOk, txReply(145896646)});
+    f.link.receive({kOk});
+    FakeLink::settle();
     // 145,900,000 - trunc(145,900,000 * 13,000 / 435,000,000) = 145,900,000 - 4,360
     QCOMPARE(toHex(f.retunes()), toHex({setUnselectedVfo(145896646), setUnselectedVfo(145895640)}));
     QCOMPARE(f.controller.rxFrequency(), 435013000);
 }
 
-void TestCorvane::missingAnswerReleasesSync()
+// The radio keeps talking (its reports queue ahead of the answer on a full line): that is no
+// silence, however long the answer takes.
+void TestCorvane::busyLineIsNoSilence()
 {
     Fixture f;
-    f.settle(435000000, 145900000);
-    f.controller.startSync();
-    f.link->uplinkHz = -1;
-    f.link->receive({transceive(435010000)});
-    QCOMPARE(f.retunes().size(), 1);
-    // The knob's last step arrives while the answer is awaited: it is not lost with it.
-    f.link->receive({transceive(435015000)});
-    QTRY_COMPARE_WITH_TIMEOUT(
-            f.released, QStringList {QStringLiteral("Sync released: the IC705 did not answer.")},
-            3000);
-    QCOMPARE(f.controller.rxFrequency(), 435015000);
-    QCOMPARE(f.retunes().size(), 1);
-
-    // The radio answers again (the uplink read that went with that check first): the next
-    // report is handled as ever.
-    f.link->uplinkHz = 145900000;
-    f.link->receive({txReply(145900000)});
-    f.link->written.clear();
-    f.link->receive({transceive(435020000)});
-    QCOMPARE(f.controller.rxFrequency(), 435020000);
-    QVERIFY(f.link->written.contains(kReadTx));
+    f.start(435000000, 145900000);
+    f.track();
+    f.link.holding = true;
+    f.knob(435010000);
+    for (int i = 1; i <= 8; ++i) {
+        QTest::qWait(30); // 240 ms in all: three times the answer wait
+        f.link.receive({transceive(435010000 + i)});
+    }
+    f.link.holding = false;
+    f.link.receive(std::exchange(f.link.held, {}));
+    FakeLink::settle();
+    QVERIFY(f.released.isEmpty());
+    QVERIFY(f.controller.tracking());
+    // For the last report: 145,900,000 - trunc(145,900,000 * 10,008 / 435,000,000) = - 3,356
+    QCOMPARE(toHex(f.retunes()), toHex({setUnselectedVfo(145896644)}));
+    QCOMPARE(f.controller.rxFrequency(), 435010008);
 }
 
-// Answers can go missing (another program reading the port takes them). A report that comes
-// while the question is asked a second time is news, not more silence: when that answer goes
-// missing too, the report is asked for once more rather than dropped.
-void TestCorvane::reportDuringTheSecondAskIsAskedFor()
+// An answer that comes after its question was given up on belongs to no later question: the
+// radio said "receiving" then, it may transmit now.
+void TestCorvane::silenceReleasesSyncAndLateAnswersAreDropped()
 {
     Fixture f;
-    f.settle(435000000, 145900000);
-    f.link->answersState = false;
-    f.link->receive({transceive(435010000)});
-    f.link->receive({transceive(435011000)}); // waits for the first check's answer
-    QTRY_COMPARE_WITH_TIMEOUT(f.link->written.count(kReadSplit), 2, 2000); // asked again
-    f.link->receive({transceive(435012000)}); // the radio speaks meanwhile
-    QTRY_COMPARE_WITH_TIMEOUT(f.link->written.count(kReadSplit), 3, 2000);
-    f.link->receive({hex("fefee0a40f01fd"), hex("fefee0a41c0000fd")});
+    f.start(435000000, 145900000);
+    f.track();
+    f.link.answersState = false;
+    f.knob(435010000);
+    QTRY_COMPARE(f.released.size(), 1);
+    QCOMPARE(f.released.first().first, Release::NoAnswer);
+    QTest::qWait(200); // asked once more, and given up
+
+    f.clear();
+    f.link.answersState = true;
+    f.link.transmitting = true; // the key went down meanwhile
+    f.link.holding = true;
+    f.controller.startSync();
+    FakeLink::settle(); // the fence and the check go out...
+    QCOMPARE(toHex(f.link.written), toHex({kReadId, kReadSplit, kReadPtt}));
+    f.link.receive({kSplitOn, kReceiving}); // ...the late answers arrive first, then the fresh
+    f.link.holding = false;
+    f.link.receive(std::exchange(f.link.held, {}));
+    FakeLink::settle();
+    QVERIFY2(f.retunes().isEmpty(), qPrintable(toHex(f.retunes()).join('|')));
+    QVERIFY(f.released.isEmpty());
+}
+
+// Answers can go missing (another program reading the port takes them): a report that came
+// is asked for once more, but a radio that stays silent is not asked on and on.
+void TestCorvane::silentRadioIsNotAskedOnAndOn()
+{
+    Fixture f;
+    f.start(435000000, 145900000);
+    f.link.answersState = false;
+    f.knob(435010000);
+    f.link.receive({transceive(435011000)});
+    QTest::qWait(400); // five answer waits
+    QCOMPARE(f.link.written.count(kReadSplit), 2);
+    f.link.answersState = true;
+    f.knob(435012000);
     QCOMPARE(f.controller.rxFrequency(), 435012000);
-    // A radio that stays silent is not asked on and on.
-    f.link->written.clear();
-    f.link->receive({transceive(435013000)});
-    QTest::qWait(2500);
-    QCOMPARE(f.link->written.count(kReadSplit), 2);
 }
 
-void TestCorvane::syncNeedsSplit()
+// Reports during an over are the uplink's and set aside; at key-up the downlink is read again
+// and the uplink put right for the next over.
+void TestCorvane::keyUpIsWatchedForAndRetunes()
 {
     Fixture f;
-    f.settle(435000000, 145900000);
-    f.link->split = false;
-    f.controller.startSync();
-    QCOMPARE(toHex(f.link->written), toHex({kReadSplit, kReadPtt, kReadTx}));
-    QCOMPARE(f.released,
-             QStringList {QStringLiteral("Sync not started: split is off on the IC705. Switch "
-                                         "split on, then press Sync.")});
-    f.link->receive({transceive(435010000)});
+    f.start(435000000, 145900000);
+    f.track();
+    f.link.transmitting = true;
+    f.knob(435010000); // a step just before key-down, checked just after it
     QVERIFY(f.retunes().isEmpty());
+    QTest::qWait(60);
+    QVERIFY(f.link.written.count(kReadPtt) >= 2); // watching
+    f.clear();
+    f.link.transmitting = false;
+    QTRY_COMPARE(f.retunes().size(), 1);
+    FakeLink::settle();
+    QCOMPARE(f.retunes().first(), setUnselectedVfo(145896646));
+    QVERIFY(f.link.written.contains(kReadRx));
+    QVERIFY(f.released.isEmpty());
+    QCOMPARE(f.controller.rxFrequency(), 435010000);
 }
 
-void TestCorvane::trackingSendsNothingItCannot_data()
-{
-    QTest::addColumn<int>("nominalRx");
-    QTest::addColumn<int>("nominalTx");
-    QTest::addColumn<int>("rx");
-
-    QTest::newRow("nominal Rx zero") << 0 << 145900000 << 435010000;
-    QTest::newRow("nominal Rx negative") << -5 << 145900000 << 435010000;
-    QTest::newRow("uplink below coverage") << 435000000 << 20000 << 435010000;
-    QTest::newRow("uplink above 999,999,999") << 435000000 << 999999000 << 434990000;
-    QTest::newRow("nominal Rx past int's half") << 2147483647 << 999999999 << 435000000;
-}
-
-// Each of these would, taken literally, divide by zero, convert an out-of-range double to int,
-// or tune the transmitter where the radio cannot go.
-void TestCorvane::trackingSendsNothingItCannot()
-{
-    QFETCH(int, nominalRx);
-    QFETCH(int, nominalTx);
-    QFETCH(int, rx);
-
-    Fixture f;
-    f.settle(rx == 435000000 ? 435000001 : 435000000, 145900000);
-    f.controller.setNominalRxFrequency(nominalRx);
-    f.controller.setNominalTxFrequency(nominalTx);
-    f.controller.startSync();
-    f.link->receive({transceive(rx)});
-    QCOMPARE(f.controller.rxFrequency(), rx);
-    QVERIFY2(f.retunes().isEmpty(), qPrintable(toHex(f.retunes()).join(QLatin1Char('|'))));
-}
-
-void TestCorvane::stopSyncLeavesNoConnection()
+// A detent during the over reports the transmit VFO; checked after key-up, it looks like a
+// swap of the VFOs. Read once more, the downlink is where it was: no release.
+void TestCorvane::uplinkReportAfterKeyUpIsReadAgain()
 {
     Fixture f;
-    f.settle(435000000, 145900000);
-    f.controller.startSync();
-    f.controller.stopSync();
-    f.link->written.clear();
-    f.link->receive({transceive(435010000)});
-    QCOMPARE(toHex(f.link->written), toHex({kReadSplit, kReadPtt, kReadTx}));
+    f.start(435000000, 145900000);
+    f.track();
+    f.link.receive({transceive(145900500)});
+    FakeLink::settle();
+    QVERIFY(f.released.isEmpty());
+    QVERIFY(f.link.written.contains(kReadRx));
+    QCOMPARE(f.controller.rxFrequency(), 435000000);
+    QVERIFY(f.controller.tracking());
+
+    // Read again and still there: that is a swap.
+    f.link.downlinkHz = 145900500;
+    f.link.receive({transceive(145900500)});
+    FakeLink::settle();
+    QCOMPARE(f.released.size(), 1);
+    QCOMPARE(f.released.first().first, Release::DownlinkIsUplink);
 }
 
-void TestCorvane::startSyncTwiceRetunesOnce()
+// CI-V Transceive off: the radio never reports its knob. Corvane says so, and reads it.
+void TestCorvane::knobIsReadWhenNotReported()
 {
     Fixture f;
-    f.settle(435000000, 145900000);
-    f.controller.startSync();
-    f.controller.startSync();
-    f.link->receive({transceive(435010000)});
-    QCOMPARE(toHex(f.retunes()), toHex({setUnselectedVfo(145896646)}));
+    f.link.transceive = false;
+    QSignalSpy notReported(&f.controller, &Corvane::knobNotReported);
+    f.start(435000000, 145900000);
+    QCOMPARE(notReported.count(), 1);
+    QVERIFY(!f.controller.knobReported());
+    f.track();
+    f.link.downlinkHz = 435010000; // turned, unreported
+    QTRY_COMPARE(f.retunes().size(), 1);
+    QCOMPARE(f.retunes().first(), setUnselectedVfo(145896646));
+    QVERIFY(f.link.written.count(kReadRx) >= 1);
+    // No write to any setting of the radio's.
+    for (const QByteArray &frame : qAsConst(f.link.written))
+        QVERIFY(!frame.startsWith(hex("fefea4e01a")) || frame == kReadTransceive);
 }
 
 void TestCorvane::nominalSettersEmitOnlyOnChange()
 {
     Fixture f;
-    f.settle(435000000, 145900000);
+    f.start(435000000, 145900000);
     f.controller.setNominalRxFrequency(435000000);
     f.controller.setNominalTxFrequency(145900000);
-    QVERIFY(f.signalsSeen.isEmpty());
+    QVERIFY(f.seen.isEmpty());
     f.controller.setNominalRxFrequency(435100000);
     f.controller.setNominalTxFrequency(145800000);
-    QCOMPARE(f.signalsSeen,
-             (QStringList {QStringLiteral("nominalRx"), QStringLiteral("nominalTx")}));
-    QCOMPARE(f.controller.nominalRxFrequency(), 435100000);
-    QCOMPARE(f.controller.nominalTxFrequency(), 145800000);
+    QCOMPARE(f.seen, (QStringList {"nominalRx", "nominalTx"}));
 }
 
-void TestCorvane::frameWithoutValidFrequencyIsUnknownData_data()
+void TestCorvane::framesWithoutValidValuesAreUnknownData_data()
 {
     QTest::addColumn<QByteArray>("frame");
 
@@ -557,54 +566,38 @@ void TestCorvane::frameWithoutValidFrequencyIsUnknownData_data()
 }
 
 // Taken as 0 Hz, such a frame would retune the uplink to about twice its nominal value.
-void TestCorvane::frameWithoutValidFrequencyIsUnknownData()
+void TestCorvane::framesWithoutValidValuesAreUnknownData()
 {
     QFETCH(QByteArray, frame);
 
     Fixture f;
-    f.settle(435000000, 145900000);
-    f.controller.startSync();
-    f.link->written.clear();
+    f.start(435000000, 145900000);
+    f.track();
     QTest::ignoreMessage(
             QtDebugMsg,
             QRegularExpression(
                     QStringLiteral("^Unknown data received \\(%1 Bytes\\): ").arg(frame.size())));
-    f.link->receive({frame});
-    QVERIFY(f.link->written.isEmpty());
-    QVERIFY(f.signalsSeen.isEmpty());
+    f.link.receive({frame});
+    FakeLink::settle();
+    QVERIFY(f.link.written.isEmpty());
+    QVERIFY(f.seen.isEmpty());
     QCOMPARE(f.controller.rxFrequency(), 435000000);
-    QCOMPARE(f.controller.txFrequency(), 145900000);
-}
-
-void TestCorvane::okAndEchoAreSilentNakIsLogged()
-{
-    Fixture f;
-    f.settle(435000000, 145900000);
-    MessageCapture log;
-    f.link->written.clear();
-    f.link->receive({kOk, kNak, kOk, kReadTx, setUnselectedVfo(145900000)});
-    QCOMPARE(log.all(),
-             QStringList {QStringLiteral(
-                     "Unknown data received (6 Bytes): \"\\xFE\\xFE\\xE0\\xA4\\xFA\\xFD\"")});
-    QVERIFY(f.link->written.isEmpty());
 }
 
 void TestCorvane::lostConnectionStopsTracking()
 {
     Fixture f;
     QSignalSpy lost(&f.controller, &Corvane::connectionLost);
-    QVERIFY(lost.isValid());
-    f.settle(435000000, 145900000);
-    f.controller.startSync();
-    f.link->loseConnection();
-    f.link->loseConnection();
+    f.start(435000000, 145900000);
+    f.track();
+    f.link.loseConnection();
+    f.link.loseConnection();
     QCOMPARE(lost.count(), 1);
     QCOMPARE(lost.at(0).at(0).toString(), QStringLiteral("Error: connection to IC705 lost!"));
-
-    // Tracking is off: a late frame gets only the idle reads, which the dead link drops.
-    f.link->written.clear();
-    f.link->receive({transceive(435010000)});
-    QVERIFY(f.retunes().isEmpty());
+    QVERIFY(!f.controller.tracking());
+    QVERIFY(!f.controller.radioUp());
+    f.knob(435010000);
+    QVERIFY(f.link.written.isEmpty());
 }
 
 // The radio back after a loss: read again as at start-up, the nominal pair kept, tracking
@@ -613,44 +606,34 @@ void TestCorvane::comesBackWithNominalsKept()
 {
     Fixture f;
     QSignalSpy restored(&f.controller, &Corvane::connectionRestored);
-    QVERIFY(restored.isValid());
-    f.settle(435000000, 145900000);
-    f.controller.startSync();
-    f.link->loseConnection();
-
-    f.link->written.clear();
-    f.link->uplinkHz = 145905000;
-    f.link->restoreConnection();
+    f.start(435000000, 145900000);
+    f.track();
+    f.link.loseConnection();
+    f.link.downlinkHz = 435002000;
+    f.link.uplinkHz = 145905000;
+    f.link.restoreConnection();
     QCOMPARE(restored.count(), 1);
     QCOMPARE(restored.at(0).at(0).toString(),
              QStringLiteral("Communication established on /dev/ttyFAKE."));
-    QCOMPARE(toHex(f.link->written), toHex({kReadRx, kReadSplit, kReadPtt, kReadTx}));
-    f.link->receive({rxReply(435002000)});
+    FakeLink::settle();
+    QCOMPARE(toHex(f.link.written),
+             toHex({kReadRx, kReadSplit, kReadPtt, kReadTx, kReadTransceive}));
     QCOMPARE(f.controller.rxFrequency(), 435002000);
     QCOMPARE(f.controller.txFrequency(), 145905000);
     QCOMPARE(f.controller.nominalRxFrequency(), 435000000);
     QCOMPARE(f.controller.nominalTxFrequency(), 145900000);
     QVERIFY(f.retunes().isEmpty());
-
-    // Lost again: said again.
-    QSignalSpy lost(&f.controller, &Corvane::connectionLost);
-    f.link->loseConnection();
-    QCOMPARE(lost.count(), 1);
 }
 
 void TestCorvane::heldPortIsNamed()
 {
-    auto *link = new FakeLink(false);
-    link->busyAtInit = QStringLiteral("/dev/ttyACM0");
-    Corvane controller(link);
-    QSignalSpy done(&controller, &Corvane::initDone);
-    QSignalSpy busy(&controller, &Corvane::radioBusy);
-    controller.init();
-    QCOMPARE(done.count(), 1);
-    QCOMPARE(done.at(0).at(1).toString(),
-             QStringLiteral("Error: /dev/ttyACM0 is in use by another program."));
+    Fixture f(false);
+    f.link.busyAtInit = QStringLiteral("/dev/ttyACM0");
+    QSignalSpy busy(&f.controller, &Corvane::radioBusy);
+    f.controller.init();
+    QCOMPARE(f.initMessage, QStringLiteral("Error: /dev/ttyACM0 is in use by another program."));
     QCOMPARE(busy.count(), 0);
-    link->reportBusy(QStringLiteral("/dev/ttyACM1"));
+    f.link.reportBusy(QStringLiteral("/dev/ttyACM1"));
     QCOMPARE(busy.count(), 1);
     QCOMPARE(busy.at(0).at(0).toString(),
              QStringLiteral("Error: /dev/ttyACM1 is in use by another program."));
@@ -659,12 +642,13 @@ void TestCorvane::heldPortIsNamed()
 void TestCorvane::trafficLogFollowsLoggingRules()
 {
     Fixture f;
+    f.start(435000000, 145900000);
     MessageCapture log;
     QLoggingCategory::setFilterRules(QStringLiteral("corvane.civ.debug=false"));
-    f.link->receive({hex("fefee0a4fafd")});
+    f.link.receive({hex("fefee0a4140200fd")});
     QLoggingCategory::setFilterRules(QString());
     QVERIFY(log.all().isEmpty());
-    f.link->receive({hex("fefee0a4fafd")});
+    f.link.receive({hex("fefee0a4140200fd")});
     QCOMPARE(log.all().size(), 1);
 }
 
@@ -674,42 +658,46 @@ void TestCorvane::requestsGoThroughTheStateCheck_data()
     QTest::addColumn<int>("hz");
     QTest::addColumn<bool>("transmitting");
     QTest::addColumn<bool>("tracking");
-    QTest::addColumn<QByteArray>("answer"); // the radio's answer to the request itself
-    QTest::addColumn<Corvane::RequestResult>("result");
+    QTest::addColumn<bool>("refuses");
+    QTest::addColumn<Result>("result");
     QTest::addColumn<int>("value");
-    QTest::addColumn<QByteArrayList>("written"); // up to the radio's answer
-    using R = Corvane::RequestResult;
-    const QByteArray setRx = hex("fefea4e005") + bcd(435301000) + hex("fd");
+    QTest::addColumn<QByteArrayList>("written");
+    const QByteArray setRx = setOperating(435301000);
     const QByteArray readMode = hex("fefea4e004fd");
+    // 145,900,000 - trunc(145,900,000 * 1,000 / 435,300,000) = 145,900,000 - 335
+    const QByteArray followRx = setUnselectedVfo(145899665);
 
-    QTest::newRow("downlink") << "downlink" << 435301000 << false << false << kOk << R::Done << -1
-                              << QByteArrayList {kReadSplit, kReadPtt, setRx};
+    QTest::newRow("downlink") << "downlink" << 435301000 << false << false << false << Result::Done
+                              << -1 << QByteArrayList {kReadSplit, kReadPtt, setRx};
     QTest::newRow("downlink refused by the radio")
-            << "downlink" << 435301000 << false << false << kNak << R::Refused << -1
+            << "downlink" << 435301000 << false << false << true << Result::Refused << -1
             << QByteArrayList {kReadSplit, kReadPtt, setRx};
     QTest::newRow("downlink while transmitting")
-            << "downlink" << 435301000 << true << false << QByteArray() << R::Rejected << -1
+            << "downlink" << 435301000 << true << false << false << Result::Rejected << -1
             << QByteArrayList {kReadSplit, kReadPtt};
-    QTest::newRow("downlink while tracking")
-            << "downlink" << 435301000 << false << true << kOk << R::Done << -1
-            << QByteArrayList {kReadSplit, kReadPtt, setRx};
+    QTest::newRow("downlink while tracking: the uplink follows")
+            << "downlink" << 435301000 << false << true << false << Result::Done << -1
+            << QByteArrayList {kReadSplit, kReadPtt, setRx, kReadSplit, kReadPtt, followRx,
+                               kReadTx};
     QTest::newRow("downlink outside the tracked window")
-            << "downlink" << 436000000 << false << true << QByteArray() << R::OutOfRange << -1
+            << "downlink" << 436000000 << false << true << false << Result::OutOfRange << -1
             << QByteArrayList {};
     QTest::newRow("downlink beyond the radio")
-            << "downlink" << 300000000 << false << false << QByteArray() << R::OutOfRange << -1
+            << "downlink" << 300000000 << false << false << false << Result::OutOfRange << -1
             << QByteArrayList {};
-    QTest::newRow("uplink") << "uplink" << 145901000 << false << false << kOk << R::Done << -1
-                            << QByteArrayList {kReadSplit, kReadPtt, setUnselectedVfo(145901000)};
-    QTest::newRow("uplink while tracking") << "uplink" << 145901000 << false << true << QByteArray()
-                                           << R::Rejected << -1 << QByteArrayList {};
+    QTest::newRow("uplink") << "uplink" << 145901000 << false << false << false << Result::Done
+                            << -1
+                            << QByteArrayList {kReadSplit, kReadPtt, setUnselectedVfo(145901000),
+                                               kReadTx};
+    QTest::newRow("uplink while tracking") << "uplink" << 145901000 << false << true << false
+                                           << Result::Rejected << -1 << QByteArrayList {};
     QTest::newRow("uplink while transmitting")
-            << "uplink" << 145901000 << true << false << QByteArray() << R::Rejected << -1
+            << "uplink" << 145901000 << true << false << false << Result::Rejected << -1
             << QByteArrayList {kReadSplit, kReadPtt};
-    QTest::newRow("mode, also while transmitting")
-            << "mode" << -1 << true << false << hex("fefee0a4040502fd") << R::Done << 0x0502
-            << QByteArrayList {kReadSplit, kReadPtt, readMode};
-    QTest::newRow("state") << "state" << -1 << true << false << QByteArray() << R::Done << 3
+    QTest::newRow("mode, also while transmitting") << "mode" << -1 << true << false << false
+                                                   << Result::Done << 0x0101
+                                                   << QByteArrayList {readMode};
+    QTest::newRow("state") << "state" << -1 << true << false << false << Result::Done << 3
                            << QByteArrayList {kReadSplit, kReadPtt};
 }
 
@@ -719,107 +707,107 @@ void TestCorvane::requestsGoThroughTheStateCheck()
     QFETCH(int, hz);
     QFETCH(bool, transmitting);
     QFETCH(bool, tracking);
-    QFETCH(QByteArray, answer);
-    QFETCH(Corvane::RequestResult, result);
+    QFETCH(bool, refuses);
+    QFETCH(Result, result);
     QFETCH(int, value);
     QFETCH(QByteArrayList, written);
 
     Fixture f;
-    f.settle(435300000, 145900000);
-    if (tracking) {
-        f.controller.startSync();
-        f.link->written.clear();
-    }
-    f.link->transmitting = transmitting;
-    f.link->uplinkHz = -1; // the test answers
-    RequestRecorder recorder(f.controller);
+    f.start(435300000, 145900000);
+    if (tracking)
+        f.track();
+    f.link.transmitting = transmitting;
+    f.link.refusesSets = refuses;
     const int id = kind == "downlink" ? f.controller.requestDownlink(hz)
             : kind == "uplink"        ? f.controller.requestUplink(hz)
             : kind == "mode"          ? f.controller.requestMode()
                                       : f.controller.requestState();
-    QVERIFY(recorder.finished.isEmpty()); // never from inside the call
-    QCoreApplication::processEvents();
-    QCOMPARE(toHex(f.link->written), toHex(written));
-    if (!answer.isEmpty()) {
-        QVERIFY(recorder.finished.isEmpty());
-        f.link->receive({answer});
-    }
-    if (kind == "uplink" && result == Corvane::RequestResult::Done) {
-        QVERIFY(recorder.finished.isEmpty()); // answered once the uplink is read back
-        QCOMPARE(f.link->written.last(), kReadTx);
-        f.link->receive({txReply(hz)});
-        QCOMPARE(recorder.finished.value(0).tx, hz);
-    }
-    if (kind == "downlink" && result == Corvane::RequestResult::Done)
-        QCOMPARE(recorder.finished.value(0).rx, hz); // a read right after it gives the new value
-    QCOMPARE(recorder.finished.size(), 1);
-    QCOMPARE(recorder.finished.first().id, id);
-    QCOMPARE(recorder.finished.first().result, result);
-    QCOMPARE(recorder.finished.first().value, value);
+    QVERIFY(f.finished.isEmpty()); // never from inside the call
+    FakeLink::settle();
+    QCOMPARE(toHex(f.link.written), toHex(written));
+    QCOMPARE(f.finished.size(), 1);
+    QCOMPARE(f.finished.first().id, id);
+    QCOMPARE(f.finished.first().result, result);
+    QCOMPARE(f.finished.first().value, value);
     QCOMPARE(f.controller.tracking(), tracking);
-    if (result == Corvane::RequestResult::Done && kind == "downlink") {
-        // Taken as the radio's report: checked again, and while tracking followed by the uplink.
-        QCOMPARE(f.controller.rxFrequency(), hz);
-        const QByteArrayList after = f.link->written.mid(written.size());
-        QCOMPARE(after.mid(0, 2), (QByteArrayList {kReadSplit, kReadPtt}));
-        QCOMPARE(f.retunes().isEmpty(), !tracking);
-        if (tracking)
-            QCOMPARE(f.retunes().first(), setUnselectedVfo(145899665)); // 145.9 MHz - 335 Hz
-    }
+    if (result == Result::Done && kind == "downlink")
+        QCOMPARE(f.finished.first().rx, hz); // a read right after it gives the new value
+    if (result == Result::Done && kind == "uplink")
+        QCOMPARE(f.finished.first().tx, hz);
 }
 
-// A knob step's exchange goes first; the request follows once the radio has answered it.
-void TestCorvane::requestWaitsForTheKnobsExchange()
+// A client waits for the knob's exchange under way, not for the knob to stop.
+void TestCorvane::requestGetsTheTurnAfterTheKnobs()
 {
     Fixture f;
-    f.settle(435300000, 145900000);
-    f.controller.startSync();
-    f.link->uplinkHz = -1; // the retune stays unanswered until the test answers it
-    f.link->receive({transceive(435303000)});
-    QCOMPARE(f.retunes().size(), 1);
-    f.link->written.clear();
-    RequestRecorder recorder(f.controller);
+    f.start(435300000, 145900000);
+    f.track();
+    f.link.uplinkHz = -1; // the retune stays unanswered until the test answers it
+    f.knob(435303000);
     f.controller.requestDownlink(435304000);
-    QCoreApplication::processEvents();
-    QVERIFY(f.link->written.isEmpty());
-    f.link->receive({kOk, txReply(145899000)});
-    QCOMPARE(toHex(f.link->written).mid(0, 3),
-             toHex({kReadSplit, kReadPtt, hex("fefea4e005") + bcd(435304000) + hex("fd")}));
-    QVERIFY(recorder.finished.isEmpty());
+    f.knob(435305000); // the knob goes on
+    FakeLink::settle();
+    f.clear();
+    f.link.receive({kOk});
+    FakeLink::settle();
+    QCOMPARE(toHex(f.link.written.mid(0, 3)),
+             toHex({kReadSplit, kReadPtt, setOperating(435304000)}));
+    QCOMPARE(f.finished.size(), 1);
+    QCOMPARE(f.finished.first().result, Result::Done);
+    // And the knob's latest report still wins after it.
+    QCOMPARE(f.controller.rxFrequency(), 435305000);
+}
+
+void TestCorvane::stateRequestTakesTheCheckUnderWay()
+{
+    Fixture f;
+    f.start(435300000, 145900000);
+    f.link.holding = true;
+    f.knob(435301000);
+    const int id = f.controller.requestState();
+    f.link.holding = false;
+    f.link.receive(std::exchange(f.link.held, {}));
+    FakeLink::settle();
+    QCOMPARE(f.link.written.count(kReadPtt), 1);
+    QCOMPARE(f.finished.size(), 1);
+    QCOMPARE(f.finished.first().id, id);
+    QCOMPARE(f.finished.first().value, 2); // receiving, split on
 }
 
 void TestCorvane::requestWithoutAnswerFailsAndTheNextIsServed()
 {
     Fixture f;
-    f.settle(435300000, 145900000);
-    f.link->answersState = false;
-    RequestRecorder recorder(f.controller);
+    f.start(435300000, 145900000);
+    f.link.answersState = false;
     f.controller.requestState();
     const int second = f.controller.requestState();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.finished.size(), 1, 2000);
-    QCOMPARE(recorder.finished.first().result, Corvane::RequestResult::NoAnswer);
-    f.link->receive({hex("fefee0a40f01fd"), hex("fefee0a41c0000fd")});
-    QCOMPARE(recorder.finished.size(), 2);
-    QCOMPARE(recorder.finished.last().id, second);
-    QCOMPARE(recorder.finished.last().result, Corvane::RequestResult::Done);
-    QCOMPARE(recorder.finished.last().value, 2); // receiving, split on
+    QTRY_COMPARE(f.finished.size(), 1);
+    QCOMPARE(f.finished.first().result, Result::NoAnswer);
+    QTRY_COMPARE(f.link.written.count(kReadSplit), 2);
+    f.link.receive({kSplitOn, kReceiving});
+    QCOMPARE(f.finished.size(), 2);
+    QCOMPARE(f.finished.last().id, second);
+    QCOMPARE(f.finished.last().result, Result::Done);
+    QCOMPARE(f.finished.last().value, 2);
 }
 
 void TestCorvane::lostRadioFailsWaitingRequests()
 {
     Fixture f;
-    f.settle(435300000, 145900000);
-    f.link->answersState = false;
-    RequestRecorder recorder(f.controller);
+    f.start(435300000, 145900000);
+    f.link.answersState = false;
     f.controller.requestState();
     f.controller.requestDownlink(435301000);
-    f.link->loseConnection();
-    QCOMPARE(recorder.finished.size(), 2);
-    for (const auto &finished : qAsConst(recorder.finished))
-        QCOMPARE(finished.result, Corvane::RequestResult::NoRadio);
+    QCoreApplication::processEvents();
+    f.link.loseConnection();
+    FakeLink::settle();
+    QCOMPARE(f.finished.size(), 2);
+    for (const auto &finished : qAsConst(f.finished))
+        QCOMPARE(finished.result, Result::NoRadio);
     f.controller.requestMode();
-    QTRY_COMPARE(recorder.finished.size(), 3);
-    QCOMPARE(recorder.finished.last().result, Corvane::RequestResult::NoRadio);
+    FakeLink::settle();
+    QCOMPARE(f.finished.size(), 3);
+    QCOMPARE(f.finished.last().result, Result::NoRadio);
 }
 
 QTEST_GUILESS_MAIN(TestCorvane)

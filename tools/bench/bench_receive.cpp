@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
 #include <QByteArray>
 #include <QByteArrayList>
 
@@ -24,7 +26,6 @@ public:
         emit initComplete(true);
     }
     void write(const QByteArray &) override { }
-    void setRequestToSend(const bool &) override { }
     void deliver(const QByteArrayList &frames) { emit dataReceived(frames); }
 };
 
@@ -38,7 +39,9 @@ QByteArray bcd(int hz)
 
 // What a tracked radio sends: per knob step a transceive frame, the answers to the questions
 // about split and the transmitter, the acknowledgement of the retune and the answer to the
-// uplink read; now and then a stray byte on the line.
+// uplink read; now and then a stray byte on the line. The answers are taken in order as the
+// controller's questions go out (a retune ends on the acknowledgement; the uplink read and any
+// answer no question waits for are set aside), which is the work of a busy line.
 QByteArray trackedStream(int steps, int *frames)
 {
     QByteArray stream;
@@ -68,8 +71,8 @@ void receivePath(benchmark::State &state)
     for (int at = 0; at < stream.size(); at += chunkSize)
         chunks.append(stream.mid(at, chunkSize));
 
-    auto *link = new NullLink;
-    Corvane controller(link);
+    NullLink link;
+    Corvane controller(&link);
     controller.init();
     controller.setNominalRxFrequency(435000000);
     controller.setNominalTxFrequency(145900000);
@@ -78,7 +81,7 @@ void receivePath(benchmark::State &state)
 
     for (auto _ : state) {
         for (const QByteArray &chunk : qAsConst(chunks))
-            link->deliver(splitter.feed(chunk));
+            link.deliver(splitter.feed(chunk));
     }
     state.SetItemsProcessed(state.iterations() * framesPerStream);
     state.SetBytesProcessed(state.iterations() * stream.size());
@@ -89,4 +92,12 @@ BENCHMARK(receivePath)->Arg(11)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The controller's timers need the application object; its log would measure the terminal.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

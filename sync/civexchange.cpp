@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "civexchange.h"
+
+#include "corvanelogging.h"
+#include "iicomcomm.h"
+
+#include <utility>
+
+int CivExchange::Outcome::value(CivCodec::Kind kind) const
+{
+    for (const CivCodec::Message &answer : answers) {
+        if (answer.kind == kind)
+            return answer.value;
+    }
+    return -1;
+}
+
+CivExchange::CivExchange(IICOMcomm *link, const CivCodec &codec, QObject *parent)
+    : QObject(parent)
+    , link(link)
+    , codec(codec)
+{
+    answerTimer.setSingleShot(true);
+    answerTimer.setInterval(kDefaultAnswerWait);
+    connect(&answerTimer, &QTimer::timeout, this, &CivExchange::onSilence);
+    connect(link, &IICOMcomm::dataReceived, this, &CivExchange::onFrames);
+}
+
+void CivExchange::ask(const QList<Question> &questions, Handler handler)
+{
+    groups.append({questions, std::move(handler), {}, false});
+    // At once: what was decided is written before anything else can change it. The answer
+    // comes from the event loop, as the radio's port delivers it.
+    sendNext();
+}
+
+void CivExchange::clear()
+{
+    groups.clear();
+    sent = false;
+    fenceOwed = false;
+    awaitingFence = false;
+    answerTimer.stop();
+}
+
+void CivExchange::sendNext()
+{
+    if (sent || groups.isEmpty())
+        return;
+    sent = true;
+    answerTimer.start();
+    if (fenceOwed) {
+        fenceOwed = false;
+        awaitingFence = true;
+        link->write(codec.request(CivCodec::Command::ReadIdentity));
+    }
+    // Copied: a link may deliver frames from inside its write, and they may finish the group.
+    const QList<Question> questions = groups.first().questions;
+    for (const Question &question : questions)
+        link->write(codec.request(question.command, question.hz));
+}
+
+void CivExchange::onFrames(const QByteArrayList &frames)
+{
+    for (const QByteArray &frame : frames)
+        take(frame);
+}
+
+void CivExchange::take(const QByteArray &frame)
+{
+    using Kind = CivCodec::Kind;
+    const CivCodec::Message message = codec.decode(frame);
+    if (message.kind == Kind::Foreign)
+        return;
+    // The radio is talking: an answer owed may be queued behind what it says.
+    if (answerTimer.isActive())
+        answerTimer.start();
+
+    switch (message.kind) {
+    case Kind::Foreign:
+    case Kind::Echo:
+        return;
+    case Kind::Report:
+        emit reported(message.value);
+        return;
+    case Kind::Unknown:
+        qCDebug(lcCiv).nospace() << "Unknown data received (" << frame.size()
+                                 << " Bytes): " << frame;
+        return;
+    default:
+        break;
+    }
+
+    if (awaitingFence) {
+        if (message.kind == Kind::Identity)
+            awaitingFence = false;
+        else
+            qCDebug(lcCiv) << "Late answer dropped:" << frame.toHex(' ');
+        return;
+    }
+    if (!sent) {
+        if (message.kind != Kind::Ok)
+            qCDebug(lcCiv) << "Answer to no question dropped:" << frame.toHex(' ');
+        return;
+    }
+    Group &group = groups.first();
+    const Question &question = group.questions.at(group.answers.size());
+    if (message.kind != Kind::Nak && message.kind != CivCodec::answerTo(question.command)) {
+        qCDebug(lcCiv) << "Answer to another question dropped:" << frame.toHex(' ');
+        return;
+    }
+    group.refused = group.refused || message.kind == Kind::Nak;
+    group.answers.append(message);
+    if (group.answers.size() == group.questions.size())
+        finish(group.refused ? Outcome::Status::Refused : Outcome::Status::Answered);
+}
+
+void CivExchange::finish(Outcome::Status status)
+{
+    answerTimer.stop();
+    Group group = groups.takeFirst();
+    sent = false;
+    sendNext();
+    group.handler({status, group.answers});
+}
+
+void CivExchange::onSilence()
+{
+    if (!sent)
+        return;
+    qCDebug(lcCiv) << "No answer from the radio within" << answerWait().count() << "ms";
+    awaitingFence = false;
+    fenceOwed = true;
+    finish(Outcome::Status::NoAnswer);
+}

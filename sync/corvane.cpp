@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "corvane.h"
 
+#include "clientrequests.h"
 #include "corvanelogging.h"
 #include "iicomcomm.h"
 
@@ -29,6 +30,7 @@ Corvane::Corvane(IICOMcomm *link, QObject *parent)
     : QObject(parent)
     , link(link)
     , exchange(link, codec)
+    , requests(std::make_unique<ClientRequests>(*this))
 {
     connect(&exchange, &CivExchange::reported, this, &Corvane::onReport);
     keyUpTimer.setSingleShot(true);
@@ -109,10 +111,7 @@ void Corvane::onConnectionLost()
     report.reset();
     dueJobs = 0;
     stopSync();
-    for (const int id : std::exchange(stateWaiters, {}))
-        finishLater(id, RequestResult::NoRadio);
-    for (const Request &request : std::exchange(requests, {}))
-        finishLater(request.id, RequestResult::NoRadio);
+    requests->failAll();
     emit connectionLost(
             QCoreApplication::translate("CorvaneGui", "Error: connection to IC705 lost!"));
 }
@@ -172,7 +171,7 @@ void Corvane::onReport(int hz)
     report = hz;
     // The radio is talking: if the question asked again after a silence goes unanswered too,
     // this newer report still deserves its own.
-    askedAgainAfterSilence = false;
+    askedAgain = false;
     next();
 }
 
@@ -205,9 +204,9 @@ void Corvane::next()
 {
     if (state != State::Idle)
         return;
-    if (clientsTurn && !requests.isEmpty()) {
+    if (clientsTurn && requests->waiting()) {
         clientsTurn = false;
-        serve();
+        requests->serveFirst();
     } else if (takeDue(Job::ReadDownlink)) {
         ask(State::Reading, {{Command::ReadOperatingFrequency}}, &Corvane::onDownlinkRead);
     } else if (report || takeDue(Job::Check)) {
@@ -217,8 +216,8 @@ void Corvane::next()
         ask(State::Reading, {{Command::ReadTxFrequency}}, &Corvane::onUplinkRead);
     } else if (takeDue(Job::ReadSetting)) {
         ask(State::Reading, {{Command::ReadTransceiveSetting}}, &Corvane::onSettingRead);
-    } else if (!requests.isEmpty()) {
-        serve();
+    } else if (requests->waiting()) {
+        requests->serveFirst();
     }
 }
 
@@ -227,8 +226,8 @@ void Corvane::ask(State asking, const QList<CivExchange::Question> &questions,
 {
     state = asking;
     exchange.ask(questions, [this, handler](const Outcome &outcome) {
-        if (outcome.status != Status::NoAnswer)
-            askedAgainAfterSilence = false;
+        if (outcome.status == Status::Answered)
+            askedAgain = false;
         (this->*handler)(outcome);
     });
 }
@@ -243,7 +242,7 @@ void Corvane::askCheck()
 void Corvane::endKnobTurn()
 {
     state = State::Idle;
-    clientsTurn = !requests.isEmpty();
+    clientsTurn = requests->waiting();
     next();
 }
 
@@ -254,8 +253,7 @@ void Corvane::takeState(const Outcome &outcome)
     split = outcome.value(Kind::Split);
     transmitting = outcome.value(Kind::TransmitState);
     const int value = (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0);
-    for (const int id : std::exchange(stateWaiters, {}))
-        finishLater(id, RequestResult::Done, value);
+    requests->answerStateReads(value);
     if (syncActive && transmitting == 1) {
         keyUpTimer.start();
     } else if (syncActive && wasTransmitting) {
@@ -276,8 +274,13 @@ void Corvane::onChecked(const Outcome &outcome)
         return;
     }
     if (outcome.status == Status::Refused) {
-        // Not knowing whether it transmits, nothing is taken or sent for this report.
+        // Not knowing whether it transmits, nothing is taken or sent for this report; it is
+        // asked for once more.
         qCDebug(lcCiv) << "The radio would not say whether it transmits";
+        if (checked && !report && !askedAgain) {
+            askedAgain = true;
+            report = checked;
+        }
         endKnobTurn();
         return;
     }
@@ -415,13 +418,12 @@ void Corvane::onSilence()
 {
     state = State::Idle;
     releaseSync(Release::NoAnswer);
-    for (const int id : std::exchange(stateWaiters, {}))
-        finishLater(id, RequestResult::NoAnswer);
+    requests->failStateReads(RequestResult::NoAnswer);
     // A report that came meanwhile is still unchecked, and may be the last the knob sends: ask
     // once more for it (an answer can be lost when another program reads the port), but do not
     // go on asking a radio that stays silent.
-    if (report && !askedAgainAfterSilence)
-        askedAgainAfterSilence = true;
+    if (report && !askedAgain)
+        askedAgain = true;
     else
         report.reset();
     next();
@@ -429,128 +431,22 @@ void Corvane::onSilence()
 
 int Corvane::requestDownlink(int hz)
 {
-    return queueRequest(Request::Kind::Downlink, hz);
+    return requests->add(ClientRequests::Kind::Downlink, hz);
 }
 
 int Corvane::requestUplink(int hz)
 {
-    return queueRequest(Request::Kind::Uplink, hz);
+    return requests->add(ClientRequests::Kind::Uplink, hz);
 }
 
 int Corvane::requestMode()
 {
-    return queueRequest(Request::Kind::Mode, -1);
+    return requests->add(ClientRequests::Kind::Mode, -1);
 }
 
 int Corvane::requestState()
 {
-    return queueRequest(Request::Kind::State, -1);
-}
-
-// What can be refused at once is, but still from the event loop: the caller gets its id first.
-int Corvane::queueRequest(Request::Kind kind, int hz)
-{
-    const int id = ++lastRequestId;
-    const bool sets = kind == Request::Kind::Downlink || kind == Request::Kind::Uplink;
-    if (state == State::Offline)
-        finishLater(id, RequestResult::NoRadio);
-    else if (sets && !TrackingRule::inCoverage(hz))
-        finishLater(id, RequestResult::OutOfRange);
-    else if (kind == Request::Kind::Uplink && syncActive)
-        finishLater(id, RequestResult::Rejected);
-    else if (kind == Request::Kind::Downlink && syncActive && !rule().fitsWindow(hz))
-        finishLater(id, RequestResult::OutOfRange);
-    else if (kind == Request::Kind::State && state == State::Checking)
-        stateWaiters.append(id); // the answer under way is as fresh as can be
-    else {
-        requests.append({id, kind, hz});
-        QMetaObject::invokeMethod(this, &Corvane::next, Qt::QueuedConnection);
-    }
-    return id;
-}
-
-// A read of the mode goes straight to the radio; everything else starts with the state check,
-// for nothing is written while the radio transmits.
-void Corvane::serve()
-{
-    if (requests.first().kind == Request::Kind::Mode)
-        ask(State::Serving, {{Command::ReadMode}}, &Corvane::onServed);
-    else
-        ask(State::Serving, {{Command::ReadSplit}, {Command::ReadTransmitState}},
-            &Corvane::onServeChecked);
-}
-
-// The checks made when the request came are made again: Sync may have been pressed meanwhile.
-void Corvane::onServeChecked(const Outcome &outcome)
-{
-    if (outcome.status != Status::Answered) {
-        finishRequest(outcome.status == Status::Refused ? RequestResult::Refused
-                                                        : RequestResult::NoAnswer);
-        return;
-    }
-    takeState(outcome);
-    const Request request = requests.first();
-    if (request.kind == Request::Kind::State) {
-        finishRequest(RequestResult::Done, (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0));
-    } else if (transmitting != 0 || (request.kind == Request::Kind::Uplink && syncActive)) {
-        finishRequest(RequestResult::Rejected);
-    } else if (request.kind == Request::Kind::Downlink && syncActive
-               && !rule().fitsWindow(request.hz)) {
-        finishRequest(RequestResult::OutOfRange);
-    } else {
-        ask(State::Serving,
-            {{request.kind == Request::Kind::Downlink ? Command::SetOperatingFrequency
-                                                      : Command::SetUnselectedFrequency,
-              request.hz}},
-            &Corvane::onServed);
-    }
-}
-
-void Corvane::onServed(const Outcome &outcome)
-{
-    if (outcome.status != Status::Answered) {
-        finishRequest(outcome.status == Status::Refused ? RequestResult::Refused
-                                                        : RequestResult::NoAnswer);
-        return;
-    }
-    const Request request = requests.first();
-    switch (request.kind) {
-    case Request::Kind::Mode:
-        finishRequest(RequestResult::Done, outcome.value(Kind::Mode));
-        return;
-    case Request::Kind::Downlink:
-        // The radio does not report a change made over CI-V, and it said it receives just
-        // before: this is the downlink now. While tracking, the uplink follows after a check
-        // of its own.
-        applyRxFrequency(request.hz);
-        if (syncActive) {
-            retuneWanted = true;
-            due(Job::Check);
-        }
-        break;
-    case Request::Kind::Uplink:
-        applyTxFrequency(request.hz);
-        due(Job::ReadUplink);
-        break;
-    case Request::Kind::State:
-        break;
-    }
-    finishRequest(RequestResult::Done);
-}
-
-void Corvane::finishRequest(RequestResult result, int value)
-{
-    const Request request = requests.takeFirst();
-    state = State::Idle;
-    emit requestFinished(request.id, result, value);
-    next();
-}
-
-void Corvane::finishLater(int id, RequestResult result, int value)
-{
-    QMetaObject::invokeMethod(
-            this, [this, id, result, value] { emit requestFinished(id, result, value); },
-            Qt::QueuedConnection);
+    return requests->add(ClientRequests::Kind::State, -1);
 }
 
 // The first frequency reported on a side also becomes its nominal one; the nominal signal goes

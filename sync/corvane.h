@@ -11,8 +11,10 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
+class ClientRequests;
 class IICOMcomm;
 
 // The sync controller: holds the radio's actual and the operator's nominal frequencies and,
@@ -134,19 +136,15 @@ signals:
     void knobNotReported();
 
 private:
+    // The clients' requests are served in the controller's turns, on its state.
+    friend class ClientRequests;
+
     enum class State { Offline, Idle, Checking, Retuning, Reading, Serving };
     enum class Job {
         ReadDownlink = 1, // 03, taken as a report
         Check = 2, // the state check, with or without a report
         ReadUplink = 4, // 1C 03
         ReadSetting = 8, // CI-V Transceive
-    };
-    struct Request
-    {
-        enum class Kind { Downlink, Uplink, Mode, State };
-        int id;
-        Kind kind;
-        int hz;
     };
     using Outcome = CivExchange::Outcome;
 
@@ -176,13 +174,6 @@ private:
     void releaseSync(Release why, qint64 hz = -1);
     TrackingRule rule() const { return {m_nominalRxFrequency, m_nominalTxFrequency}; }
 
-    int queueRequest(Request::Kind kind, int hz);
-    void serve();
-    void onServeChecked(const Outcome &outcome);
-    void onServed(const Outcome &outcome);
-    void finishRequest(RequestResult result, int value = -1);
-    void finishLater(int id, RequestResult result, int value = -1);
-
     void applyRxFrequency(int hz);
     void applyTxFrequency(int hz);
 
@@ -196,7 +187,7 @@ private:
     bool syncConfirmed = false; // split seen on since Sync was pressed
     bool retuneWanted = false; // retune from the downlink at the next check, moved or not
     bool verifyingSwap = false; // the downlink was read again before calling it the uplink
-    bool askedAgainAfterSilence = false;
+    bool askedAgain = false; // a check went unanswered or refused, and was asked once more
     bool clientsTurn = false; // the knob had the last turn and a client waits
     int split = -1; // 1 on, 0 off, -1 not known
     int transmitting = -1;
@@ -208,9 +199,7 @@ private:
 
     bool startReported = false; // initDone has been emitted
     QString busyPort; // the radio's port another program holds, as the link last said
-    QList<Request> requests; // the first is under way while Serving
-    QList<int> stateWaiters; // requestState()s the check under way answers
-    int lastRequestId = 0;
+    std::unique_ptr<ClientRequests> requests;
     QTimer keyUpTimer;
     QTimer knobPollTimer;
 };

@@ -163,6 +163,7 @@ private slots:
     void busyLineIsNoSilence();
     void silenceReleasesSyncAndLateAnswersAreDropped();
     void silentRadioIsNotAskedOnAndOn();
+    void refusedCheckIsAskedOnceMore();
     void keyUpIsWatchedForAndRetunes();
     void uplinkReportAfterKeyUpIsReadAgain();
     void knobIsReadWhenNotReported();
@@ -477,6 +478,23 @@ void TestCorvane::silentRadioIsNotAskedOnAndOn()
     f.link.answersState = true;
     f.knob(435012000);
     QCOMPARE(f.controller.rxFrequency(), 435012000);
+}
+
+// A NAK answers the question it follows; the report that check was for is asked for again
+// rather than lost (a line with noise on it can carry a stray NAK).
+void TestCorvane::refusedCheckIsAskedOnceMore()
+{
+    Fixture f;
+    f.start(435000000, 145900000);
+    f.track();
+    f.link.answersState = false;
+    f.knob(435010000);
+    f.link.answersState = true;
+    f.link.receive({kNak, kSplitOn, kReceiving}); // the NAK takes the split question's place
+    FakeLink::settle();
+    QCOMPARE(f.link.written.count(kReadSplit), 2);
+    QCOMPARE(toHex(f.retunes()), toHex({setUnselectedVfo(145896646)}));
+    QVERIFY(f.released.isEmpty());
 }
 
 // Reports during an over are the uplink's and set aside; at key-up the downlink is read again

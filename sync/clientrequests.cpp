@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "clientrequests.h"
+
+#include <utility>
+
+namespace {
+using Command = CivCodec::Command;
+using Status = CivExchange::Outcome::Status;
+using Result = Corvane::RequestResult;
+
+Result resultOf(Status status)
+{
+    return status == Status::Refused ? Result::Refused : Result::NoAnswer;
+}
+} // namespace
+
+// What can be refused at once is, but still from the event loop: the caller gets its id first.
+int ClientRequests::add(Kind kind, int hz)
+{
+    const int id = ++lastId;
+    const bool sets = kind == Kind::Downlink || kind == Kind::Uplink;
+    Corvane &c = controller;
+    if (c.state == Corvane::State::Offline)
+        finishLater(id, Result::NoRadio);
+    else if (sets && !TrackingRule::inCoverage(hz))
+        finishLater(id, Result::OutOfRange);
+    else if (kind == Kind::Uplink && c.syncActive)
+        finishLater(id, Result::Rejected);
+    else if (kind == Kind::Downlink && c.syncActive && !c.rule().fitsWindow(hz))
+        finishLater(id, Result::OutOfRange);
+    else if (kind == Kind::State && c.state == Corvane::State::Checking)
+        stateReads.append(id);
+    else {
+        requests.append({id, kind, hz});
+        QMetaObject::invokeMethod(&c, &Corvane::next, Qt::QueuedConnection);
+    }
+    return id;
+}
+
+// A read of the mode goes straight to the radio; everything else starts with the state check,
+// for nothing is written while the radio transmits.
+void ClientRequests::serveFirst()
+{
+    controller.state = Corvane::State::Serving;
+    if (requests.first().kind == Kind::Mode) {
+        controller.exchange.ask({{Command::ReadMode}},
+                                [this](const Outcome &outcome) { onServed(outcome); });
+    } else {
+        controller.exchange.ask({{Command::ReadSplit}, {Command::ReadTransmitState}},
+                                [this](const Outcome &outcome) { onChecked(outcome); });
+    }
+}
+
+// The checks made when the request came are made again: Sync may have been pressed meanwhile.
+void ClientRequests::onChecked(const Outcome &outcome)
+{
+    if (outcome.status != Status::Answered) {
+        finish(resultOf(outcome.status));
+        return;
+    }
+    Corvane &c = controller;
+    c.takeState(outcome);
+    const Request request = requests.first();
+    if (request.kind == Kind::State) {
+        finish(Result::Done, (c.transmitting == 1 ? 1 : 0) | (c.split == 1 ? 2 : 0));
+    } else if (c.transmitting != 0 || (request.kind == Kind::Uplink && c.syncActive)) {
+        finish(Result::Rejected);
+    } else if (request.kind == Kind::Downlink && c.syncActive && !c.rule().fitsWindow(request.hz)) {
+        finish(Result::OutOfRange);
+    } else {
+        const Command set = request.kind == Kind::Downlink ? Command::SetOperatingFrequency
+                                                           : Command::SetUnselectedFrequency;
+        c.exchange.ask({{set, request.hz}}, [this](const Outcome &outcome) { onServed(outcome); });
+    }
+}
+
+void ClientRequests::onServed(const Outcome &outcome)
+{
+    if (outcome.status != Status::Answered) {
+        finish(resultOf(outcome.status));
+        return;
+    }
+    Corvane &c = controller;
+    const Request request = requests.first();
+    switch (request.kind) {
+    case Kind::Mode:
+        finish(Result::Done, outcome.value(CivCodec::Kind::Mode));
+        return;
+    case Kind::Downlink:
+        // The radio does not report a change made over CI-V, and it said it receives just
+        // before: this is the downlink now. While tracking, the uplink follows after a check
+        // of its own.
+        c.applyRxFrequency(request.hz);
+        if (c.syncActive) {
+            c.retuneWanted = true;
+            c.due(Corvane::Job::Check);
+        }
+        break;
+    case Kind::Uplink:
+        c.applyTxFrequency(request.hz);
+        c.due(Corvane::Job::ReadUplink);
+        break;
+    case Kind::State:
+        break;
+    }
+    finish(Result::Done);
+}
+
+void ClientRequests::answerStateReads(int value)
+{
+    for (const int id : std::exchange(stateReads, {}))
+        finishLater(id, Result::Done, value);
+}
+
+void ClientRequests::failStateReads(Result result)
+{
+    for (const int id : std::exchange(stateReads, {}))
+        finishLater(id, result);
+}
+
+void ClientRequests::failAll()
+{
+    failStateReads(Result::NoRadio);
+    for (const Request &request : std::exchange(requests, {}))
+        finishLater(request.id, Result::NoRadio);
+}
+
+void ClientRequests::finish(Result result, int value)
+{
+    const Request request = requests.takeFirst();
+    controller.state = Corvane::State::Idle;
+    emit controller.requestFinished(request.id, result, value);
+    controller.next();
+}
+
+void ClientRequests::finishLater(int id, Result result, int value)
+{
+    Corvane *c = &controller;
+    QMetaObject::invokeMethod(
+            c, [c, id, result, value] { emit c->requestFinished(id, result, value); },
+            Qt::QueuedConnection);
+}

@@ -241,12 +241,12 @@ void CorvaneGui::on_syncButton_toggled(bool checked)
 
 // The radio is gone: say so until it is back, and offer nothing that would look as if it still
 // worked.
-void CorvaneGui::onConnectionLost(QString message)
+void CorvaneGui::onConnectionLost()
 {
     form->syncButton->setChecked(false);
     form->syncButton->setEnabled(false);
     form->readNominalButton->setEnabled(false);
-    showStatus(message, 0);
+    showStatus(tr("Error: connection to IC705 lost!"), 0);
 }
 
 // Tracking stopped on the controller's side: the button comes up and the boxes unlock, and the
@@ -300,16 +300,16 @@ QString CorvaneGui::releaseMessage(Corvane::Release why, qint64 hz, qint64 nomin
 
 // Back, or there at last after a start without it. Sync stays up until the operator presses
 // it: the radio may have come back in another state.
-void CorvaneGui::onConnectionRestored(QString message)
+void CorvaneGui::onConnectionRestored(QString portName)
 {
     form->syncButton->setEnabled(true);
     form->readNominalButton->setEnabled(true);
-    showStatus(message, statusMessageTimeout);
+    showStatus(tr("Communication established on %1.").arg(portName), statusMessageTimeout);
 }
 
-void CorvaneGui::onRadioBusy(QString message)
+void CorvaneGui::onRadioBusy(QString portName)
 {
-    showStatus(message, 0);
+    showStatus(tr("Error: %1 is in use by another program.").arg(portName), 0);
 }
 
 void CorvaneGui::showStatus(const QString &message, int timeoutMs)

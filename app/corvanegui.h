@@ -50,11 +50,11 @@ private slots:
     void onNominalRxFrequencyChanged();
     void onNominalTxFrequencyChanged();
     void on_readNominalButton_clicked();
-    void onConnectionLost(QString message);
+    void onConnectionLost();
     void onSyncReleased(Corvane::Release why, qint64 hz);
     void onKnobNotReported();
-    void onConnectionRestored(QString message);
-    void onRadioBusy(QString message);
+    void onConnectionRestored(QString portName);
+    void onRadioBusy(QString portName);
 
 private:
     // Shows the actual frequencies now if the displays have rested for a repaint interval,

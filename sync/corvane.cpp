@@ -14,15 +14,23 @@ using Command = CivCodec::Command;
 using Kind = CivCodec::Kind;
 using Status = CivExchange::Outcome::Status;
 
-QString establishedMessage(const QString &port)
+Corvane::Release releaseFor(TrackingRule::Refusal refusal)
 {
-    return QCoreApplication::translate("CorvaneGui", "Communication established on %1.").arg(port);
-}
-
-QString busyMessage(const QString &port)
-{
-    return QCoreApplication::translate("CorvaneGui", "Error: %1 is in use by another program.")
-            .arg(port);
+    using Refusal = TrackingRule::Refusal;
+    switch (refusal) {
+    case Refusal::DownlinkNotReceivable:
+        return Corvane::Release::DownlinkNotReceivable;
+    case Refusal::DownlinkIsUplink:
+        return Corvane::Release::DownlinkIsUplink;
+    case Refusal::DownlinkOutsideWindow:
+        return Corvane::Release::DownlinkOutsideWindow;
+    case Refusal::UplinkNotTunable:
+        return Corvane::Release::UplinkNotTunable;
+    case Refusal::None:
+    case Refusal::NominalsUnusable:
+        break;
+    }
+    return Corvane::Release::NominalsUnusable;
 }
 } // namespace
 
@@ -62,17 +70,22 @@ void Corvane::onInitComplete(bool success)
     startReported = true;
     // Whether or not the radio is there now, the link keeps looking and says when it is.
     connect(link, &IICOMcomm::connectionRestored, this, [this] {
-        emit connectionRestored(establishedMessage(link->portName));
+        emit connectionRestored(link->portName);
         onLinkUp();
     });
+    // The start's outcome is worded here, as it always was; everything later the window words.
     if (!success) {
         emit initDone(false,
                       busyPort.isEmpty()
                               ? QCoreApplication::translate("CorvaneGui", "Error: IC705 not found!")
-                              : busyMessage(busyPort));
+                              : QCoreApplication::translate(
+                                        "CorvaneGui", "Error: %1 is in use by another program.")
+                                        .arg(busyPort));
         return;
     }
-    emit initDone(true, establishedMessage(link->portName));
+    emit initDone(true,
+                  QCoreApplication::translate("CorvaneGui", "Communication established on %1.")
+                          .arg(link->portName));
     onLinkUp();
 }
 
@@ -81,7 +94,7 @@ void Corvane::onPortBusy(const QString &portName)
     busyPort = portName;
     // Before the start's outcome, its own message says it; afterwards this is news.
     if (startReported)
-        emit radioBusy(busyMessage(portName));
+        emit radioBusy(portName);
 }
 
 // Read the radio as at start-up: the downlink, checked, then the uplink, then whether it reports
@@ -112,8 +125,7 @@ void Corvane::onConnectionLost()
     dueJobs = 0;
     stopSync();
     requests->failAll();
-    emit connectionLost(
-            QCoreApplication::translate("CorvaneGui", "Error: connection to IC705 lost!"));
+    emit connectionLost();
 }
 
 void Corvane::startSync()
@@ -325,28 +337,17 @@ void Corvane::retune(const TrackingRule::Verdict &verdict)
 {
     using Refusal = TrackingRule::Refusal;
     retuneWanted = false;
-    switch (verdict.refusal) {
-    case Refusal::None:
+    if (verdict.refusal == Refusal::None) {
         retuneHz = int(verdict.uplinkHz);
         ask(State::Retuning, {{Command::SetUnselectedFrequency, retuneHz}}, &Corvane::onRetuned);
         return;
-    case Refusal::NominalsUnusable:
-        releaseSync(Release::NominalsUnusable);
-        break;
-    case Refusal::DownlinkNotReceivable:
-        releaseSync(Release::DownlinkNotReceivable, m_rxFrequency);
-        break;
-    case Refusal::DownlinkIsUplink:
-        releaseSync(Release::DownlinkIsUplink, m_rxFrequency);
-        break;
-    case Refusal::DownlinkOutsideWindow:
-        releaseSync(Release::DownlinkOutsideWindow, m_rxFrequency);
-        break;
-    case Refusal::UplinkNotTunable:
-        releaseSync(Release::UplinkNotTunable, verdict.uplinkHz);
-        break;
     }
     qCDebug(lcCiv) << "Not retuned for the downlink" << m_rxFrequency;
+    // The frequency the reason is about: the uplink the rule gave, or the downlink it refused.
+    const qint64 hz = verdict.refusal == Refusal::UplinkNotTunable ? verdict.uplinkHz
+            : verdict.refusal == Refusal::NominalsUnusable        ? -1
+                                                                   : m_rxFrequency;
+    releaseSync(releaseFor(verdict.refusal), hz);
     endKnobTurn();
 }
 

@@ -123,12 +123,12 @@ signals:
     void nominalRxFrequencyChanged();
     void nominalTxFrequencyChanged();
     // The radio went away: tracking has stopped and nothing reaches it until it is back.
-    void connectionLost(QString message);
+    void connectionLost();
     // The radio is there again (or at last), and its frequencies are being read. Tracking
     // waits for the operator: the radio may be back in another state.
-    void connectionRestored(QString message);
+    void connectionRestored(QString portName);
     // The radio's port is held by another program.
-    void radioBusy(QString message);
+    void radioBusy(QString portName);
     // Tracking stopped, or would not start; `hz` is the frequency the reason concerns (the
     // downlink reported, or the uplink the rule gave), or -1.
     void syncReleased(Corvane::Release why, qint64 hz);

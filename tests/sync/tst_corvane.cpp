@@ -611,7 +611,6 @@ void TestCorvane::lostConnectionStopsTracking()
     f.link.loseConnection();
     f.link.loseConnection();
     QCOMPARE(lost.count(), 1);
-    QCOMPARE(lost.at(0).at(0).toString(), QStringLiteral("Error: connection to IC705 lost!"));
     QVERIFY(!f.controller.tracking());
     QVERIFY(!f.controller.radioUp());
     f.knob(435010000);
@@ -631,8 +630,7 @@ void TestCorvane::comesBackWithNominalsKept()
     f.link.uplinkHz = 145905000;
     f.link.restoreConnection();
     QCOMPARE(restored.count(), 1);
-    QCOMPARE(restored.at(0).at(0).toString(),
-             QStringLiteral("Communication established on /dev/ttyFAKE."));
+    QCOMPARE(restored.at(0).at(0).toString(), QStringLiteral("/dev/ttyFAKE"));
     FakeLink::settle();
     QCOMPARE(toHex(f.link.written),
              toHex({kReadRx, kReadSplit, kReadPtt, kReadTx, kReadTransceive}));
@@ -653,8 +651,7 @@ void TestCorvane::heldPortIsNamed()
     QCOMPARE(busy.count(), 0);
     f.link.reportBusy(QStringLiteral("/dev/ttyACM1"));
     QCOMPARE(busy.count(), 1);
-    QCOMPARE(busy.at(0).at(0).toString(),
-             QStringLiteral("Error: /dev/ttyACM1 is in use by another program."));
+    QCOMPARE(busy.at(0).at(0).toString(), QStringLiteral("/dev/ttyACM1"));
 }
 
 void TestCorvane::trafficLogFollowsLoggingRules()

@@ -86,6 +86,10 @@ private slots:
     void frontPanelFromControlChannels();
     void knobTurnsDuringIdentity();
     void pacedLineTakesItsTime();
+    void pacedRequestArrivesWhole();
+    void knobReportsQueueOrMerge_data();
+    void knobReportsQueueOrMerge();
+    void transceiveOffSendsNoReports();
     void hamlibReadsAndSetsFrequency();
     void hamlibSeesTransmitterAndSplit();
 };
@@ -237,6 +241,69 @@ void TestRadioSim::pacedLineTakesItsTime()
     const qint64 took = clock.elapsed();
     QCOMPARE(answers, QByteArray::fromHex("fefee0a4030000303504fd").repeated(40));
     QVERIFY2(took >= 38, qPrintable(QStringLiteral("%1 ms").arg(took)));
+}
+
+// A request is taken only once its last byte has crossed the line: twelve bytes in take
+// 1.04 ms and the six of the OK 0.52 ms, however long the line rested before.
+void TestRadioSim::pacedRequestArrivesWhole()
+{
+    SimulatorProcess sim({"--no-pass", "--baud", "115200"});
+    Client client(sim.portName());
+    client.write(codec.readFrequencyRequest());
+    QCOMPARE(joined(client.reads(2000, 11)).size(), 11);
+    QTest::qWait(50);
+    QElapsedTimer clock;
+    clock.start();
+    client.write(QByteArray::fromHex("fefea4e0250100009045 01fd"));
+    QCOMPARE(joined(client.reads(2000, 6)), QByteArray::fromHex("fefee0a4fbfd"));
+    const qint64 tookUs = clock.nsecsElapsed() / 1000;
+    QVERIFY2(tookUs >= 1560, qPrintable(QStringLiteral("%1 us").arg(tookUs)));
+}
+
+void TestRadioSim::knobReportsQueueOrMerge_data()
+{
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("each report queued") << true;
+    QTest::newRow("unsent reports merged") << false;
+}
+
+// 200 steps at 2000 a second need 2200 bytes of line, 0.19 s at 115200 baud: more than the
+// 0.1 s they take. Queued, every step arrives, in order; merged, some are replaced.
+void TestRadioSim::knobReportsQueueOrMerge()
+{
+    QFETCH(bool, queued);
+    QStringList options {"--no-pass", "--baud", "115200"};
+    if (queued)
+        options << "--queue-reports";
+    SimulatorProcess sim(options);
+    Client client(sim.portName());
+    QVERIFY(sim.command("spin 10 200 2000"));
+    const QByteArray stream = joined(client.reads(3000, queued ? 2200 : 1 << 20));
+    FrameSplitter splitter;
+    QList<int> steps;
+    for (const QByteArray &frame : splitter.feed(stream))
+        steps.append(codec.transceiveFrequency(frame));
+    QCOMPARE(steps.last(), 435300000 + 2000);
+    if (queued) {
+        QCOMPARE(steps.size(), 200);
+        for (int i = 0; i < steps.size(); ++i)
+            QCOMPARE(steps.at(i), 435300000 + 10 * (i + 1));
+    } else {
+        QVERIFY2(steps.size() < 200, qPrintable(QString::number(steps.size())));
+    }
+}
+
+// CI-V Transceive off: the knob turns silently; the radio still answers reads.
+void TestRadioSim::transceiveOffSendsNoReports()
+{
+    SimulatorProcess sim({"--no-pass", "--transceive-off"});
+    Client client(sim.portName());
+    QVERIFY(sim.command("step 100"));
+    QVERIFY(client.reads(200).isEmpty());
+    client.write(codec.readFrequencyRequest());
+    QCOMPARE(joined(client.reads(2000, 11)), QByteArray::fromHex("fefee0a4030001303504fd"));
+    client.write(QByteArray::fromHex("fefea4e01a050131fd"));
+    QCOMPARE(joined(client.reads(2000, 10)), QByteArray::fromHex("fefee0a41a05013100fd"));
 }
 
 void TestRadioSim::hamlibReadsAndSetsFrequency()

@@ -29,6 +29,9 @@ RadioState radioFor(const QString &state)
     radio.setRefusingSets(state.contains("refusing"));
     if (state.contains("swapped"))
         radio.swapVfos();
+    radio.setTransceive(!state.contains("transceiveoff"));
+    if (state.contains("at94"))
+        radio.setAddress(char(0x94));
     return radio;
 }
 
@@ -43,7 +46,7 @@ QString hexOf(const QByteArrayList &frames)
 
 void TestRadioState::answers_data()
 {
-    QTest::addColumn<QString>("state"); // words: nosplit, tx, refusing, swapped
+    QTest::addColumn<QString>("state"); // words: nosplit, tx, refusing, swapped, transceiveoff, at94
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("replies"); // hex frames separated by '|'
 
@@ -132,6 +135,30 @@ void TestRadioState::answers_data()
     QTest::newRow("own reply seen again") << ""
                                           << "fefee0a4fbfd"
                                           << "";
+    QTest::newRow("CI-V Transceive, on") << ""
+                                         << "fefea4e01a050131fd"
+                                         << "fefee0a41a05013101fd";
+    QTest::newRow("CI-V Transceive, off") << "transceiveoff"
+                                          << "fefea4e01a050131fd"
+                                          << "fefee0a41a05013100fd";
+    QTest::newRow("CI-V Transceive switched off") << ""
+                                                  << "fefea4e01a05013100fd"
+                                                  << "fefee0a4fbfd";
+    QTest::newRow("CI-V Transceive, 02") << ""
+                                         << "fefea4e01a05013102fd"
+                                         << "fefee0a4fafd";
+    QTest::newRow("identity at address 94") << "at94"
+                                            << "fefe94e01900fd"
+                                            << "fefee0941900a4fd";
+    QTest::newRow("at address 94, asked at A4") << "at94"
+                                                << "fefea4e01900fd"
+                                                << "";
+    QTest::newRow("at address 94, identity asked of everybody") << "at94"
+                                                                << "fefe00e01900fd"
+                                                                << "fefee0941900a4fd";
+    QTest::newRow("at address 94, operating frequency") << "at94"
+                                                        << "fefe94e003fd"
+                                                        << "fefee094030000303504fd";
 }
 
 void TestRadioState::answers()
@@ -202,6 +229,10 @@ void TestRadioState::frontPanelAnnouncesWhatChanged_data()
                                  << "" << 435300000 << 145900000;
     QTest::newRow("PTT, announced") << "ptt announced"
                                     << "fefe00a4000000904501fd" << 435300000 << 145900000;
+    QTest::newRow("knob, CI-V Transceive off") << "transceiveoff tune 435300010"
+                                               << "" << 435300010 << 145900000;
+    QTest::newRow("A/B, CI-V Transceive off") << "transceiveoff swap"
+                                              << "" << 145900000 << 435300000;
     QTest::newRow("knob while transmitting tunes the uplink")
             << "ptt tune 145900100"
             << "fefe00a4000001904501fd" << 435300000 << 145900100;
@@ -216,7 +247,9 @@ void TestRadioState::frontPanelAnnouncesWhatChanged()
 
     RadioState radio(435300000, 145900000);
     radio.setAnnouncingPtt(action.contains("announced"));
-    const QStringList words = action.split(QLatin1Char(' '));
+    radio.setTransceive(!action.contains("transceiveoff"));
+    QStringList words = action.split(QLatin1Char(' '));
+    words.removeAll(QStringLiteral("transceiveoff"));
     QByteArrayList got;
     if (words.at(0) == "ptt")
         got = radio.setTransmitting(true);

@@ -9,6 +9,7 @@
 //   swap                   the A/B key             band HZ       a band key, landing on HZ
 //   split on|off           ptt on|off              refuse on|off (answer every set with FA)
 //   pass on|off            start the pass again, or stop it
+//   transceive on|off      the CI-V Transceive menu setting
 
 #include "radiosimulator.h"
 
@@ -64,6 +65,13 @@ int main(int argc, char **argv)
                              "Pace the line both ways like a serial line at this rate "
                              "(0: memory speed).",
                              QStringLiteral("rate"), QStringLiteral("0"));
+    const auto queueReports = option("queue-reports",
+                                     "Queue every knob report behind the others instead of "
+                                     "replacing one not yet sent with the newer.");
+    const auto transceiveOff = option("transceive-off",
+                                      "CI-V Transceive off: the radio reports nothing on its own.");
+    const auto civAddress = option("civ-address", "The radio's CI-V address, in hex.",
+                                   QStringLiteral("hex"), QStringLiteral("A4"));
     const auto control = option("control",
                                 "Also read front-panel commands from this named pipe "
                                 "(created if missing).",
@@ -90,6 +98,14 @@ int main(int argc, char **argv)
     options.announcePtt = parser.isSet(announcePtt);
     options.knobDuringId = parser.isSet(knobDuringId);
     options.baud = parser.value(baud).toInt();
+    options.queueReports = parser.isSet(queueReports);
+    options.transceive = !parser.isSet(transceiveOff);
+    bool addressOk = false;
+    options.civAddress = parser.value(civAddress).toInt(&addressOk, 16);
+    if (!addressOk || options.civAddress < 0x01 || options.civAddress > 0xDF) {
+        std::fprintf(stderr, "--civ-address needs a CI-V address in hex, 01 to DF\n");
+        return 2;
+    }
     options.controlPath = parser.value(control);
     options.logPath = parser.value(log);
 

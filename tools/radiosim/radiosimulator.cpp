@@ -23,7 +23,6 @@ constexpr int kPassTickMs = 5;
 constexpr int kSpinTickMs = 1;
 constexpr int kSplitGapMs = 20;
 constexpr int kBitsPerByte = 10; // start bit, eight data bits, stop bit
-constexpr double kInputBurstBytes = 16; // what the radio's receive buffer takes at once
 const QByteArray kIdRequestBody("\x19\x00", 2);
 constexpr char kTransceiveCommand = 0x00;
 
@@ -41,6 +40,8 @@ RadioSimulator::RadioSimulator(const Options &options, QObject *parent)
     , pass(options.rxHz, options.peakShiftHz, options.passSeconds, options.stepHz)
 {
     radio.setAnnouncingPtt(options.announcePtt);
+    radio.setTransceive(options.transceive);
+    radio.setAddress(char(options.civAddress));
 }
 
 RadioSimulator::~RadioSimulator()
@@ -114,7 +115,7 @@ bool RadioSimulator::open()
     inputTimer = new QTimer(this);
     inputTimer->setSingleShot(true);
     inputTimer->setTimerType(Qt::PreciseTimer);
-    connect(inputTimer, &QTimer::timeout, this, &RadioSimulator::onReadable);
+    connect(inputTimer, &QTimer::timeout, this, &RadioSimulator::takeArrived);
     spinTimer = new QTimer(this);
     spinTimer->setTimerType(Qt::PreciseTimer);
     spinTimer->setInterval(kSpinTickMs);
@@ -136,32 +137,49 @@ qint64 RadioSimulator::lineTimeUs(int bytes) const
     return options.baud > 0 ? qint64(bytes) * kBitsPerByte * 1'000'000 / options.baud : 0;
 }
 
+// On a paced line a byte reaches the radio one byte time after the one before it, so a frame
+// is whole only when its last byte has been carried: 1.04 ms for twelve bytes at 115200 baud.
 void RadioSimulator::onReadable()
 {
     char buffer[4096];
-    size_t wanted = sizeof buffer;
-    if (options.baud > 0) {
-        // Take only what the line could have carried since the last read; the rest stays in
-        // the pty and then in the client's own buffers, as on a real serial line.
-        const qint64 now = clock.nsecsElapsed() / 1000;
-        inputCredit
-                = std::min(inputCredit + double(now - creditUs) * options.baud / kBitsPerByte / 1e6,
-                           kInputBurstBytes);
-        creditUs = now;
-        if (inputCredit < 1) {
-            notifier->setEnabled(false);
-            const double waitUs = (1 - inputCredit) * kBitsPerByte * 1e6 / options.baud;
-            inputTimer->start(std::max(1, int(std::ceil(waitUs / 1000))));
-            return;
-        }
-        wanted = size_t(inputCredit);
-        notifier->setEnabled(true);
-    }
-    const ssize_t n = ::read(master, buffer, wanted);
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
     if (n <= 0)
         return;
-    inputCredit -= double(n);
-    input.append(buffer, int(n));
+    if (options.baud <= 0) {
+        input.append(buffer, int(n));
+        takeFrames();
+        return;
+    }
+    const qint64 now = clock.nsecsElapsed() / 1000;
+    if (onTheLine.isEmpty())
+        onTheLineStartUs = now;
+    onTheLine.append(buffer, int(n));
+    takeArrived();
+}
+
+void RadioSimulator::takeArrived()
+{
+    const qint64 now = clock.nsecsElapsed() / 1000;
+    const qint64 byteUs = lineTimeUs(1);
+    const int arrived = int(std::min<qint64>(onTheLine.size(), (now - onTheLineStartUs) / byteUs));
+    if (arrived > 0) {
+        input.append(onTheLine.left(arrived));
+        onTheLine.remove(0, arrived);
+        onTheLineStartUs += arrived * byteUs;
+        takeFrames();
+    }
+    if (onTheLine.isEmpty())
+        return;
+    // The next frame end, or the next byte: a timer for the bulk, and for the last millisecond
+    // the event loop's next turn, so that a frame is not taken a timer's granularity late.
+    const int end = onTheLine.indexOf(RadioFrame::kEnd);
+    const qint64 dueUs = onTheLineStartUs + (end >= 0 ? end + 1 : 1) * byteUs;
+    const qint64 waitUs = dueUs - now;
+    inputTimer->start(waitUs > 1500 ? int(waitUs / 1000) - 1 : 0);
+}
+
+void RadioSimulator::takeFrames()
+{
     for (const QByteArray &frame : RadioFrame::takeFrames(input)) {
         log("in", frame);
         if (!clientSpoke && passTimer) {
@@ -219,7 +237,7 @@ bool RadioSimulator::command(const QString &line)
 }
 
 // tune HZ | step HZ | spin STEP_HZ COUNT RATE | swap | band HZ | split on|off | ptt on|off
-// | refuse on|off | pass on|off
+// | refuse on|off | transceive on|off | pass on|off
 bool RadioSimulator::runOne(const QStringList &words)
 {
     const QString &verb = words.at(0);
@@ -255,6 +273,8 @@ bool RadioSimulator::runOne(const QStringList &words)
         announce(radio.setTransmitting(on));
     else if (verb == QLatin1String("refuse") && onOff)
         radio.setRefusingSets(on);
+    else if (verb == QLatin1String("transceive") && onOff)
+        radio.setTransceive(on);
     else if (verb == QLatin1String("pass") && onOff && passTimer) {
         if (on) {
             passClock.start();
@@ -322,9 +342,9 @@ void RadioSimulator::reply(const QByteArray &frame)
 
 void RadioSimulator::queue(const QByteArray &bytes, int delayMs, bool knobReport)
 {
-    // A report of the knob that has not started on the line yet is superseded by a newer one:
-    // the radio tells where the knob is, not where it has been.
-    if (knobReport && !outbox.isEmpty() && outbox.last().knobReport) {
+    // A report of the knob that has not started on the line yet is superseded by a newer one
+    // (the radio tells where the knob is, not where it has been), unless every report queues.
+    if (knobReport && !options.queueReports && !outbox.isEmpty() && outbox.last().knobReport) {
         outbox.last().bytes = bytes;
         flush();
         return;
@@ -343,7 +363,9 @@ void RadioSimulator::flush()
         const Pending &next = outbox.first();
         const qint64 arrives = std::max(next.dueUs, lineFreeUs) + lineTimeUs(next.bytes.size());
         if (arrives > now) {
-            flushTimer->start(int(std::max<qint64>((arrives - now + 999) / 1000, 0)));
+            // A timer for the bulk, the event loop's next turns for the last millisecond.
+            const qint64 waitUs = arrives - now;
+            flushTimer->start(waitUs > 1500 ? int(waitUs / 1000) - 1 : 0);
             return;
         }
         lineFreeUs = arrives;

@@ -43,6 +43,11 @@ public:
         bool announcePtt = false; // keying and unkeying send the operating frequency
         bool knobDuringId = false; // the knob turns while the identity request is answered
         int baud = 0; // 0: the pty's own memory speed; else paced like a serial line
+        // Every report of the knob goes out, queued behind the others, instead of a newer one
+        // replacing those not yet on the line: which of the two an IC-705 does is not known.
+        bool queueReports = false;
+        bool transceive = true; // the radio's CI-V Transceive setting
+        int civAddress = 0xA4;
         QString controlPath; // a named pipe to read commands from, besides standard input
         QString logPath; // empty: no log; "-": standard error
     };
@@ -68,6 +73,8 @@ private:
 
     bool runOne(const QStringList &words);
     void onReadable();
+    void takeArrived();
+    void takeFrames();
     void onControlReadable(int fd);
     void onPassTick();
     void onSpinTick();
@@ -86,6 +93,10 @@ private:
     RadioState radio;
     SatellitePass pass;
     QByteArray input;
+    // On a paced line: bytes read from the pty that are still on their way over the line, and
+    // when the last of them arrives.
+    QByteArray onTheLine;
+    qint64 onTheLineStartUs = 0;
     int master = -1;
     int slave = -1; // kept open so clients coming and going never hang the line up
     QString name;
@@ -96,8 +107,6 @@ private:
     QElapsedTimer clock;
     QTimer *flushTimer = nullptr;
     qint64 lineFreeUs = 0; // when the line has carried everything sent so far
-    double inputCredit = 0; // bytes the paced line has carried toward us and we may read
-    qint64 creditUs = 0;
     QTimer *inputTimer = nullptr;
     QTimer *spinTimer = nullptr;
     QElapsedTimer spinClock;

@@ -22,6 +22,8 @@ constexpr char kReadId = 0x19;
 constexpr char kTransmitter = 0x1C;
 constexpr char kVfoFrequency = 0x25;
 constexpr char kVfoMode = 0x26;
+constexpr char kSettings = 0x1A;
+const QByteArray kTransceiveSetting("\x05\x01\x31", 3);
 constexpr char kDataOff = 0x00;
 
 constexpr char kSubTransmitState = 0x00;
@@ -55,11 +57,23 @@ RadioState::Vfo RadioState::operatingVfo() const
     return transmitting && split ? other(selected) : selected;
 }
 
+QByteArray RadioState::reply(const QByteArray &body) const
+{
+    return make(kController, address, body);
+}
+
+QByteArray RadioState::report(const QByteArray &body) const
+{
+    return make(kBroadcast, address, body);
+}
+
 QByteArrayList RadioState::announceOperating(bool withMode) const
 {
-    QByteArrayList frames {broadcast(QByteArray(1, kTransceive) + bcd(operatingFrequency()))};
+    if (!transceive)
+        return {};
+    QByteArrayList frames {report(QByteArray(1, kTransceive) + bcd(operatingFrequency()))};
     if (withMode)
-        frames.append(broadcast(bytes({kTransceiveMode, mode, filter})));
+        frames.append(report(bytes({kTransceiveMode, mode, filter})));
     return frames;
 }
 
@@ -97,10 +111,10 @@ QByteArrayList RadioState::set(Vfo vfo, const QByteArray &data)
 {
     const qint64 hz = fromBcd(data);
     if (refusingSets || !inCoverage(hz))
-        return {nak()};
+        return {refuse()};
     const bool announce = vfo == operatingVfo() && hz != frequency(vfo);
     setFrequency(vfo, int(hz));
-    QByteArrayList frames {ok()};
+    QByteArrayList frames {ack()};
     if (announce)
         frames += announceOperating(false);
     return frames;
@@ -108,11 +122,12 @@ QByteArrayList RadioState::set(Vfo vfo, const QByteArray &data)
 
 QByteArrayList RadioState::handle(const QByteArray &frame)
 {
+    const char to = frame.size() > kAddressOffset ? frame.at(kAddressOffset) : kBroadcast;
     if (frame.size() < kShortestFrame || !frame.startsWith(bytes({kPreamble, kPreamble}))
-        || !frame.endsWith(kEnd) || frame.at(kAddressOffset) != kRadio)
+        || !frame.endsWith(kEnd) || (to != address && to != kBroadcast))
         return {};
     if (frame.at(kAddressOffset + 1) != kController)
-        return {nak()};
+        return {refuse()};
     const QByteArray body = frame.mid(kBodyOffset, frame.size() - kBodyOffset - 1);
     const char command = body.at(0);
     const QByteArray rest = body.mid(1);
@@ -120,15 +135,15 @@ QByteArrayList RadioState::handle(const QByteArray &frame)
 
     switch (command) {
     case kReadId:
-        return rest == bytes({0x00}) ? QByteArrayList {answer(body + kRadio)}
-                                     : QByteArrayList {nak()};
+        return rest == bytes({0x00}) ? QByteArrayList {reply(body + kRadio)}
+                                     : QByteArrayList {refuse()};
     case kReadOperatingFrequency:
         if (!isSet)
-            return {answer(body + bcd(operatingFrequency()))};
+            return {reply(body + bcd(operatingFrequency()))};
         break;
     case kReadMode:
         if (!isSet)
-            return {answer(bytes({kReadMode, mode, filter}))};
+            return {reply(bytes({kReadMode, mode, filter}))};
         break;
     case kSetOperatingFrequency:
         if (rest.size() == kFrequencyBytes)
@@ -137,63 +152,75 @@ QByteArrayList RadioState::handle(const QByteArray &frame)
     case kSetMode:
         if (rest.size() == 1 || rest.size() == 2) {
             if (refusingSets)
-                return {nak()};
+                return {refuse()};
             mode = rest.at(0);
             filter = rest.size() == 2 ? rest.at(1) : filter;
-            return {ok()};
+            return {ack()};
         }
         break;
     case kSelectVfo:
         if (refusingSets)
-            return {nak()};
+            return {refuse()};
         if (rest == bytes({kVfoA}) || rest == bytes({kVfoB})) {
             selected = rest.at(0) == kVfoA ? Vfo::A : Vfo::B;
-            return {ok()};
+            return {ack()};
         }
         if (rest == bytes({kExchangeVfos})) {
             selected = other(selected);
-            return {ok()};
+            return {ack()};
         }
         break;
     case kSplit:
         if (!isSet)
-            return {answer(bytes({kSplit, split ? kOn : kOff}))};
+            return {reply(bytes({kSplit, split ? kOn : kOff}))};
         if (rest == bytes({kOff}) || rest == bytes({kOn})) {
             if (refusingSets)
-                return {nak()};
+                return {refuse()};
             split = rest.at(0) == kOn;
-            return {ok()};
+            return {ack()};
         }
         break;
     case kTransmitter:
         if (rest == bytes({kSubTransmitState}))
-            return {answer(body + (transmitting ? kOn : kOff))};
+            return {reply(body + (transmitting ? kOn : kOff))};
         if (rest == bytes({kSubTransmitState, kOff}) || rest == bytes({kSubTransmitState, kOn})) {
             if (refusingSets)
-                return {nak()};
+                return {refuse()};
             setTransmitting(rest.at(1) == kOn);
-            return {ok()};
+            return {ack()};
         }
         if (rest == bytes({kSubTransmitFrequency}))
-            return {answer(body + bcd(transmitFrequency()))};
+            return {reply(body + bcd(transmitFrequency()))};
         break;
     case kVfoFrequency:
         if (!rest.isEmpty() && (rest.at(0) == kVfoA || rest.at(0) == kVfoB)) {
             // 25 00 is the VFO the radio operates on, 25 01 the other one.
             const Vfo vfo = rest.at(0) == kVfoA ? operatingVfo() : other(operatingVfo());
             if (rest.size() == 1)
-                return {answer(body + bcd(frequency(vfo)))};
+                return {reply(body + bcd(frequency(vfo)))};
             if (rest.size() == 1 + kFrequencyBytes)
                 return set(vfo, rest.mid(1));
+        }
+        break;
+    case kSettings:
+        // 1A 05 01 31: CI-V Transceive, read or set (00 off, 01 on).
+        if (rest.startsWith(kTransceiveSetting) && rest.size() == kTransceiveSetting.size())
+            return {reply(body + (transceive ? kOn : kOff))};
+        if (rest.startsWith(kTransceiveSetting) && rest.size() == kTransceiveSetting.size() + 1
+            && (rest.back() == kOn || rest.back() == kOff)) {
+            if (refusingSets)
+                return {refuse()};
+            transceive = rest.back() == kOn;
+            return {ack()};
         }
         break;
     case kVfoMode:
         // Read only: one mode for both VFOs, the data mode off.
         if (rest == bytes({kVfoA}) || rest == bytes({kVfoB}))
-            return {answer(body + bytes({mode, kDataOff, filter}))};
+            return {reply(body + bytes({mode, kDataOff, filter}))};
         break;
     default:
         break;
     }
-    return {nak()};
+    return {refuse()};
 }

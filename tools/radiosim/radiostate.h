@@ -20,6 +20,14 @@
 // - A/B and a band change send the new operating frequency (00) and then the mode (01).
 // - A frequency outside the radio's coverage, or one with a digit that is not decimal, is
 //   refused with FA; so is every set while refusing is switched on (a busy or locked radio).
+// - CI-V Transceive (menu SET > Connectors > CI-V) is 1A 05 01 31, a boolean (Hamlib's IC-705
+//   backend, ic705_extcmds). Off, the radio sends no report of its own: the knob, A/B and band
+//   keys change the frequency silently.
+// - The radio answers at its CI-V address (A4 unless the operator changed it), and also takes
+//   requests sent to the broadcast address 00. Its identity answer carries its model byte, A4
+//   for the IC-705, whatever its address (Hamlib's rig_probe reads the model from the data and
+//   the address from the frame). Answering requests to 00 is ICOM's broadcast convention, not
+//   verified on an IC-705.
 class RadioState
 {
 public:
@@ -41,6 +49,9 @@ public:
     void setRefusingSets(bool on) { refusingSets = on; }
     // Whether keying and unkeying send the newly operated frequency (unverified on the IC-705).
     void setAnnouncingPtt(bool on) { announcingPtt = on; }
+    void setTransceive(bool on) { transceive = on; }
+    // The CI-V address the radio answers at and sends from.
+    void setAddress(char civAddress) { address = civAddress; }
 
     int frequency(Vfo vfo) const { return vfo == Vfo::A ? vfoA : vfoB; }
     Vfo selectedVfo() const { return selected; }
@@ -63,6 +74,10 @@ private:
     static Vfo other(Vfo vfo) { return vfo == Vfo::A ? Vfo::B : Vfo::A; }
     void setFrequency(Vfo vfo, int hz) { (vfo == Vfo::A ? vfoA : vfoB) = hz; }
     QByteArrayList announceOperating(bool withMode) const;
+    QByteArray reply(const QByteArray &body) const;
+    QByteArray report(const QByteArray &body) const;
+    QByteArray ack() const { return reply(QByteArray(1, char(0xFB))); }
+    QByteArray refuse() const { return reply(QByteArray(1, char(0xFA))); }
     QByteArrayList set(Vfo vfo, const QByteArray &bcd);
 
     int vfoA;
@@ -72,6 +87,8 @@ private:
     bool transmitting = false;
     bool refusingSets = false;
     bool announcingPtt = false;
+    bool transceive = true;
+    char address = char(0xA4);
     char mode = 0x01; // USB
     char filter = 0x01; // FIL1
 };

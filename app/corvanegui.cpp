@@ -59,6 +59,7 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
     connect(controller, &Corvane::connectionRestored, this, &CorvaneGui::onConnectionRestored);
     connect(controller, &Corvane::radioBusy, this, &CorvaneGui::onRadioBusy);
     connect(controller, &Corvane::knobNotReported, this, &CorvaneGui::onKnobNotReported);
+    connect(controller, &Corvane::radioAtOtherAddress, this, &CorvaneGui::onRadioAtOtherAddress);
     connect(form->nominalRxFrequency, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             [this] { nominalRxEdited = nominalRxEdited || !showingNominals; });
     connect(form->nominalTxFrequency, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
@@ -305,6 +306,11 @@ void CorvaneGui::onConnectionRestored(QString portName)
     form->syncButton->setEnabled(true);
     form->readNominalButton->setEnabled(true);
     showStatus(tr("Communication established on %1.").arg(portName), statusMessageTimeout);
+}
+
+void CorvaneGui::onRadioAtOtherAddress(QString portName, int address)
+{
+    showStatus(Corvane::otherAddressMessage(portName, address, controller->radioAddress()), 0);
 }
 
 void CorvaneGui::onRadioBusy(QString portName)

@@ -55,6 +55,7 @@ private slots:
     void onKnobNotReported();
     void onConnectionRestored(QString portName);
     void onRadioBusy(QString portName);
+    void onRadioAtOtherAddress(QString portName, int address);
 
 private:
     // Shows the actual frequencies now if the displays have rested for a repaint interval,

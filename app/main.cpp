@@ -33,6 +33,11 @@ int main(int argc, char **argv)
             QStringLiteral("Use the radio on serial port <name> only, whatever its USB ids."),
             QStringLiteral("name"));
     parser.addOption(portOption);
+    const QCommandLineOption civAddressOption(
+            QStringLiteral("civ-address"),
+            QStringLiteral("The radio's CI-V address in hex, when it is not the IC-705's A4."),
+            QStringLiteral("hex"));
+    parser.addOption(civAddressOption);
     const QCommandLineOption rigctldOption(
             QStringLiteral("rigctld"),
             QStringLiteral("Serve Hamlib's network rig protocol (rigctld's) on TCP port <port>, "
@@ -48,6 +53,18 @@ int main(int argc, char **argv)
     parser.process(app);
 
     // Checked before anything opens: a mistyped option must not leave the server off unnoticed.
+    quint8 civAddress = CivCodec::kIc705Address;
+    if (parser.isSet(civAddressOption)) {
+        bool ok = false;
+        const uint address = parser.value(civAddressOption).toUInt(&ok, 16);
+        // 00 is everybody, E0 is Corvane's own; past DF are controllers' addresses.
+        if (!ok || address == 0 || address >= CivCodec::kControllerAddress) {
+            std::fprintf(stderr, "corvane: --civ-address needs a radio's CI-V address in hex, "
+                                 "01 to DF, such as A4.\n");
+            return 2;
+        }
+        civAddress = quint8(address);
+    }
     quint16 rigctldPort = 0;
     QHostAddress rigctldHost(QHostAddress::LocalHost);
     if (parser.isSet(rigctldOption)) {
@@ -75,7 +92,8 @@ int main(int argc, char **argv)
     IC705Serial link;
     if (parser.isSet(portOption))
         link.useOnlyPort(parser.value(portOption));
-    Corvane controller(&link);
+    link.useRadioAddress(civAddress);
+    Corvane controller(&link, civAddress);
     CorvaneGui window(&controller);
     if (rigctldPort != 0)
         window.startRigServer(rigctldHost, rigctldPort);

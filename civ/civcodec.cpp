@@ -143,8 +143,9 @@ CivCodec::CivCodec(quint8 radio, quint8 controller)
     , m_readTransmitStateRequest(request(readTransmitStateCommand(), {}))
     , m_readSplitRequest(request(splitCommand(), {}))
     , m_nakReply(reply(QByteArray(1, kNakCode), {}))
-    // The IC-705 answers the identity request with its own address as the only data byte.
-    , m_idReply(reply(readIdCommand(), m_radioAddress))
+    // The IC-705 answers the identity request with its model byte, A4 (the address it leaves
+    // the factory with), whatever its address now: Hamlib's probe reads the model from it.
+    , m_idReply(reply(readIdCommand(), QByteArray(1, char(kIc705Address))))
 { }
 
 // Every frame is assembled here: FE FE <to> <from> <command> [data] FD.
@@ -223,6 +224,18 @@ CivCodec::Message CivCodec::decode(const QByteArray &frame) const
             return {Kind::TransceiveSetting, setting == kOn ? 1 : 0};
     }
     return {Kind::Unknown, -1};
+}
+
+QByteArray CivCodec::identityRequestToEverybody() const
+{
+    return frame(kBroadcastAddress, m_controllerAddress.at(0), readIdCommand(), {});
+}
+
+bool CivCodec::isUnsolicited(const QByteArray &frame) const
+{
+    return frame.size() > m_frameOverhead && frame.startsWith(preamble())
+            && frame.endsWith(endMarker()) && frame.at(kAddressOffset) == kBroadcastAddress
+            && frame.at(kAddressOffset + 1) == m_radioAddress.at(0);
 }
 
 int CivCodec::identityAnswerFrom(const QByteArray &frame)

@@ -61,6 +61,11 @@ public:
     // The CI-V address of the radio that sent this identity answer (FE FE E0 xx 19 00 id FD),
     // whatever address it is at; -1 when the frame is no such answer.
     static int identityAnswerFrom(const QByteArray &frame);
+    // The identity request to every radio on the bus (FE FE 00 E0 19 00 FD): a radio at another
+    // CI-V address than this codec's answers it from its own.
+    QByteArray identityRequestToEverybody() const;
+    // Whether the frame is the radio's own report to everybody (FE FE 00 <radio> ...).
+    bool isUnsolicited(const QByteArray &frame) const;
 
     // Frames addressed radio <- controller, and the other way round.
     QByteArray request(const QByteArray &command, const QByteArray &data) const;

@@ -15,6 +15,8 @@ IC705Serial::IC705Serial(PortLister listPorts)
 {
     connect(&discovery, &TransceiverDiscovery::found, this, &IC705Serial::onFound);
     connect(&discovery, &TransceiverDiscovery::searchFailed, this, &IC705Serial::onSearchFailed);
+    connect(&discovery, &TransceiverDiscovery::radioAtOtherAddress, this,
+            &IICOMcomm::radioAtOtherAddress);
 }
 
 IC705Serial::~IC705Serial()

@@ -32,6 +32,8 @@ public:
     // Probe only `portName`, whatever its USB ids (a network or Bluetooth serial port has
     // none); the identity exchange still decides. Call before init().
     void useOnlyPort(const QString &portName) { discovery.useOnlyPort(portName); }
+    // The radio's CI-V address, when not the IC-705's A4. Call before init().
+    void useRadioAddress(quint8 address) { discovery.useRadioAddress(address); }
 
     void init() override;
     void write(const QByteArray &message) override;

@@ -16,10 +16,6 @@
 Q_LOGGING_CATEGORY(lcDiscovery, "corvane.discovery")
 
 namespace {
-constexpr quint8 kRadioAddress = 0xA4;
-constexpr quint8 kControllerAddress = 0xE0;
-constexpr char kBroadcastAddress = 0x00;
-constexpr int kDestinationOffset = 2;
 constexpr quint16 kIcomVendorId = 0x0C26;
 constexpr quint16 kIc705ProductId = 0x0036;
 constexpr int kBaudRate = 115200;
@@ -34,7 +30,7 @@ TransceiverDiscovery::TransceiverDiscovery(PortLister listPorts, QObject *parent
     : QObject(parent)
     , listPorts(listPorts ? listPorts : PortLister(systemPorts))
     , systemLister(!listPorts)
-    , codec(kRadioAddress, kControllerAddress)
+    , codec(CivCodec::kIc705Address)
     , watcher([this] { return watchedNames(); })
 {
     probeTimer.setSingleShot(true);
@@ -69,6 +65,11 @@ QList<TransceiverDiscovery::PortCandidate> TransceiverDiscovery::systemPorts()
 void TransceiverDiscovery::useOnlyPort(const QString &portName)
 {
     onlyPort = portName;
+}
+
+void TransceiverDiscovery::useRadioAddress(quint8 address)
+{
+    codec = CivCodec(address);
 }
 
 // What the search watches: the one port named (whether it exists, and where a link to it
@@ -138,6 +139,7 @@ void TransceiverDiscovery::walk(const QList<PortCandidate> &ports, bool candidat
 {
     searching = true;
     busyPort.clear();
+    elsewhere = {};
     candidateSeen = false;
     retryPorts.clear();
     walkingCandidatesOnly = candidatesOnly;
@@ -190,11 +192,9 @@ void TransceiverDiscovery::probeNext()
         splitter = FrameSplitter();
         ++probeGeneration;
         judging = false;
+        askingEverybody = false;
         connect(probe.get(), &QSerialPort::readyRead, this, &TransceiverDiscovery::onProbeData);
-        const QByteArray request = codec.readIdRequest();
-        qCDebug(lcCiv) << "Request:" << request.size() << "Bytes" << request;
-        probe->write(request);
-        probeTimer.start();
+        ask(codec.readIdRequest());
         return;
     }
 
@@ -207,6 +207,8 @@ void TransceiverDiscovery::probeNext()
     }
     if (candidateSeen)
         retry.start();
+    if (elsewhere.address >= 0)
+        emit radioAtOtherAddress(elsewhere.port, elsewhere.address);
     emit searchFailed(busyPort);
 }
 
@@ -226,6 +228,13 @@ void TransceiverDiscovery::onProbeData()
     }
 }
 
+void TransceiverDiscovery::ask(const QByteArray &request)
+{
+    qCDebug(lcCiv) << "Request:" << request.size() << "Bytes" << request;
+    probe->write(request);
+    probeTimer.start();
+}
+
 void TransceiverDiscovery::finishProbe()
 {
     if (!probe)
@@ -234,6 +243,15 @@ void TransceiverDiscovery::finishProbe()
     probeTimer.stop();
     response += probe->readAll();
     qCDebug(lcCiv) << "Response:" << response.size() << "Bytes" << response;
+    if (!askingEverybody && response.isEmpty()) {
+        // Nothing at all: perhaps a radio whose CI-V address the operator changed, which does
+        // not hear requests to ours. Asked of everybody, it answers from its own.
+        askingEverybody = true;
+        ask(codec.identityRequestToEverybody());
+        return;
+    }
+    if (askingEverybody)
+        noteRadioElsewhere();
     probe->close();
     probe.reset();
     if (!answerIsTheRadio()) {
@@ -243,6 +261,20 @@ void TransceiverDiscovery::finishProbe()
     qCDebug(lcDiscovery) << "Found transceiver on" << probeName;
     stop();
     emit found(probeName);
+}
+
+void TransceiverDiscovery::noteRadioElsewhere()
+{
+    for (const QByteArray &frame : qAsConst(responseFrames)) {
+        const int address = CivCodec::identityAnswerFrom(frame);
+        if (address >= 0 && address != codec.radioAddress()) {
+            qCDebug(lcDiscovery).noquote()
+                    << "A radio answered at CI-V address" << QString::number(address, 16)
+                    << "on" << probeName;
+            elsewhere = {probeName, address};
+            return;
+        }
+    }
 }
 
 // The radio must answer the identity request with its identity reply. Other whole frames may
@@ -255,16 +287,8 @@ bool TransceiverDiscovery::answerIsTheRadio() const
     if (responseFrames.count(expected) != 1 || responseFrames.join() != response)
         return false;
     for (const QByteArray &frame : responseFrames) {
-        if (frame != expected && frame != codec.readIdRequest() && !isUnsolicitedReport(frame))
+        if (frame != expected && frame != codec.readIdRequest() && !codec.isUnsolicited(frame))
             return false;
     }
     return true;
-}
-
-// FE FE 00 A4 ...: a frame the radio sends to everybody on its own.
-bool TransceiverDiscovery::isUnsolicitedReport(const QByteArray &frame)
-{
-    return frame.size() > kDestinationOffset + 2
-            && frame.at(kDestinationOffset) == kBroadcastAddress
-            && frame.at(kDestinationOffset + 1) == char(kRadioAddress);
 }

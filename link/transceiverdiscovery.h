@@ -44,6 +44,8 @@ public:
 
     // Probe only `portName`, whatever its USB ids; the identity exchange still decides.
     void useOnlyPort(const QString &portName);
+    // The radio's CI-V address, when the operator changed it from the IC-705's A4.
+    void useRadioAddress(quint8 address);
 
     // Looks now, and again as described above, until the radio is found or stop() is called.
     void start();
@@ -54,6 +56,9 @@ signals:
     // A search ended without the radio. `busyPort` names a port that would have been probed
     // but is held by another program; empty when there was none.
     void searchFailed(QString busyPort);
+    // In the search that just failed, a radio that does not answer at our CI-V address answered
+    // a request to everybody from `address`, on `portName`.
+    void radioAtOtherAddress(QString portName, int address);
 
 private:
     void search();
@@ -63,7 +68,8 @@ private:
     void onProbeData();
     void finishProbe();
     bool answerIsTheRadio() const;
-    static bool isUnsolicitedReport(const QByteArray &frame);
+    void ask(const QByteArray &request);
+    void noteRadioElsewhere();
     QStringList watchedNames() const;
 
     PortLister listPorts;
@@ -89,6 +95,12 @@ private:
     QTimer probeTimer;
     quint64 probeGeneration = 0; // which probe a queued judgement is for
     bool judging = false; // the answer is whole and waits to be judged
+    bool askingEverybody = false; // the request to our address went unanswered
+    struct Elsewhere
+    {
+        QString port;
+        int address = -1;
+    } elsewhere; // a radio at another address, seen in this search
 
     DeviceWatcher watcher;
     QTimer retry;

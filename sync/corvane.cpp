@@ -34,8 +34,9 @@ Corvane::Release releaseFor(TrackingRule::Refusal refusal)
 }
 } // namespace
 
-Corvane::Corvane(IICOMcomm *link, QObject *parent)
+Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     : QObject(parent)
+    , codec(radioAddress)
     , link(link)
     , exchange(link, codec)
     , requests(std::make_unique<ClientRequests>(*this))
@@ -60,6 +61,7 @@ void Corvane::init()
 {
     connect(link, &IICOMcomm::initComplete, this, &Corvane::onInitComplete);
     connect(link, &IICOMcomm::portBusy, this, &Corvane::onPortBusy);
+    connect(link, &IICOMcomm::radioAtOtherAddress, this, &Corvane::onRadioElsewhere);
     connect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
     link->init();
 }
@@ -74,6 +76,11 @@ void Corvane::onInitComplete(bool success)
         onLinkUp();
     });
     // The start's outcome is worded here, as it always was; everything later the window words.
+    if (!success && elsewhereAddress >= 0) {
+        emit initDone(false, otherAddressMessage(elsewherePort, elsewhereAddress,
+                                                 codec.radioAddress()));
+        return;
+    }
     if (!success) {
         emit initDone(false,
                       busyPort.isEmpty()
@@ -89,6 +96,26 @@ void Corvane::onInitComplete(bool success)
     onLinkUp();
 }
 
+void Corvane::onRadioElsewhere(const QString &portName, int address)
+{
+    if (portName == elsewherePort && address == elsewhereAddress)
+        return;
+    elsewherePort = portName;
+    elsewhereAddress = address;
+    if (startReported)
+        emit radioAtOtherAddress(portName, address);
+}
+
+QString Corvane::otherAddressMessage(const QString &portName, int address, int ours)
+{
+    const QString hex = QString::number(address, 16).toUpper();
+    return QCoreApplication::translate("CorvaneGui",
+                                       "Error: an IC-705 answered at CI-V address %1 on %2. Start "
+                                       "Corvane with --civ-address %1, or set the radio's CI-V "
+                                       "Address to %3h.")
+            .arg(hex, portName, QString::number(ours, 16).toUpper());
+}
+
 void Corvane::onPortBusy(const QString &portName)
 {
     busyPort = portName;
@@ -102,6 +129,8 @@ void Corvane::onPortBusy(const QString &portName)
 void Corvane::onLinkUp()
 {
     busyPort.clear();
+    elsewherePort.clear();
+    elsewhereAddress = -1;
     exchange.clear();
     state = State::Idle;
     report.reset();

@@ -69,8 +69,10 @@ public:
         std::chrono::milliseconds knobPoll {66};
     };
 
-    // Drives `link`, which it does not own; the link must outlive it.
-    explicit Corvane(IICOMcomm *link, QObject *parent = nullptr);
+    // Drives `link`, which it does not own; the link must outlive it. `radioAddress` is the
+    // radio's CI-V address.
+    explicit Corvane(IICOMcomm *link, quint8 radioAddress = CivCodec::kIc705Address,
+                     QObject *parent = nullptr);
     ~Corvane() override;
 
     void setTiming(const Timing &timing);
@@ -110,6 +112,10 @@ public:
     // transmits and bit 1 while split is on. Answered by the check under way, if there is one.
     int requestState();
 
+    // What the status bar says of a radio found at another CI-V address than `ours`.
+    static QString otherAddressMessage(const QString &portName, int address, int ours);
+
+    quint8 radioAddress() const { return codec.radioAddress(); }
     bool tracking() const { return syncActive; }
     bool radioUp() const { return state != State::Offline; }
     // False once the radio said its CI-V Transceive is off: the knob is then read, not heard.
@@ -129,6 +135,8 @@ signals:
     void connectionRestored(QString portName);
     // The radio's port is held by another program.
     void radioBusy(QString portName);
+    // No radio answers at our CI-V address, but one answered from `address` on `portName`.
+    void radioAtOtherAddress(QString portName, int address);
     // Tracking stopped, or would not start; `hz` is the frequency the reason concerns (the
     // downlink reported, or the uplink the rule gave), or -1.
     void syncReleased(Corvane::Release why, qint64 hz);
@@ -152,6 +160,7 @@ private:
     void onLinkUp();
     void onConnectionLost();
     void onPortBusy(const QString &portName);
+    void onRadioElsewhere(const QString &portName, int address);
     void onReport(int hz);
     void onKeyUpWatch();
     void onKnobPoll();
@@ -199,6 +208,8 @@ private:
 
     bool startReported = false; // initDone has been emitted
     QString busyPort; // the radio's port another program holds, as the link last said
+    QString elsewherePort; // where a radio answered at another CI-V address, and which
+    int elsewhereAddress = -1;
     std::unique_ptr<ClientRequests> requests;
     QTimer keyUpTimer;
     QTimer knobPollTimer;

@@ -34,4 +34,7 @@ signals:
     void connectionRestored();
     // The radio's port is held by another program, which keeps the link from coming up.
     void portBusy(QString portName);
+    // No IC-705 answers at the CI-V address Corvane speaks to, but a radio answered from
+    // `address` on `portName`: the operator changed the radio's address.
+    void radioAtOtherAddress(QString portName, int address);
 };

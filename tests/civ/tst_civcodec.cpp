@@ -236,6 +236,10 @@ void TestCivCodec::otherAddressesBuildOtherFrames()
     QCOMPARE(other.frameOverhead(), 5);
     QCOMPARE(other.frequencyReply(hex("fefee194030000804501fd")), 145800000);
     QCOMPARE(other.frequencyReply(hex("fefee0a4030000804501fd")), -1);
+    // An IC-705 moved to 94 still names its model, A4, in its identity answer.
+    QCOMPARE(CivCodec(0x94).idReply().toHex(' '), hex("fefee0941900a4fd").toHex(' '));
+    QCOMPARE(CivCodec(0x94).identityRequestToEverybody().toHex(' '),
+             hex("fefe00e01900fd").toHex(' '));
 }
 
 Q_DECLARE_METATYPE(CivCodec::Command)

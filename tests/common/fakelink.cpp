@@ -18,6 +18,8 @@ void FakeLink::init()
     ++initCalls;
     if (!busyAtInit.isEmpty())
         emit portBusy(busyAtInit);
+    if (elsewhereAtInit >= 0)
+        emit radioAtOtherAddress(QStringLiteral("/dev/ttyACM0"), elsewhereAtInit);
     if (initSucceeds)
         portName = port;
     emit initComplete(initSucceeds);

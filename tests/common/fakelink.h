@@ -32,6 +32,10 @@ public:
     void loseConnection() { emit connectionLost(); }
     void restoreConnection() { emit connectionRestored(); }
     void reportBusy(const QString &name) { emit portBusy(name); }
+    void reportRadioElsewhere(const QString &name, int address)
+    {
+        emit radioAtOtherAddress(name, address);
+    }
     // Frames written as one hex string each, for readable comparisons.
     QStringList writtenHex() const;
     // Runs the event loop until what was posted (answers, queued steps) has been delivered.
@@ -49,6 +53,7 @@ public:
     int downlinkHz = -1; // -1: 03 and 05 go unanswered
     int uplinkHz = -1; // -1: 1C 03 and 25 01 go unanswered
     QString busyAtInit; // a failed init first reports this port as held by another program
+    int elsewhereAtInit = -1; // a failed init first reports a radio at this address on ttyACM0
     // Sees every frame as it is written, before the radio answers it.
     std::function<void(const QByteArray &)> writeObserver;
 

@@ -99,6 +99,7 @@ private slots:
     void writesDroppedUntilUp();
     void hangUpIsReportedOnce();
     void discoveryLogFollowsLoggingRules();
+    void radioAtAnotherAddressIsNamed();
 };
 
 void TestIC705Serial::discovery_data()
@@ -190,13 +191,19 @@ void TestIC705Serial::discovery()
     else
         QVERIFY(foundLines.isEmpty());
     // One identity request and one response logged per port probed, and none for the others.
+    // A port that answers nothing at all is asked once more, of everybody.
     const QString request
             = QStringLiteral("Request: 7 Bytes \"\\xFE\\xFE\\xA4\\xE0\\x19\\x00\\xFD\"");
+    const QString toEverybody
+            = QStringLiteral("Request: 7 Bytes \"\\xFE\\xFE\\x00\\xE0\\x19\\x00\\xFD\"");
     QStringList requests;
-    for (int i = 0; i < probed.size(); ++i)
+    for (const int i : qAsConst(probed)) {
         requests.append(request);
+        if (ports.at(i).radio == Radio::Silent)
+            requests.append(toEverybody);
+    }
     QCOMPARE(log.debug().filter(QStringLiteral("Request:")), requests);
-    QCOMPARE(log.debug().filter(QStringLiteral("Response:")).size(), probed.size());
+    QCOMPARE(log.debug().filter(QStringLiteral("Response:")).size(), requests.size());
     const int unopenable = std::count_if(ports.cbegin(), ports.cend(),
                                          [](const Port &port) { return !port.openable; });
     QCOMPARE(log.warnings().size(), unopenable);
@@ -228,7 +235,9 @@ void TestIC705Serial::probesOneAtATime()
     MessageCapture log;
     QVERIFY(startLink(link));
     QCOMPARE(link.portName, second.portName());
-    QCOMPARE(silent.received().size(), 1);
+    QCOMPARE(silent.received(),
+             (QByteArrayList {QByteArray::fromHex("fefea4e01900fd"),
+                              QByteArray::fromHex("fefe00e01900fd")}));
     QVERIFY(firstClosedWhenSecondProbed);
     QVERIFY(log.debug().contains(QStringLiteral("Response: 0 Bytes \"\"")));
     QVERIFY(log.debug().contains(
@@ -304,7 +313,9 @@ void TestIC705Serial::writesDroppedUntilUp()
     QVERIFY(startLink(link)); // the radio stays silent: not found
     link.write(codec.readTxFrequencyRequest());
     QTest::qWait(100);
-    QCOMPARE(radio.received(), QByteArrayList {codec.readIdRequest()});
+    QCOMPARE(radio.received(),
+             (QByteArrayList {QByteArray::fromHex("fefea4e01900fd"),
+                              QByteArray::fromHex("fefe00e01900fd")}));
     QVERIFY(link.portName.isEmpty());
 }
 
@@ -346,6 +357,34 @@ void TestIC705Serial::discoveryLogFollowsLoggingRules()
     QCOMPARE(log.debug().size(), 2);
     QVERIFY(log.debug().at(0).startsWith(QStringLiteral("Request: 7 Bytes")));
     QVERIFY(log.debug().at(1).startsWith(QStringLiteral("Response: 8 Bytes")));
+}
+
+// A radio whose CI-V address the operator changed hears no request to A4; asked of everybody,
+// it answers from its own address. It is named, not driven, until Corvane is told the address.
+void TestIC705Serial::radioAtAnotherAddressIsNamed()
+{
+    PseudoTerminal pty;
+    ScriptedRadio radio(pty, [](const QByteArray &frame) -> QByteArrayList {
+        if (frame == QByteArray::fromHex("fefe94e01900fd")
+            || frame == QByteArray::fromHex("fefe00e01900fd"))
+            return {QByteArray::fromHex("fefee0941900a4fd")};
+        return {};
+    });
+    const QList<IC705Serial::PortCandidate> ports {{pty.portName(), kIcom, kIc705}};
+    MessageCapture log;
+    {
+        IC705Serial link([ports] { return ports; });
+        QSignalSpy elsewhere(&link, &IC705Serial::radioAtOtherAddress);
+        QVERIFY(startLink(link));
+        QVERIFY(link.portName.isEmpty());
+        QCOMPARE(elsewhere.count(), 1);
+        QCOMPARE(elsewhere.at(0).at(0).toString(), pty.portName());
+        QCOMPARE(elsewhere.at(0).at(1).toInt(), 0x94);
+    }
+    IC705Serial link([ports] { return ports; });
+    link.useRadioAddress(0x94);
+    QVERIFY(startLink(link));
+    QCOMPARE(link.portName, pty.portName());
 }
 
 QTEST_GUILESS_MAIN(TestIC705Serial)

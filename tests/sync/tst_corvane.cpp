@@ -173,6 +173,7 @@ private slots:
     void lostConnectionStopsTracking();
     void comesBackWithNominalsKept();
     void heldPortIsNamed();
+    void radioAtAnotherAddressIsNamed();
     void trafficLogFollowsLoggingRules();
     void requestsGoThroughTheStateCheck_data();
     void requestsGoThroughTheStateCheck();
@@ -652,6 +653,22 @@ void TestCorvane::heldPortIsNamed()
     f.link.reportBusy(QStringLiteral("/dev/ttyACM1"));
     QCOMPARE(busy.count(), 1);
     QCOMPARE(busy.at(0).at(0).toString(), QStringLiteral("/dev/ttyACM1"));
+}
+
+void TestCorvane::radioAtAnotherAddressIsNamed()
+{
+    Fixture f(false);
+    QSignalSpy elsewhere(&f.controller, &Corvane::radioAtOtherAddress);
+    f.link.elsewhereAtInit = 0x94;
+    f.controller.init();
+    QCOMPARE(f.initMessage,
+             QStringLiteral("Error: an IC-705 answered at CI-V address 94 on /dev/ttyACM0. Start "
+                            "Corvane with --civ-address 94, or set the radio's CI-V Address to "
+                            "A4h."));
+    f.link.reportRadioElsewhere(QStringLiteral("/dev/ttyACM0"), 0x94); // said once
+    f.link.reportRadioElsewhere(QStringLiteral("/dev/ttyACM1"), 0x70);
+    QCOMPARE(elsewhere.count(), 1);
+    QCOMPARE(elsewhere.at(0).at(1).toInt(), 0x70);
 }
 
 void TestCorvane::trafficLogFollowsLoggingRules()

@@ -79,7 +79,10 @@ void TestStack::radioNotAnsweringLeavesWindowPassive()
     QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("readNominalButton"))->isEnabled());
     pty.write(QByteArray::fromHex("fefe00a4000000013504fd"));
     QTest::qWait(100);
-    QCOMPARE(radio.received().size(), 1);
+    // Asked who it is at A4 and, getting nothing, of everybody; then nothing more.
+    QCOMPARE(radio.received(),
+             (QByteArrayList {QByteArray::fromHex("fefea4e01900fd"),
+                              QByteArray::fromHex("fefe00e01900fd")}));
 }
 
 QTEST_MAIN(TestStack)

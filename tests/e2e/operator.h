@@ -29,13 +29,13 @@ inline QByteArray setUplink(int hz)
 // them, on one named port or on the ports a lister gives, as an operator sees and works it.
 struct Operator
 {
-    explicit Operator(const QString &port)
-        : Operator(onlyPort(port))
+    explicit Operator(const QString &port, quint8 civAddress = 0xA4)
+        : Operator(onlyPort(port, civAddress), civAddress)
     { }
     // Takes `link`.
-    explicit Operator(IC705Serial *link)
+    explicit Operator(IC705Serial *link, quint8 civAddress = 0xA4)
         : link(link)
-        , controller(std::make_unique<Corvane>(link))
+        , controller(std::make_unique<Corvane>(link, civAddress))
         , window(std::make_unique<CorvaneGui>(controller.get()))
     {
         controller->init();
@@ -45,10 +45,11 @@ struct Operator
         if (find<QPushButton>("syncButton")->isEnabled())
             QTRY_VERIFY(spin("nominalTxFrequency") > 0);
     }
-    static IC705Serial *onlyPort(const QString &port)
+    static IC705Serial *onlyPort(const QString &port, quint8 civAddress = 0xA4)
     {
         auto *link = new IC705Serial;
         link->useOnlyPort(port);
+        link->useRadioAddress(civAddress);
         return link;
     }
     void pressSync()

@@ -10,6 +10,7 @@
 //   split on|off           ptt on|off              refuse on|off (answer every set with FA)
 //   pass on|off            start the pass again, or stop it
 //   transceive on|off      the CI-V Transceive menu setting
+//   delay MS               answer this long after each request from now on
 
 #include "radiosimulator.h"
 

@@ -237,7 +237,7 @@ bool RadioSimulator::command(const QString &line)
 }
 
 // tune HZ | step HZ | spin STEP_HZ COUNT RATE | swap | band HZ | split on|off | ptt on|off
-// | refuse on|off | transceive on|off | pass on|off
+// | refuse on|off | transceive on|off | delay MS | pass on|off
 bool RadioSimulator::runOne(const QStringList &words)
 {
     const QString &verb = words.at(0);
@@ -275,6 +275,8 @@ bool RadioSimulator::runOne(const QStringList &words)
         radio.setRefusingSets(on);
     else if (verb == QLatin1String("transceive") && onOff)
         radio.setTransceive(on);
+    else if (verb == QLatin1String("delay") && number && value >= 0 && words.size() == 2)
+        options.replyDelayMs = value;
     else if (verb == QLatin1String("pass") && onOff && passTimer) {
         if (on) {
             passClock.start();

@@ -114,6 +114,10 @@ void TestHostileInput::survives()
     QTRY_COMPARE(seen, QList<int> {kRx});
     seen.clear();
     controller.startSync();
+    // Sync puts the uplink in place first; a stray NAK that came while it was on its way would
+    // rightly be the radio refusing it.
+    QTRY_VERIFY(radio.received().contains(hex("fefea4e02501") + bcd(kTx) + hex("fd")));
+    QTest::qWait(50);
 
     const int fence = kRx - 12340;
     std::thread writer([&pty, stream, fence] {

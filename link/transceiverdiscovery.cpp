@@ -24,6 +24,27 @@ constexpr std::chrono::milliseconds kReadWait {1000};
 // just switched on starts answering CI-V: while there is such a candidate, look again now and
 // then. Opening a held port fails at once, and a probe is one short frame.
 constexpr std::chrono::milliseconds kRetry {2000};
+
+// Where the port lives: its device path (/dev/ttyACM0) when the serial port library lists it
+// under a short name, else the name as given (a path, or a name like COM3 that is no file).
+QString locationOf(const QString &portName)
+{
+    if (QFileInfo::exists(portName))
+        return portName;
+    const QSerialPortInfo info(portName);
+    return info.isNull() ? portName : info.systemLocation();
+}
+
+// A port the system refused to open, although we may use it, is held by another program. On
+// Unix that is a device file we may read and write; a port that is no file (Windows' COM3) is
+// opened exclusively, and a refusal there means another program has it.
+bool heldByAnother(const QString &portName, QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::PermissionError)
+        return false;
+    const QFileInfo file(locationOf(portName));
+    return !file.exists() || (file.isReadable() && file.isWritable());
+}
 } // namespace
 
 TransceiverDiscovery::TransceiverDiscovery(PortLister listPorts, QObject *parent)
@@ -78,7 +99,11 @@ QStringList TransceiverDiscovery::watchedNames() const
 {
     if (!onlyPort.isEmpty()) {
         const QFileInfo port(onlyPort);
-        return port.exists() ? QStringList {onlyPort, port.canonicalFilePath()} : QStringList {};
+        if (port.exists())
+            return {onlyPort, port.canonicalFilePath()};
+        // A name that is no file (COM3): whether the serial port library lists it, and where.
+        const QSerialPortInfo info(onlyPort);
+        return info.isNull() ? QStringList {} : QStringList {info.portName(), info.systemLocation()};
     }
     if (!systemLister) {
         QStringList names;
@@ -169,10 +194,7 @@ void TransceiverDiscovery::probeNext()
             if (!openFailures.contains(failure))
                 qCWarning(lcDiscovery) << probe->error() << probe->errorString();
             openFailuresNow.append(failure);
-            // Refused although we may read and write it: another program has it.
-            const QFileInfo file(probeName);
-            if (probe->error() == QSerialPort::PermissionError && file.isReadable()
-                && file.isWritable()) {
+            if (heldByAnother(probeName, probe->error())) {
                 candidateSeen = true;
                 retryPorts.append(port);
                 if (busyPort.isEmpty())

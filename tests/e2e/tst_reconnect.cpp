@@ -170,15 +170,15 @@ void TestReconnect::comesBackAfterTheRadioWasLost()
 
 // Another program reading the radio's port takes bytes meant for Corvane; its reads then find
 // nothing. The radio is still there: no "lost", and Corvane goes on once the other has gone.
+// The other opens the port first: once Corvane has it, the port is exclusive to all but root.
 void TestReconnect::anotherReaderIsNotALostRadio()
 {
     SimulatorProcess sim({"--no-pass"});
+    const int other = ::open(sim.portName().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY);
+    QVERIFY(other >= 0);
     Operator op(sim.portName());
     QCOMPARE(op.status(), established(sim.portName()));
 
-    const int other = ::open(sim.portName().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY);
-    if (other < 0)
-        QSKIP("the port is held exclusively here (not root): no other reader can open it");
     std::atomic<bool> reading {true};
     std::thread reader([other, &reading] {
         char buffer[64];

@@ -5,8 +5,6 @@
 #include "corvanelogging.h"
 #include "iicomcomm.h"
 
-#include <QCoreApplication>
-
 #include <utility>
 
 namespace {
@@ -40,7 +38,14 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     , link(link)
     , exchange(link, codec)
     , requests(std::make_unique<ClientRequests>(*this))
+    , status(link, radioAddress)
 {
+    connect(&status, &LinkStatus::initDone, this, &Corvane::initDone);
+    connect(&status, &LinkStatus::up, this, &Corvane::onLinkUp);
+    connect(&status, &LinkStatus::restored, this, &Corvane::connectionRestored);
+    connect(&status, &LinkStatus::lost, this, &Corvane::onConnectionLost);
+    connect(&status, &LinkStatus::busy, this, &Corvane::radioBusy);
+    connect(&status, &LinkStatus::radioAtOtherAddress, this, &Corvane::radioAtOtherAddress);
     connect(&exchange, &CivExchange::reported, this, &Corvane::onReport);
     keyUpTimer.setSingleShot(true);
     connect(&keyUpTimer, &QTimer::timeout, this, &Corvane::onKeyUpWatch);
@@ -59,78 +64,13 @@ void Corvane::setTiming(const Timing &timing)
 
 void Corvane::init()
 {
-    connect(link, &IICOMcomm::initComplete, this, &Corvane::onInitComplete);
-    connect(link, &IICOMcomm::portBusy, this, &Corvane::onPortBusy);
-    connect(link, &IICOMcomm::radioAtOtherAddress, this, &Corvane::onRadioElsewhere);
-    connect(link, &IICOMcomm::connectionLost, this, &Corvane::onConnectionLost);
-    link->init();
-}
-
-void Corvane::onInitComplete(bool success)
-{
-    disconnect(link, &IICOMcomm::initComplete, this, &Corvane::onInitComplete);
-    startReported = true;
-    // Whether or not the radio is there now, the link keeps looking and says when it is.
-    connect(link, &IICOMcomm::connectionRestored, this, [this] {
-        emit connectionRestored(link->portName);
-        onLinkUp();
-    });
-    // The start's outcome is worded here, as it always was; everything later the window words.
-    if (!success && elsewhereAddress >= 0) {
-        emit initDone(false, otherAddressMessage(elsewherePort, elsewhereAddress,
-                                                 codec.radioAddress()));
-        return;
-    }
-    if (!success) {
-        emit initDone(false,
-                      busyPort.isEmpty()
-                              ? QCoreApplication::translate("CorvaneGui", "Error: IC705 not found!")
-                              : QCoreApplication::translate(
-                                        "CorvaneGui", "Error: %1 is in use by another program.")
-                                        .arg(busyPort));
-        return;
-    }
-    emit initDone(true,
-                  QCoreApplication::translate("CorvaneGui", "Communication established on %1.")
-                          .arg(link->portName));
-    onLinkUp();
-}
-
-void Corvane::onRadioElsewhere(const QString &portName, int address)
-{
-    if (portName == elsewherePort && address == elsewhereAddress)
-        return;
-    elsewherePort = portName;
-    elsewhereAddress = address;
-    if (startReported)
-        emit radioAtOtherAddress(portName, address);
-}
-
-QString Corvane::otherAddressMessage(const QString &portName, int address, int ours)
-{
-    const QString hex = QString::number(address, 16).toUpper();
-    return QCoreApplication::translate("CorvaneGui",
-                                       "Error: an IC-705 answered at CI-V address %1 on %2. Start "
-                                       "Corvane with --civ-address %1, or set the radio's CI-V "
-                                       "Address to %3h.")
-            .arg(hex, portName, QString::number(ours, 16).toUpper());
-}
-
-void Corvane::onPortBusy(const QString &portName)
-{
-    busyPort = portName;
-    // Before the start's outcome, its own message says it; afterwards this is news.
-    if (startReported)
-        emit radioBusy(portName);
+    status.init();
 }
 
 // Read the radio as at start-up: the downlink, checked, then the uplink, then whether it reports
 // its knob. The nominal pair stays what it is; so does Sync, which the operator presses again.
 void Corvane::onLinkUp()
 {
-    busyPort.clear();
-    elsewherePort.clear();
-    elsewhereAddress = -1;
     exchange.clear();
     state = State::Idle;
     report.reset();

@@ -3,6 +3,7 @@
 
 #include "civcodec.h"
 #include "civexchange.h"
+#include "linkstatus.h"
 #include "trackingrule.h"
 
 #include <QList>
@@ -113,7 +114,10 @@ public:
     int requestState();
 
     // What the status bar says of a radio found at another CI-V address than `ours`.
-    static QString otherAddressMessage(const QString &portName, int address, int ours);
+    static QString otherAddressMessage(const QString &portName, int address, int ours)
+    {
+        return LinkStatus::otherAddressMessage(portName, address, ours);
+    }
 
     quint8 radioAddress() const { return codec.radioAddress(); }
     bool tracking() const { return syncActive; }
@@ -156,11 +160,8 @@ private:
     };
     using Outcome = CivExchange::Outcome;
 
-    void onInitComplete(bool success);
     void onLinkUp();
     void onConnectionLost();
-    void onPortBusy(const QString &portName);
-    void onRadioElsewhere(const QString &portName, int address);
     void onReport(int hz);
     void onKeyUpWatch();
     void onKnobPoll();
@@ -206,11 +207,8 @@ private:
     int m_nominalRxFrequency = -1; // -1: not known yet
     int m_nominalTxFrequency = -1;
 
-    bool startReported = false; // initDone has been emitted
-    QString busyPort; // the radio's port another program holds, as the link last said
-    QString elsewherePort; // where a radio answered at another CI-V address, and which
-    int elsewhereAddress = -1;
     std::unique_ptr<ClientRequests> requests;
+    LinkStatus status;
     QTimer keyUpTimer;
     QTimer knobPollTimer;
 };

@@ -12,13 +12,16 @@ import json
 import os
 import platform
 import re
+import select
 import signal
 import socket
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import tty
 from pathlib import Path
 
 from Xlib import X, display as xdisplay
@@ -90,6 +93,72 @@ class Simulator:
         self.process.terminate()
         self.process.wait()
         self.dir.cleanup()
+
+
+class PtyRadio:
+    """A small IC-705 in this (Python) process on a pseudo-terminal: it answers what Corvane
+    asks at start-up and while tracking, and with a knob rate sends that many reports a second.
+    For memory figures: the simulator is a Qt program, and beside it Corvane would share Qt's
+    library pages with it."""
+
+    def __init__(self, knob_rate=0):
+        self.master, slave = os.openpty()
+        tty.setraw(slave)
+        self.port = os.ttyname(slave)
+        self.slave = slave
+        self.rx, self.tx = SIM_RX, SIM_TX
+        self.knob_rate = knob_rate
+        self.running = True
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def answer(self, frame):
+        body = frame[4:-1]
+        hexbody = body.hex()
+        reply = {"1900": "1900a4", "0f": "0f01", "1c00": "1c0000", "1a050131": "1a05013101"}
+        if hexbody in reply:
+            return bytes.fromhex("fefee0a4" + reply[hexbody] + "fd")
+        if hexbody == "03":
+            return bytes.fromhex("fefee0a403" + bcd_bytes(self.rx) + "fd")
+        if hexbody == "1c03":
+            return bytes.fromhex("fefee0a41c03" + bcd_bytes(self.tx) + "fd")
+        if hexbody.startswith("2501") and len(body) == 7:
+            self.tx = bcd(hexbody[4:14])
+            return bytes.fromhex("fefee0a4fbfd")
+        return bytes.fromhex("fefee0a4fafd")
+
+    def run(self):
+        buffer = b""
+        next_step = time.monotonic()
+        while self.running:
+            timeout = max(0.0, next_step - time.monotonic()) if self.knob_rate else 0.1
+            readable, _, _ = select.select([self.master], [], [], timeout)
+            if readable:
+                try:
+                    buffer += os.read(self.master, 4096)
+                except OSError:
+                    return
+                while b"\xfd" in buffer:
+                    frame, buffer = buffer.split(b"\xfd", 1)
+                    start = frame.rfind(b"\xfe\xfe")
+                    if start >= 0 and frame[start + 2:start + 3] == b"\xa4":
+                        os.write(self.master, self.answer(frame[start:] + b"\xfd"))
+            if self.knob_rate and time.monotonic() >= next_step:
+                next_step += 1 / self.knob_rate
+                self.rx += 10
+                os.write(self.master, bytes.fromhex("fefe00a400" + bcd_bytes(self.rx) + "fd"))
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def bcd_bytes(hz):
+    """Five BCD bytes, least significant pair first, as hex."""
+    digits = f"{hz:010d}"
+    return "".join(digits[i:i + 2] for i in range(8, -1, -2))
 
 
 def is_transceive(frame):
@@ -229,26 +298,28 @@ def latency_runs(x):
     return floor, corvane
 
 
-def paced_run(x, binary):
+def paced_run(x, binary, options=(), rates=None, seconds=SPIN_SECONDS, settle=3):
     """One run of the knob spun at each rate in turn on a line paced like 115200 baud. Per
     rate: the latency of the retunes (step to retune, by content), and after the knob stops the
     time from the radio's last report leaving the line to the retune for it arriving; and
     Corvane's resident memory after each rate."""
-    sim = Simulator("--no-pass", "--baud", "115200")
+    rates = rates or KNOB_RATES
+    sim = Simulator("--no-pass", "--baud", "115200", *options)
     process, _, window = x.start_until_mapped([str(binary), "--port", sim.port])
     time.sleep(1.5)
     x.click(window, 247, 94)  # the sync button
     time.sleep(0.5)
     rows = []
-    for i, rate in enumerate(KNOB_RATES):
+    for i, rate in enumerate(rates):
         done_before = len([e for e in sim.events() if e[1] == "spin done"])
         start = time.monotonic()
-        sim.command(f"spin {10 if i % 2 == 0 else -10} {rate * SPIN_SECONDS} {rate}")
+        rss_before = proc_status(process.pid, "VmRSS") / 1024
+        sim.command(f"spin {10 if i % 2 == 0 else -10} {rate * seconds} {rate}")
         while len([e for e in sim.events() if e[1] == "spin done"]) == done_before:
             if time.monotonic() - start > 120:
                 break
             time.sleep(0.05)
-        time.sleep(3)  # whatever is behind catches up
+        time.sleep(settle)  # whatever is behind catches up
         stopped = [t for t, e in sim.events() if e == "spin done"][-1]
         began = [t for t, e in sim.events() if e.startswith("spin ") and e != "spin done"][-1]
         entries = [e for e in sim.entries() if e[0] >= began]
@@ -260,12 +331,82 @@ def paced_run(x, binary):
         tail = (final[0] - last_t) * 1000 if final else None
         behind = (final[0] - stopped) * 1000 if final else None
         rss = proc_status(process.pid, "VmRSS") / 1024
-        rows.append((rate, steps, len(reports), retunes, lat, tail, behind, rss))
+        rows.append((rate, steps, len(reports), retunes, lat, tail, behind, rss, rss_before))
         log(f"{binary.name if hasattr(binary, 'name') else binary} at {rate}/s: {len(reports)} "
             f"reports, {retunes} retunes, tail {tail} ms, behind {behind} ms, {rss:.1f} MB")
     stop(process)
     sim.stop()
     return rows
+
+
+def client_wait_runs(x):
+    """A client of the rig server asking `t` every 100 ms while the knob turns 500 steps a
+    second on the paced line: how long each answer takes."""
+    waits = []
+    for _ in range(REPEATS):
+        sim = Simulator("--no-pass", "--baud", "115200")
+        port = 46000 + os.getpid() % 1000
+        process, _, window = x.start_until_mapped([str(CORVANE), "--port", sim.port,
+                                                   "--rigctld", str(port)])
+        time.sleep(1.5)
+        x.click(window, 247, 94)  # the sync button
+        time.sleep(0.5)
+        client = socket.create_connection(("127.0.0.1", port))
+        client.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        sim.command("spin 10 1500 500")
+        time.sleep(0.2)
+        run = []
+        ended = time.monotonic() + 2.5
+        while time.monotonic() < ended:
+            t = time.monotonic()
+            client.sendall(b"t\n")
+            reply = b""
+            while not reply.endswith(b"\n"):
+                reply += client.recv(64)
+            run.append((time.monotonic() - t) * 1000)
+            time.sleep(max(0.0, 0.1 - (time.monotonic() - t)))
+        client.close()
+        stop(process)
+        sim.stop()
+        waits.append(run)
+        log(f"client t during the knob: {len(run)} answers, median "
+            f"{statistics.median(run):.1f} ms, p95 {percentile(run, 95):.1f} ms")
+    return waits
+
+
+def unreported_knob_runs(x):
+    """CI-V Transceive off: from Corvane's start to the status bar saying so (its status log),
+    and from a knob step to the retune for it, with Sync down."""
+    told, follows = [], []
+    for _ in range(REPEATS):
+        sim = Simulator("--no-pass", "--transceive-off")
+        with tempfile.NamedTemporaryFile("w+") as errors:
+            start = time.monotonic()
+            process, _, window = x.start_until_mapped([str(CORVANE), "--port", sim.port],
+                                                      stderr=errors)
+            while "CI-V Transceive is off" not in Path(errors.name).read_text():
+                if time.monotonic() - start > 10:
+                    break
+                time.sleep(0.01)
+            told.append((time.monotonic() - start) * 1000)
+            time.sleep(1)
+            x.click(window, 247, 94)  # the sync button
+            time.sleep(0.5)
+            for i in range(20):
+                sim.command("step 100")
+                time.sleep(0.25)
+            stop(process)
+        steps = [t for t, e in sim.events() if e == "step 100"]
+        retunes = {bcd(f[12:22]): t for t, d, f in sim.entries()
+                   if d == "in" and f.startswith("fefea4e02501") and len(f) == 24}
+        for i, t in enumerate(steps):
+            retuned = retunes.get(doppler(SIM_RX + 100 * (i + 1)))
+            if retuned is not None:
+                follows.append((retuned - t) * 1000)
+        sim.stop()
+        log(f"transceive off: told after {told[-1]:.0f} ms, follows in median "
+            f"{statistics.median(follows):.0f} ms")
+    return told, follows
 
 
 def task_totals(pid):
@@ -425,12 +566,17 @@ LISTED = re.compile(r"Listed (\d+) serial ports in ([0-9.]+) ms")
 def startup_runs(x):
     """Time to the window mapped, per program; and, from Corvane's own log in the starts
     without a radio, how long its first list of the serial ports took and how many it held."""
-    times = {"empty": [], "corvane": [], "corvane --port": [], "corvane, GL integration": []}
+    times = {"empty": [], "empty, no GL integration": [], "corvane": [], "corvane --port": [],
+             "corvane, GL integration": []}
     identity, listing, listed = [], [], []
     for _ in range(STARTS):
         process, seconds, _ = x.start_until_mapped([str(EMPTY)])
         stop(process)
         times["empty"].append(seconds * 1000)
+        process, seconds, _ = x.start_until_mapped([str(EMPTY)],
+                                                   env={"QT_XCB_GL_INTEGRATION": "none"})
+        stop(process)
+        times["empty, no GL integration"].append(seconds * 1000)
 
         with tempfile.TemporaryFile("w+") as errors:
             process, seconds, _ = x.start_until_mapped([str(CORVANE)], stderr=errors)
@@ -467,17 +613,16 @@ def footprint_runs(x):
             ("empty window, no GL integration", [str(EMPTY)], None,
              {"QT_XCB_GL_INTEGRATION": "none"}),
             ("corvane, no radio", [str(CORVANE)], None, None),
-            ("corvane, radio idle", [str(CORVANE), "--port"], ["--no-pass"], None),
-            ("corvane, tracking a pass", [str(CORVANE), "--port"],
-             PASS[:1] + ["30"] + PASS[2:] + ["--pass-delay", "2000"], None),
+            ("corvane, radio idle", [str(CORVANE), "--port"], 0, None),
+            ("corvane, tracking 100 steps/s", [str(CORVANE), "--port"], TRACK_RATE, None),
             ("corvane, GL integration, no radio", [str(CORVANE)], None, GL_LOADED)]:
         values = {"peak": [], "rss": [], "pss": [], "private": [], "cpu": [], "wake": []}
         for _ in range(REPEATS):
-            sim = Simulator(*sim_options) if sim_options is not None else None
+            sim = PtyRadio(sim_options) if sim_options is not None else None
             process, _, window = x.start_until_mapped(command + ([sim.port] if sim else []),
                                                       env=env)
             time.sleep(4)  # past the start-up message's three seconds
-            if name.endswith("tracking a pass"):
+            if name.startswith("corvane, tracking"):
                 x.click(window, 247, 94)
                 time.sleep(1)
             c, w = measure_window(x, process.pid, 10)
@@ -530,8 +675,14 @@ def main():
         tracking = {"Corvane": tracking_runs(x, CORVANE)}
         if BASELINE:
             tracking["baseline"] = tracking_runs(x, BASELINE)
+        log("saturated line…")
+        saturated = paced_run(x, CORVANE, ("--queue-reports",), [2000], 3, 7)
         log("rig server…")
         server = server_runs(x)
+        log("a client's t during the knob…")
+        client_waits = client_wait_runs(x)
+        log("CI-V Transceive off…")
+        unreported = unreported_knob_runs(x)
         log("start-up…")
         startup = startup_runs(x)
         log("waiting for a radio…")
@@ -540,11 +691,12 @@ def main():
         footprint = footprint_runs(x)
     finally:
         x.stop()
-    write_report(decoding, floor, corvane, paced, tracking, server, startup, waiting, footprint)
+    write_report(decoding, floor, corvane, paced, tracking, server, startup, waiting, footprint,
+                 saturated, client_waits, unreported)
 
 
 def write_report(decoding, floor, corvane, paced, tracking, server, startup, waiting,
-                 footprint):
+                 footprint, saturated, client_waits, unreported):
     cpu_model = next((l.split(":", 1)[1].strip() for l in
                       Path("/proc/cpuinfo").read_text().splitlines()
                       if l.startswith("model name")), platform.processor())
@@ -638,8 +790,9 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
         f"{TRACK_RATE}`), Sync down, the window shown under Xvfb; over {TRACK_SECONDS} s, "
         "Corvane's CPU (all threads, from the scheduler's nanosecond counts), its wake-ups "
         "(context switches of all threads) and the knob steps the radio reported. Each step "
-        "is five frames from the radio (the report, the answers on split and the transmitter, "
-        "the acknowledgement of the retune and the uplink read back) and three writes. "
+        "is four frames from the radio (the report, the answers on split and the transmitter, "
+        "the acknowledgement of the retune) and three writes; the uplink is read back once "
+        "the knob rests. "
         "*Steps per core-second* is the steps handled per second of CPU: what one step costs "
         "through the real port, controller and window, turned into a rate.")
     add("")
@@ -682,6 +835,63 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
         f"the server adds {through - statistics.median(c_med):.3f} ms.")
     add("")
 
+    add("## A saturated line")
+    add("")
+    sat = [run[0] for run in saturated]
+    add("The knob at 2,000 steps a second for 3 s on the paced line, with every report queued "
+        "(`--queue-reports`): the radio's reports need 5.7 s of line and Corvane's answers queue "
+        "behind them, so an answer can be seconds late while the radio talks all the time. "
+        "Sync must stay down and the last step be retuned once the line drains. *Tail* is from "
+        "the last report leaving the line to its retune arriving.")
+    add("")
+    add("| Reports on the line | Retunes | Tail | Resident memory before / after |")
+    add("|---|---|---|---|")
+    tails = [r[5] for r in sat if r[5] is not None]
+    add(f"| {fmt([r[2] for r in sat], '', 0)} | {fmt([r[3] for r in sat], '', 0)} | "
+        f"{fmt(tails, ' ms', 1) if tails else '—'}"
+        f"{'' if len(tails) == len(sat) else f'; {len(sat) - len(tails)} run(s) never'} | "
+        f"{fmt([r[8] for r in sat], ' MB', 1)} / {fmt([r[7] for r in sat], ' MB', 1)} |")
+    goals.append(("Saturated line, every report queued: the last step retuned within 5 ms of "
+                  "the line draining", fmt(tails, " ms", 1) if tails else "never",
+                  len(tails) == len(sat) and statistics.median(tails) <= 5))
+    goals.append(("Saturated line: memory flat (within 2 MB)",
+                  f"{max(r[7] - r[8] for r in sat):+.1f} MB",
+                  max(r[7] - r[8] for r in sat) < 2))
+    add("")
+
+    add("## A client's `t` while the knob turns")
+    add("")
+    add("A client of the rig server asks `t` every 100 ms while the knob turns 500 steps a "
+        "second on the paced line, Sync down: the time from its `t` leaving to the answer "
+        "arriving. A client's request gets the turn after the knob's exchange under way, and a "
+        "`t` asked while the radio's state is being asked anyway takes that answer.")
+    add("")
+    all_waits = [w for run in client_waits for w in run]
+    add(f"| Answers | Median | 95th percentile | Largest |")
+    add("|---|---|---|---|")
+    add(f"| {len(all_waits)} | {statistics.median(all_waits):.1f} ms | "
+        f"{percentile(all_waits, 95):.1f} ms | {max(all_waits):.1f} ms |")
+    goals.append(("A client's `t` during a 500 steps/s knob: median and 95th percentile "
+                  "< 100 ms", f"{statistics.median(all_waits):.1f} / "
+                  f"{percentile(all_waits, 95):.1f} ms", percentile(all_waits, 95) < 100))
+    add("")
+
+    add("## CI-V Transceive off")
+    add("")
+    told, follows = unreported
+    add("The radio set not to report its knob (`--transceive-off`): from Corvane's start to its "
+        "status log saying so, and, Sync down, from a knob step (one every 250 ms) to the "
+        "retune for it. Corvane reads the operating frequency 15 times a second meanwhile.")
+    add("")
+    add("| Told after start | Step to retune, median | Largest |")
+    add("|---|---|---|")
+    add(f"| {fmt(told, ' ms', 0)} | {statistics.median(follows):.0f} ms | "
+        f"{max(follows):.0f} ms |")
+    goals.append(("CI-V Transceive off: told within 2 s; the uplink follows within about "
+                  "150 ms", f"{statistics.median(told):.0f} ms; {max(follows):.0f} ms",
+                  statistics.median(told) <= 2000 and max(follows) <= 150))
+    add("")
+
     add("## Decoding and deciding alone")
     add("")
     add("`bench_receive` (Google Benchmark), pinned to one core: a tracked radio's stream "
@@ -709,11 +919,16 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
         f"(`{' '.join(f'{k}={v}' for k, v in GL_LOADED.items())}`, what Qt does unless told "
         "otherwise); see the footprint below.")
     add("")
+    add("Like for like: Corvane, which leaves Qt's GL integration out, against the empty window "
+        "started the same way, and Corvane with it against the empty window with it.")
+    add("")
     add("| Program | Time to window | × reference |")
     add("|---|---|---|")
-    ref = statistics.median(times["empty"])
+    ref = statistics.median(times["empty, no GL integration"])
+    ref_gl = statistics.median(times["empty"])
     for name, values in times.items():
-        add(f"| {name} | {fmt(values, ' ms', 1)} | {statistics.median(values) / ref:.2f} |")
+        this_ref = ref_gl if name in ("empty", "corvane, GL integration") else ref
+        add(f"| {name} | {fmt(values, ' ms', 1)} | {statistics.median(values) / this_ref:.2f} |")
     add("")
     add(f"The identity exchange's own round trip: {statistics.median(identity):.3f} ms in the "
         "simulator.")
@@ -727,7 +942,8 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
             "runs once the window is up; `--port` skips it.")
     worst_start = max(statistics.median(times["corvane"]),
                       statistics.median(times["corvane --port"])) / ref
-    goals.append(("Start-up to window shown, no radio / `--port`, ≤ 1.05 × the empty window",
+    goals.append(("Start-up to window shown, no radio / `--port`, ≤ 1.05 × the empty window "
+                  "(both without GL integration)",
                   f"{statistics.median(times['corvane']) / ref:.2f} / "
                   f"{statistics.median(times['corvane --port']) / ref:.2f} ×",
                   worst_start <= 1.05))
@@ -761,7 +977,10 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
     add("Settled after start-up: peak resident memory (VmHWM); resident, proportional (Pss: "
         "each shared page divided among the processes that map it) and private memory (pages "
         "only this process uses) from `/proc/PID/smaps_rollup`; over ten seconds, CPU use and "
-        "wake-ups per second (all threads).")
+        "wake-ups per second (all threads). The radio in these rows is a small IC-705 played "
+        "by the bench itself (Python) on a pseudo-terminal, not the Qt simulator, which would "
+        "share Qt's library pages with Corvane and make its private memory look smaller; "
+        f"*tracking* is its knob at {TRACK_RATE} steps a second with Sync down.")
     add("")
     add("| | Peak resident | Resident | Pss | Private | CPU | Wake-ups per second |")
     add("|---|---|---|---|---|---|---|")

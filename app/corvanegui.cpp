@@ -68,9 +68,7 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
 
 CorvaneGui::~CorvaneGui()
 {
-    // The controller outlives the window: nothing of it may reach a window being destroyed.
-    disconnect(controller, nullptr, this, nullptr);
-    delete rigServer; // before the controller it serves from
+    delete rigServer;
     delete form;
 }
 

@@ -34,6 +34,7 @@ public:
     void useOnlyPort(const QString &portName) { discovery.useOnlyPort(portName); }
     // The radio's CI-V address, when not the IC-705's A4. Call before init().
     void useRadioAddress(quint8 address) { discovery.useRadioAddress(address); }
+    void setProbeWait(std::chrono::milliseconds wait) { discovery.setProbeWait(wait); }
 
     void init() override;
     void write(const QByteArray &message) override;

@@ -101,7 +101,10 @@ QStringList TransceiverDiscovery::watchedNames() const
         const QFileInfo port(onlyPort);
         if (port.exists())
             return {onlyPort, port.canonicalFilePath()};
-        // A name that is no file (COM3): whether the serial port library lists it, and where.
+        // A path that is not there (yet). Listing the serial ports costs milliseconds: only a
+        // name that is no path (COM3) needs the serial port library to say whether it is there.
+        if (onlyPort.contains(QLatin1Char('/')))
+            return {};
         const QSerialPortInfo info(onlyPort);
         return info.isNull() ? QStringList {} : QStringList {info.portName(), info.systemLocation()};
     }

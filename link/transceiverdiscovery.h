@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -46,6 +47,8 @@ public:
     void useOnlyPort(const QString &portName);
     // The radio's CI-V address, when the operator changed it from the IC-705's A4.
     void useRadioAddress(quint8 address);
+    // How long a probe waits for the identity answer; tests shorten it.
+    void setProbeWait(std::chrono::milliseconds wait) { probeTimer.setInterval(wait); }
 
     // Looks now, and again as described above, until the radio is found or stop() is called.
     void start();

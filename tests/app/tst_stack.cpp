@@ -70,6 +70,7 @@ void TestStack::radioNotAnsweringLeavesWindowPassive()
     ScriptedRadio radio(pty, [](const QByteArray &) { return QByteArrayList {}; });
     IC705Serial link;
     link.useOnlyPort(pty.portName());
+    link.setProbeWait(std::chrono::milliseconds(200));
     MessageCapture log;
     Corvane controller(&link);
     CorvaneGui window(&controller);

@@ -10,6 +10,7 @@ measured on the paced line and while tracking beside this one."""
 
 import json
 import os
+import pickle
 import platform
 import re
 import select
@@ -661,6 +662,12 @@ def qt_version():
 
 
 def main():
+    # The figures are kept beside the build, so that the report can be written again from them
+    # (BENCH_REPORT_ONLY=1) without measuring again.
+    results = BUILD / "bench-results.pickle"
+    if os.environ.get("BENCH_REPORT_ONLY"):
+        write_report(*pickle.loads(results.read_bytes()))
+        return
     x = Xvfb()
     try:
         log("decoding alone…")
@@ -676,7 +683,8 @@ def main():
         if BASELINE:
             tracking["baseline"] = tracking_runs(x, BASELINE)
         log("saturated line…")
-        saturated = paced_run(x, CORVANE, ("--queue-reports",), [2000], 3, 7)
+        saturated = [paced_run(x, CORVANE, ("--queue-reports",), [2000], 3, 7)
+                     for _ in range(REPEATS)]
         log("rig server…")
         server = server_runs(x)
         log("a client's t during the knob…")
@@ -691,8 +699,10 @@ def main():
         footprint = footprint_runs(x)
     finally:
         x.stop()
-    write_report(decoding, floor, corvane, paced, tracking, server, startup, waiting, footprint,
-                 saturated, client_waits, unreported)
+    figures = (decoding, floor, corvane, paced, tracking, server, startup, waiting, footprint,
+               saturated, client_waits, unreported)
+    results.write_bytes(pickle.dumps(figures))
+    write_report(*figures)
 
 
 def write_report(decoding, floor, corvane, paced, tracking, server, startup, waiting,
@@ -996,11 +1006,14 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
         "operator has set the variable (their setting wins: the *GL integration* rows are that "
         "case; the empty window without it is the same choice made for the reference). Only "
         "Qt's X11 plugin reads it; on Wayland, Windows and macOS nothing changes.")
-    base = statistics.median(footprint["empty window"]["private"])
-    worst_private = max(statistics.median(v["private"]) for k, v in footprint.items()
-                        if not k.startswith("empty window"))
-    goals.append(("Private memory ≤ the empty window's + 3 MB (every Corvane row)",
-                  f"{worst_private - base:+.1f} MB", worst_private - base <= 3))
+    # Like for like: each Corvane row against the empty window with the same GL choice.
+    base = statistics.median(footprint["empty window, no GL integration"]["private"])
+    base_gl = statistics.median(footprint["empty window"]["private"])
+    worst_private = max(statistics.median(v["private"]) - (base_gl if "GL" in k else base)
+                        for k, v in footprint.items() if not k.startswith("empty window"))
+    goals.append(("Private memory ≤ the empty window's + 3 MB (every Corvane row, against the "
+                  "empty window with the same GL choice)",
+                  f"{worst_private:+.1f} MB", worst_private <= 3))
     quiet = statistics.median(footprint["corvane, radio idle"]["wake"]) < 0.5
     goals.append(("No wake-ups while idle with the radio",
                   f"{statistics.median(footprint['corvane, radio idle']['wake']):.1f} per second",

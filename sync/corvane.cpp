@@ -129,18 +129,14 @@ void Corvane::releaseSync(Release why, qint64 hz)
 
 void Corvane::setNominalRxFrequency(int hz)
 {
-    if (hz == m_nominalRxFrequency)
-        return;
-    m_nominalRxFrequency = hz;
-    emit nominalRxFrequencyChanged();
+    if (std::exchange(m_nominalRxFrequency, hz) != hz)
+        emit nominalRxFrequencyChanged();
 }
 
 void Corvane::setNominalTxFrequency(int hz)
 {
-    if (hz == m_nominalTxFrequency)
-        return;
-    m_nominalTxFrequency = hz;
-    emit nominalTxFrequencyChanged();
+    if (std::exchange(m_nominalTxFrequency, hz) != hz)
+        emit nominalTxFrequencyChanged();
 }
 
 // The knob moved. Whether that is the downlink depends on what the radio is doing, which it
@@ -207,6 +203,10 @@ void Corvane::ask(State asking, const QList<CivExchange::Question> &questions,
 {
     state = asking;
     exchange.ask(questions, [this, handler](const Outcome &outcome) {
+        if (outcome.status == Status::NoAnswer) {
+            onSilence(); // the report waiting for a check is still there
+            return;
+        }
         if (outcome.status == Status::Answered)
             askedAgain = false;
         (this->*handler)(outcome);
@@ -249,11 +249,6 @@ void Corvane::takeState(const Outcome &outcome)
 void Corvane::onChecked(const Outcome &outcome)
 {
     const std::optional<int> checked = std::exchange(report, std::nullopt);
-    if (outcome.status == Status::NoAnswer) {
-        report = checked;
-        onSilence();
-        return;
-    }
     if (outcome.status == Status::Refused) {
         // Not knowing whether it transmits, nothing is taken or sent for this report; it is
         // asked for once more.
@@ -323,10 +318,6 @@ void Corvane::retune(const TrackingRule::Verdict &verdict)
 // The radio's OK is the uplink's new value; it is read back once the knob rests.
 void Corvane::onRetuned(const Outcome &outcome)
 {
-    if (outcome.status == Status::NoAnswer) {
-        onSilence();
-        return;
-    }
     if (outcome.status == Status::Refused) {
         qCDebug(lcCiv) << "The radio refused the uplink" << retuneHz;
         releaseSync(Release::UplinkRefused, retuneHz);
@@ -341,10 +332,6 @@ void Corvane::onRetuned(const Outcome &outcome)
 
 void Corvane::onDownlinkRead(const Outcome &outcome)
 {
-    if (outcome.status == Status::NoAnswer) {
-        onSilence();
-        return;
-    }
     const int hz = outcome.value(Kind::OperatingFrequency);
     // Read because the radio does not report its knob: only a move is news.
     const bool unmoved = knobPollTimer.isActive() && hz == m_rxFrequency && !retuneWanted
@@ -357,10 +344,6 @@ void Corvane::onDownlinkRead(const Outcome &outcome)
 
 void Corvane::onUplinkRead(const Outcome &outcome)
 {
-    if (outcome.status == Status::NoAnswer) {
-        onSilence();
-        return;
-    }
     if (outcome.status == Status::Answered)
         applyTxFrequency(outcome.value(Kind::TxFrequency));
     endKnobTurn();
@@ -370,10 +353,6 @@ void Corvane::onUplinkRead(const Outcome &outcome)
 // change; until then the knob is read, at a rate the line carries easily.
 void Corvane::onSettingRead(const Outcome &outcome)
 {
-    if (outcome.status == Status::NoAnswer) {
-        onSilence();
-        return;
-    }
     if (outcome.status == Status::Answered && outcome.value(Kind::TransceiveSetting) == 0) {
         qCInfo(lcCiv) << "CI-V Transceive is off on the radio: reading its knob every"
                       << knobPollTimer.interval() << "ms";

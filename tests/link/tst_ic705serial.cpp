@@ -68,6 +68,9 @@ ScriptedRadio::Script scriptFor(Radio radio)
 // loop.
 bool startLink(IC705Serial &link)
 {
+    // The scripted radios answer within milliseconds: waiting a second for a silent one would
+    // only make the suite slow.
+    link.setProbeWait(std::chrono::milliseconds(250));
     QSignalSpy done(&link, &IC705Serial::initComplete);
     link.init();
     return done.wait(5000) && done.count() == 1;

@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// corvane-orbit: passes of a satellite over an observer, and its Doppler along a stretch of
+// time, from a file of element sets, as CSV on standard output. For operators planning a pass,
+// and for checking the orbit engine against others. Bad input exits with code 2 and says what
+// was wrong on standard error.
+
+#include "doppler.h"
+#include "observer.h"
+#include "passfinder.h"
+#include "sgp4.h"
+#include "tle.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTimeZone>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+constexpr double kUnixEpochJd = 2440587.5;
+constexpr double kMsPerDay = 86400000.0;
+constexpr double kStaleDays = 14;
+
+[[noreturn]] void badInput(const QString &message)
+{
+    std::fprintf(stderr, "corvane-orbit: %s\n", qPrintable(message));
+    std::exit(2);
+}
+
+double julianDate(const QDateTime &time)
+{
+    return kUnixEpochJd + double(time.toMSecsSinceEpoch()) / kMsPerDay;
+}
+
+QString iso(double jd)
+{
+    const auto ms = qint64(std::llround((jd - kUnixEpochJd) * kMsPerDay));
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
+// ISO 8601; a time without a zone is UTC.
+QDateTime parseTime(const QString &text, const char *option)
+{
+    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid())
+        time = QDateTime::fromString(text, Qt::ISODate);
+    if (!time.isValid())
+        badInput(QStringLiteral("--%1: not an ISO 8601 time: %2").arg(QLatin1String(option), text));
+    if (time.timeSpec() == Qt::LocalTime)
+        time.setTimeSpec(Qt::UTC);
+    return time.toUTC();
+}
+
+double parseNumber(const QString &text, const char *option)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        badInput(QStringLiteral("--%1: not a number: %2").arg(QLatin1String(option), text));
+    return value;
+}
+
+Observer parseObserver(const QCommandLineParser &parser, const QCommandLineOption &coordinates,
+                       const QCommandLineOption &locator)
+{
+    std::string why;
+    if (parser.isSet(coordinates) == parser.isSet(locator))
+        badInput(QStringLiteral("give the observer: --observer LAT,LON[,ALT_M] or --locator LOC"));
+    if (parser.isSet(locator)) {
+        const auto observer = Observer::fromLocator(parser.value(locator).toStdString(), &why);
+        if (!observer)
+            badInput(QStringLiteral("--locator %1: %2")
+                             .arg(parser.value(locator), QString::fromStdString(why)));
+        return *observer;
+    }
+    const QStringList parts = parser.value(coordinates).split(QLatin1Char(','));
+    if (parts.size() < 2 || parts.size() > 3)
+        badInput(QStringLiteral("--observer needs LAT,LON or LAT,LON,ALT_M"));
+    const auto observer = Observer::fromCoordinates(
+            parseNumber(parts.at(0), "observer"), parseNumber(parts.at(1), "observer"),
+            parts.size() == 3 ? parseNumber(parts.at(2), "observer") : 0, &why);
+    if (!observer)
+        badInput(QStringLiteral("--observer: %1").arg(QString::fromStdString(why)));
+    return *observer;
+}
+
+Tle loadSatellite(const QString &path, const QString &satellite)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        badInput(QStringLiteral("--tle %1: %2").arg(path, file.errorString()));
+    const TleFile sets = TleFile::parse(file.readAll().toStdString());
+    if (!sets.ok())
+        badInput(QStringLiteral("%1: %2").arg(path, QString::fromStdString(sets.error.text())));
+    std::string why;
+    const Tle *tle = sets.find(satellite.toStdString(), &why);
+    if (!tle)
+        badInput(QStringLiteral("--sat: %1").arg(QString::fromStdString(why)));
+    return *tle;
+}
+
+void warnIfStale(const Tle &tle, double jd)
+{
+    const double age = jd - (tle.epochJd + tle.epochJdFraction);
+    if (std::fabs(age) > kStaleDays)
+        std::fprintf(stderr,
+                     "corvane-orbit: warning: the element set is %.0f days from its epoch; "
+                     "its positions may be kilometres off. Fetch fresh elements.\n",
+                     std::fabs(age));
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvane-orbit"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+            "Passes of a satellite, and its Doppler, from element sets (TLEs).\n"
+            "  corvane-orbit passes --tle FILE --sat NAME|CATNR (--observer LAT,LON[,ALT_M] | "
+            "--locator LOC) [--from TIME] [--hours N] [--min-elevation DEG]\n"
+            "  corvane-orbit doppler --tle FILE --sat NAME|CATNR (--observer ... | --locator ...) "
+            "--start TIME --step SECONDS --count N [--downlink HZ] [--uplink HZ]\n"
+            "Times are ISO 8601, UTC unless they say otherwise. Negative numbers need '=': "
+            "--observer=-33.9,151.2"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("passes or doppler"));
+    const QCommandLineOption tleOption(QStringLiteral("tle"), QStringLiteral("Element sets."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption satOption(QStringLiteral("sat"),
+                                       QStringLiteral("Satellite name or catalogue number."),
+                                       QStringLiteral("name"));
+    const QCommandLineOption observerOption(QStringLiteral("observer"),
+                                            QStringLiteral("Latitude,longitude[,altitude m]."),
+                                            QStringLiteral("lat,lon"));
+    const QCommandLineOption locatorOption(QStringLiteral("locator"),
+                                           QStringLiteral("Maidenhead locator."),
+                                           QStringLiteral("loc"));
+    const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("Start (passes)."),
+                                        QStringLiteral("time"));
+    const QCommandLineOption hoursOption(QStringLiteral("hours"),
+                                         QStringLiteral("How far ahead (passes)."),
+                                         QStringLiteral("n"), QStringLiteral("24"));
+    const QCommandLineOption minElevationOption(QStringLiteral("min-elevation"),
+                                                QStringLiteral("Lowest culmination (passes)."),
+                                                QStringLiteral("deg"), QStringLiteral("0"));
+    const QCommandLineOption startOption(QStringLiteral("start"),
+                                         QStringLiteral("First time (doppler)."),
+                                         QStringLiteral("time"));
+    const QCommandLineOption stepOption(QStringLiteral("step"),
+                                        QStringLiteral("Seconds between rows (doppler)."),
+                                        QStringLiteral("s"));
+    const QCommandLineOption countOption(QStringLiteral("count"), QStringLiteral("Rows (doppler)."),
+                                         QStringLiteral("n"));
+    const QCommandLineOption downlinkOption(QStringLiteral("downlink"),
+                                            QStringLiteral("Satellite's downlink, Hz."),
+                                            QStringLiteral("hz"));
+    const QCommandLineOption uplinkOption(QStringLiteral("uplink"),
+                                          QStringLiteral("Satellite's uplink, Hz."),
+                                          QStringLiteral("hz"));
+    parser.addOptions({tleOption, satOption, observerOption, locatorOption, fromOption, hoursOption,
+                       minElevationOption, startOption, stepOption, countOption, downlinkOption,
+                       uplinkOption});
+    if (!parser.parse(QCoreApplication::arguments()))
+        badInput(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+
+    const QStringList positional = parser.positionalArguments();
+    const QString command = positional.value(0);
+    if (positional.size() != 1
+        || (command != QLatin1String("passes") && command != QLatin1String("doppler")))
+        badInput(QStringLiteral("say passes or doppler (see --help)"));
+    if (!parser.isSet(tleOption) || !parser.isSet(satOption))
+        badInput(QStringLiteral("give --tle FILE and --sat NAME|CATNR"));
+    const Observer observer = parseObserver(parser, observerOption, locatorOption);
+    const Tle tle = loadSatellite(parser.value(tleOption), parser.value(satOption));
+    const Sgp4 orbit(tle);
+    if (orbit.error() != Sgp4::Error::None)
+        badInput(QStringLiteral("--sat %1: %2")
+                         .arg(parser.value(satOption),
+                              QLatin1String(Sgp4::describe(orbit.error()))));
+
+    if (command == QLatin1String("passes")) {
+        const double from
+                = julianDate(parser.isSet(fromOption) ? parseTime(parser.value(fromOption), "from")
+                                                      : QDateTime::currentDateTimeUtc());
+        const double hours = parseNumber(parser.value(hoursOption), "hours");
+        if (!(hours > 0 && hours <= 24 * 31))
+            badInput(QStringLiteral("--hours: from more than 0 to 744"));
+        const double minElevation = parseNumber(parser.value(minElevationOption), "min-elevation");
+        if (!(minElevation >= 0 && minElevation <= 90))
+            badInput(QStringLiteral("--min-elevation: from 0 to 90 degrees"));
+        warnIfStale(tle, from);
+        std::printf("aos_utc,tca_utc,los_utc,max_elevation_deg,aos_azimuth_deg,los_azimuth_deg\n");
+        for (const PassFinder::Pass &pass :
+             PassFinder(orbit, observer).find(from, hours, minElevation)) {
+            std::printf("%s,%s,%s,%.3f,%.3f,%.3f\n", qPrintable(iso(pass.aosJd)),
+                        qPrintable(iso(pass.tcaJd)), qPrintable(iso(pass.losJd)),
+                        pass.maxElevationDeg, pass.aosAzimuthDeg, pass.losAzimuthDeg);
+        }
+        return 0;
+    }
+
+    for (const auto *required : {&startOption, &stepOption, &countOption}) {
+        if (!parser.isSet(*required))
+            badInput(QStringLiteral("doppler needs --start, --step and --count"));
+    }
+    const double start = julianDate(parseTime(parser.value(startOption), "start"));
+    const double step = parseNumber(parser.value(stepOption), "step");
+    bool countOk = false;
+    const int count = parser.value(countOption).toInt(&countOk);
+    if (!countOk || count < 1 || count > 1000000)
+        badInput(QStringLiteral("--count: a whole number from 1 to 1000000"));
+    const bool withDownlink = parser.isSet(downlinkOption);
+    const bool withUplink = parser.isSet(uplinkOption);
+    const double downlink
+            = withDownlink ? parseNumber(parser.value(downlinkOption), "downlink") : 0;
+    const double uplink = withUplink ? parseNumber(parser.value(uplinkOption), "uplink") : 0;
+    warnIfStale(tle, start);
+    std::printf("time_utc,azimuth_deg,elevation_deg,range_km,range_rate_km_s%s%s\n",
+                withDownlink ? ",downlink_hz" : "", withUplink ? ",uplink_hz" : "");
+    for (int i = 0; i < count; ++i) {
+        const double jd = start + i * step / 86400.0;
+        const Sgp4::State state = orbit.at(jd, 0);
+        if (state.error != Sgp4::Error::None)
+            badInput(QStringLiteral("at %1: %2")
+                             .arg(iso(jd), QLatin1String(Sgp4::describe(state.error))));
+        const Observer::Look look = observer.look(state, jd, 0);
+        std::printf("%s,%.4f,%.4f,%.4f,%.6f", qPrintable(iso(jd)), look.azimuthDeg,
+                    look.elevationDeg, look.rangeKm, look.rangeRateKmS);
+        if (withDownlink)
+            std::printf(",%.1f", Doppler::downlink(downlink, look.rangeRateKmS));
+        if (withUplink)
+            std::printf(",%.1f", Doppler::uplink(uplink, look.rangeRateKmS));
+        std::printf("\n");
+    }
+    return 0;
+}

@@ -154,6 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (tx != nTx - nTx * (downlink - nRx) / nRx || !receivable(tx))
             fail("retuned to something other than the Doppler rule's value", lastFrame, written);
     };
+    // The downlink moves only to a frequency the radio reported, when what it said last was
+    // that it receives: judged the moment it moves, for the radio may say more afterwards.
+    QObject::connect(&controller, &Corvane::rxFrequencyChanged, [&] {
+        if (!reported.contains(controller.rxFrequency()) || heardTransmitting == 1)
+            fail("took for the downlink what the radio did not report while receiving",
+                 lastFrame, link.written.join());
+    });
     controller.init();
     FakeLink::settle();
     if (controller.rxFrequency() != 435000000 || controller.txFrequency() != 145900000)
@@ -187,15 +194,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         data += length;
 
         for (const QByteArray &frame : splitter.feed(chunk)) {
-            const int rxBefore = controller.rxFrequency();
             lastFrame = frame;
             link.receive({frame});
             for (int round = 0; round < 4; ++round)
                 QCoreApplication::processEvents();
-            if (controller.rxFrequency() != rxBefore
-                && (!reported.contains(controller.rxFrequency()) || heardTransmitting == 1))
-                fail("took for the downlink what the radio did not report while receiving",
-                     frame, link.written.join());
         }
     }
     return 0;

@@ -11,6 +11,7 @@ endif()
 
 set(expected
     usr/bin/corvane
+    usr/bin/corvane-orbit
     usr/share/applications/corvane.desktop
     usr/share/icons/hicolor/scalable/apps/corvane.svg
     usr/lib/udev/rules.d/70-corvane-ic705.rules)

@@ -34,6 +34,7 @@ SIM = BUILD / "tools" / "radiosim" / "corvane-radiosim"
 ECHO = BUILD / "tools" / "bench" / "bench_ptyecho"
 EMPTY = BUILD / "tools" / "bench" / "bench_emptywindow"
 RECEIVE = BUILD / "tools" / "bench" / "bench_receive"
+ORBIT = BUILD / "tools" / "bench" / "bench_orbit"
 TITLE = "Satellite Rx/Tx sync for ICOM IC-705"
 REPEATS = int(os.environ.get("BENCH_REPEATS", "3"))
 STARTS = int(os.environ.get("BENCH_STARTS", "10"))
@@ -561,6 +562,21 @@ def decoding_runs():
     return results
 
 
+def orbit_runs():
+    """`bench_orbit` (Google Benchmark), pinned to one core: per benchmark, the time of one
+    iteration in each repetition."""
+    out = subprocess.run(["taskset", "-c", "0", str(ORBIT), "--benchmark_format=json",
+                          f"--benchmark_repetitions={max(REPEATS, 5)}",
+                          "--benchmark_min_time=0.5"],
+                         capture_output=True, text=True, check=True).stdout
+    results = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[b["time_unit"]]
+            results.setdefault(b["run_name"], []).append(b["real_time"] * scale)
+    return results
+
+
 LISTED = re.compile(r"Listed (\d+) serial ports in ([0-9.]+) ms")
 
 
@@ -668,6 +684,12 @@ def main():
     if os.environ.get("BENCH_REPORT_ONLY"):
         write_report(*pickle.loads(results.read_bytes()))
         return
+    if os.environ.get("BENCH_ONLY") == "orbit":
+        # The orbit engine alone, added to the figures kept from the last whole run.
+        figures = pickle.loads(results.read_bytes())[:12] + (orbit_runs(),)
+        results.write_bytes(pickle.dumps(figures))
+        write_report(*figures)
+        return
     x = Xvfb()
     try:
         log("decoding alone…")
@@ -697,16 +719,18 @@ def main():
         waiting = waiting_runs(x)
         log("footprint…")
         footprint = footprint_runs(x)
+        log("orbit engine…")
+        orbit = orbit_runs()
     finally:
         x.stop()
     figures = (decoding, floor, corvane, paced, tracking, server, startup, waiting, footprint,
-               saturated, client_waits, unreported)
+               saturated, client_waits, unreported, orbit)
     results.write_bytes(pickle.dumps(figures))
     write_report(*figures)
 
 
 def write_report(decoding, floor, corvane, paced, tracking, server, startup, waiting,
-                 footprint, saturated, client_waits, unreported):
+                 footprint, saturated, client_waits, unreported, orbit=None):
     cpu_model = next((l.split(":", 1)[1].strip() for l in
                       Path("/proc/cpuinfo").read_text().splitlines()
                       if l.startswith("model name")), platform.processor())
@@ -901,6 +925,28 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
                   "150 ms", f"{statistics.median(told):.0f} ms; {max(follows):.0f} ms",
                   statistics.median(told) <= 2000 and max(follows) <= 150))
     add("")
+
+    if orbit:
+        add("## The orbit engine")
+        add("")
+        add("`bench_orbit` (Google Benchmark), pinned to one core. *One propagation and look* is "
+            "SGP4 at a moment and the satellite's azimuth, elevation, range and range rate from "
+            "an observer, what tracking needs at every knob report. *Ten passes of thirty* is "
+            "the next ten passes (AOS, TCA, LOS, highest elevation) of thirty low-orbit "
+            "satellites over one observer, what a list sorted by the next pass needs.")
+        add("")
+        add("| | Time |")
+        add("|---|---|")
+        look = orbit["propagateAndLook"]
+        passes = orbit["tenPassesOfThirty"]
+        add(f"| One propagation and look | {fmt([v * 1e6 for v in look], ' µs', 3)} |")
+        add(f"| Ten passes of thirty satellites | {fmt([v * 1e3 for v in passes], ' ms', 1)} |")
+        goals.append(("Orbit: one propagation and look ≤ 2 µs",
+                      f"{statistics.median(look) * 1e6:.3f} µs", statistics.median(look) <= 2e-6))
+        goals.append(("Orbit: the next 10 passes of 30 satellites ≤ 50 ms",
+                      f"{statistics.median(passes) * 1e3:.1f} ms",
+                      statistics.median(passes) <= 0.05))
+        add("")
 
     add("## Decoding and deciding alone")
     add("")

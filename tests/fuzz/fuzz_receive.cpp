@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes what a serial port can deliver: arbitrary bytes, cut into arbitrary chunks, go through
 // the link's frame splitter into the sync controller, idle or tracking with assorted nominal
-// frequencies, while the radio (the recording link, which answers split and the transmit state)
-// keys its transmitter, switches split and answers or ignores reads of the uplink. After every
-// frame it checks what the controller wrote: only frames of the codec's own formats; a retune
-// only while tracking, with the radio receiving in split, for a downlink inside the window
-// around the nominal one, to exactly the Doppler rule's value; and the downlink only ever a
-// frequency the radio reported.
+// frequencies, while the fake radio behind the link (answering through the event loop) keys its
+// transmitter, switches split and answers or ignores reads and sets of the uplink. Every frame
+// the controller writes is checked as it is written: only frames of the codec's own formats; a
+// retune only while tracking, after the radio last said it receives with split on, for a
+// downlink inside the window around the nominal one, to exactly the rule's value (in exact
+// integers here). The downlink moves only to a frequency the radio reported, judged the moment
+// it moves.
 //
 // Input: [flags][nominal pair] then repeated [operation][length][length bytes of chunk].
 

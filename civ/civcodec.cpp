@@ -125,7 +125,8 @@ const CommandEntry &entryOf(CivCodec::Command command)
 
 const QByteArray &transceiveSettingCommand()
 {
-    static const QByteArray bytes("\x1A\x05\x01\x31", 4);
+    const CommandEntry &entry = entryOf(CivCodec::Command::ReadTransceiveSetting);
+    static const QByteArray bytes(entry.bytes, entry.size);
     return bytes;
 }
 
@@ -194,15 +195,11 @@ CivCodec::Message CivCodec::decode(const QByteArray &frame) const
         || (destination != m_controllerAddress.at(0) && destination != kBroadcastAddress))
         return {};
 
-    const auto valued = [](Kind kind, int value) {
-        return value < 0 ? Message {Kind::Unknown, -1} : Message {kind, value};
-    };
-    const int command = quint8(frame.at(kCommandOffset));
-    const int dataSize = frame.size() - m_frameOverhead - 1;
-    if (command == 0x00 && dataSize == kFrequencyBytes)
-        return valued(Kind::Report, transceiveFrequency(frame));
-    if (command == 0x03 && dataSize == kFrequencyBytes)
-        return valued(Kind::OperatingFrequency, frequencyReply(frame));
+    // A frequency whose digits are no number is no report and no answer: Unknown, below.
+    if (const int hz = transceiveFrequency(frame); hz != -1)
+        return {Kind::Report, hz};
+    if (const int hz = frequencyReply(frame); hz != -1)
+        return {Kind::OperatingFrequency, hz};
     if (frame == m_okReply)
         return {Kind::Ok, -1};
     if (frame == m_nakReply)

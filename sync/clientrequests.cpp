@@ -46,7 +46,7 @@ void ClientRequests::serveFirst()
         controller.exchange.ask({{Command::ReadMode}},
                                 [this](const Outcome &outcome) { onServed(outcome); });
     } else {
-        controller.exchange.ask({{Command::ReadSplit}, {Command::ReadTransmitState}},
+        controller.exchange.ask(Corvane::stateCheck(),
                                 [this](const Outcome &outcome) { onChecked(outcome); });
     }
 }
@@ -62,7 +62,7 @@ void ClientRequests::onChecked(const Outcome &outcome)
     c.takeState(outcome);
     const Request request = requests.first();
     if (request.kind == Kind::State) {
-        finish(Result::Done, (c.transmitting == 1 ? 1 : 0) | (c.split == 1 ? 2 : 0));
+        finish(Result::Done, c.stateValue());
     } else if (c.transmitting != 0 || (request.kind == Kind::Uplink && c.syncActive)) {
         finish(Result::Rejected);
     } else if (request.kind == Kind::Downlink && c.syncActive && !c.rule().fitsWindow(request.hz)) {

@@ -35,7 +35,6 @@ Corvane::Release releaseFor(TrackingRule::Refusal refusal)
 Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     : QObject(parent)
     , codec(radioAddress)
-    , link(link)
     , exchange(link, codec)
     , requests(std::make_unique<ClientRequests>(*this))
     , status(link, radioAddress)
@@ -188,7 +187,7 @@ void Corvane::next()
         ask(State::Reading, {{Command::ReadOperatingFrequency}}, &Corvane::onDownlinkRead);
     } else if (report || takeDue(Job::Check)) {
         takeDue(Job::Check);
-        askCheck();
+        ask(State::Checking, stateCheck(), &Corvane::onChecked);
     } else if (takeDue(Job::ReadUplink)) {
         ask(State::Reading, {{Command::ReadTxFrequency}}, &Corvane::onUplinkRead);
     } else if (takeDue(Job::ReadSetting)) {
@@ -213,10 +212,11 @@ void Corvane::ask(State asking, const QList<CivExchange::Question> &questions,
     });
 }
 
-void Corvane::askCheck()
+const QList<CivExchange::Question> &Corvane::stateCheck()
 {
-    ask(State::Checking, {{Command::ReadSplit}, {Command::ReadTransmitState}},
-        &Corvane::onChecked);
+    static const QList<CivExchange::Question> questions {{Command::ReadSplit},
+                                                         {Command::ReadTransmitState}};
+    return questions;
 }
 
 // The end of every exchange of the knob's: a client that waits has the next turn.
@@ -233,8 +233,7 @@ void Corvane::takeState(const Outcome &outcome)
     const bool wasTransmitting = transmitting == 1;
     split = outcome.value(Kind::Split);
     transmitting = outcome.value(Kind::TransmitState);
-    const int value = (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0);
-    requests->answerStateReads(value);
+    requests->answerStateReads(stateValue());
     if (syncActive && transmitting == 1) {
         keyUpTimer.start();
     } else if (syncActive && wasTransmitting) {

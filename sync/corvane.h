@@ -171,7 +171,11 @@ private:
     bool takeDue(Job job);
     void ask(State asking, const QList<CivExchange::Question> &questions,
              void (Corvane::*handler)(const Outcome &));
-    void askCheck();
+    // The state check: split and the transmit state, asked together (the radio answers in
+    // order), for the knob or a client.
+    static const QList<CivExchange::Question> &stateCheck();
+    // What the last check said, as a state read answers it: bit 0 transmitting, bit 1 split.
+    int stateValue() const { return (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0); }
     void endKnobTurn();
     void takeState(const Outcome &outcome);
     void onChecked(const Outcome &outcome);
@@ -188,7 +192,6 @@ private:
     void applyTxFrequency(int hz);
 
     CivCodec codec;
-    IICOMcomm *link;
     CivExchange exchange;
     State state = State::Offline;
     int dueJobs = 0;

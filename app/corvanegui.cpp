@@ -253,6 +253,15 @@ void CorvaneGui::onConnectionLost()
 void CorvaneGui::onSyncReleased(Corvane::Release why, qint64 hz)
 {
     form->syncButton->setChecked(false);
+    // With a satellite chosen there is no nominal window: its passband is the limit.
+    if (why == Corvane::Release::DownlinkOutsideWindow && controller->satellite()) {
+        showStatus(tr("Sync released: the downlink jumped to %1 MHz, far outside %2's passband. "
+                      "Band or VFO changed?")
+                           .arg(QString::number(double(hz) / 1e6, 'f', 6),
+                                QString::fromStdString(controller->satellite()->elements().name)),
+                   0);
+        return;
+    }
     showStatus(releaseMessage(why, hz, controller->nominalRxFrequency()), 0);
 }
 
@@ -293,6 +302,9 @@ QString CorvaneGui::releaseMessage(Corvane::Release why, qint64 hz, qint64 nomin
         return tr("Sync released: the IC705 refused the uplink %1 MHz.").arg(megahertz(hz));
     case Corvane::Release::NoAnswer:
         return tr("Sync released: the IC705 did not answer.");
+    case Corvane::Release::PresetRefused:
+        return tr("Sync not started: the IC705 refused the satellite's modes or tone. Is it "
+                  "locked, or busy with a menu?");
     }
     return {};
 }

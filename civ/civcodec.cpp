@@ -90,28 +90,45 @@ int decodeBcd(const char *bytes)
     return hz > std::numeric_limits<qint32>::max() ? -1 : int(hz);
 }
 
-// The questions, their bytes and what answers them. The sets carry a frequency as data.
+// What a command carries after its bytes.
+enum class Payload {
+    None,
+    Frequency, // five BCD bytes, least significant first
+    Mode, // <mode> <filter>
+    ModeWithData, // <mode> <data mode 00: off> <filter>
+    Tone, // three BCD bytes of tenths of a hertz, most significant first
+    Switch, // 00 or 01
+};
+
+// The questions, their bytes and what answers them.
 struct CommandEntry
 {
     CivCodec::Command command;
     const char *bytes;
     int size;
-    bool carriesFrequency;
+    Payload payload;
     CivCodec::Kind answer;
 };
 constexpr CommandEntry kCommands[] = {
-        {CivCodec::Command::ReadOperatingFrequency, "\x03", 1, false,
+        {CivCodec::Command::ReadOperatingFrequency, "\x03", 1, Payload::None,
          CivCodec::Kind::OperatingFrequency},
-        {CivCodec::Command::SetOperatingFrequency, "\x05", 1, true, CivCodec::Kind::Ok},
-        {CivCodec::Command::SetUnselectedFrequency, "\x25\x01", 2, true, CivCodec::Kind::Ok},
-        {CivCodec::Command::ReadTxFrequency, "\x1C\x03", 2, false, CivCodec::Kind::TxFrequency},
-        {CivCodec::Command::ReadTransmitState, "\x1C\x00", 2, false,
+        {CivCodec::Command::SetOperatingFrequency, "\x05", 1, Payload::Frequency, CivCodec::Kind::Ok},
+        {CivCodec::Command::SetUnselectedFrequency, "\x25\x01", 2, Payload::Frequency, CivCodec::Kind::Ok},
+        {CivCodec::Command::ReadTxFrequency, "\x1C\x03", 2, Payload::None, CivCodec::Kind::TxFrequency},
+        {CivCodec::Command::ReadTransmitState, "\x1C\x00", 2, Payload::None,
          CivCodec::Kind::TransmitState},
-        {CivCodec::Command::ReadSplit, "\x0F", 1, false, CivCodec::Kind::Split},
-        {CivCodec::Command::ReadMode, "\x04", 1, false, CivCodec::Kind::Mode},
-        {CivCodec::Command::ReadIdentity, "\x19\x00", 2, false, CivCodec::Kind::Identity},
-        {CivCodec::Command::ReadTransceiveSetting, "\x1A\x05\x01\x31", 4, false,
+        {CivCodec::Command::ReadSplit, "\x0F", 1, Payload::None, CivCodec::Kind::Split},
+        {CivCodec::Command::ReadMode, "\x04", 1, Payload::None, CivCodec::Kind::Mode},
+        {CivCodec::Command::ReadIdentity, "\x19\x00", 2, Payload::None, CivCodec::Kind::Identity},
+        {CivCodec::Command::ReadTransceiveSetting, "\x1A\x05\x01\x31", 4, Payload::None,
          CivCodec::Kind::TransceiveSetting},
+        {CivCodec::Command::SetMode, "\x06", 1, Payload::Mode, CivCodec::Kind::Ok},
+        {CivCodec::Command::SetUnselectedMode, "\x26\x01", 2, Payload::ModeWithData,
+         CivCodec::Kind::Ok},
+        {CivCodec::Command::SetRepeaterTone, "\x1B\x00", 2, Payload::Tone, CivCodec::Kind::Ok},
+        {CivCodec::Command::SetToneEncoder, "\x16\x42", 2, Payload::Switch, CivCodec::Kind::Ok},
+        {CivCodec::Command::SetToneSquelch, "\x16\x43", 2, Payload::Switch, CivCodec::Kind::Ok},
+        {CivCodec::Command::ExchangeVfos, "\x07\xB0", 2, Payload::None, CivCodec::Kind::Ok},
 };
 
 const CommandEntry &entryOf(CivCodec::Command command)
@@ -170,11 +187,43 @@ QByteArray CivCodec::reply(const QByteArray &command, const QByteArray &data) co
     return frame(m_controllerAddress.at(0), m_radioAddress.at(0), command, data);
 }
 
-QByteArray CivCodec::request(Command command, int hz) const
+QByteArray CivCodec::request(Command command, int value) const
 {
     const CommandEntry &entry = entryOf(command);
-    return request(QByteArray::fromRawData(entry.bytes, entry.size),
-                   entry.carriesFrequency ? encodeFrequency(hz) : QByteArray());
+    QByteArray data;
+    switch (entry.payload) {
+    case Payload::None:
+        break;
+    case Payload::Frequency:
+        if (value < 0 || value > kMaxFrequency)
+            return {};
+        data = encodeFrequency(value);
+        break;
+    case Payload::Mode:
+    case Payload::ModeWithData: {
+        const int mode = value / 256;
+        const int filter = value % 256;
+        if (value < 0 || mode > 0x17 || filter < 1 || filter > 3)
+            return {};
+        data.append(char(mode));
+        if (entry.payload == Payload::ModeWithData)
+            data.append(kOff);
+        data.append(char(filter));
+        break;
+    }
+    case Payload::Tone:
+        if (value < 1 || value > 9999)
+            return {};
+        for (const int pair : {value / 10000, value / 100 % 100, value % 100})
+            data.append(char((pair / 10) << 4 | pair % 10));
+        break;
+    case Payload::Switch:
+        if (value != 0 && value != 1)
+            return {};
+        data.append(value == 1 ? kOn : kOff);
+        break;
+    }
+    return request(QByteArray::fromRawData(entry.bytes, entry.size), data);
 }
 
 CivCodec::Kind CivCodec::answerTo(Command command)

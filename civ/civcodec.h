@@ -27,7 +27,28 @@ public:
         ReadMode, // 04
         ReadIdentity, // 19 00
         ReadTransceiveSetting, // 1A 05 01 31: whether the radio reports its knob on its own
+        // The sets a satellite's preset needs. Their value: a mode (modeValue()), a tone in
+        // tenths of a hertz, or 1/0 for on/off.
+        SetMode, // 06 <mode> <filter>: the selected VFO's mode
+        SetUnselectedMode, // 26 01 <mode> <data 00> <filter>: the other VFO's
+        SetRepeaterTone, // 1B 00 <tone, 3 BCD bytes in tenths of Hz>: the tone it sends
+        SetToneEncoder, // 16 42 <00|01>: send the tone (repeater tone)
+        SetToneSquelch, // 16 43 <00|01>: open only on a received tone
+        ExchangeVfos, // 07 B0: A and B change places
     };
+
+    // The IC-705's mode bytes (04, 06 and 26).
+    enum class Mode : quint8 {
+        Lsb = 0x00,
+        Usb = 0x01,
+        Am = 0x02,
+        Cw = 0x03,
+        Rtty = 0x04,
+        Fm = 0x05,
+        CwReverse = 0x07,
+    };
+    // A mode with its filter (1 to 3) as the value of SetMode and SetUnselectedMode.
+    static constexpr int modeValue(Mode mode, int filter = 1) { return int(mode) * 256 + filter; }
 
     // What a whole frame is, as far as this controller is concerned.
     struct Message
@@ -52,7 +73,10 @@ public:
     };
     using Kind = Message::Kind;
 
-    QByteArray request(Command command, int hz = -1) const;
+    // The frame for `command`, with `value` as its data: a frequency in Hz for the frequency
+    // sets. Empty when the value is not one the command can carry (a frequency over nine
+    // digits, a tone outside 0.1 to 999.9 Hz, a filter other than 1 to 3): never sent.
+    QByteArray request(Command command, int value = -1) const;
     // The answer that settles a question: OK for a set, the value read for a read. A NAK
     // settles any question.
     static Kind answerTo(Command command);

@@ -28,6 +28,16 @@ CivExchange::CivExchange(IICOMcomm *link, const CivCodec &codec, QObject *parent
 
 void CivExchange::ask(const QList<Question> &questions, Handler handler)
 {
+    // A value no frame can carry is refused here, whole: nothing of the group reaches the radio.
+    for (const Question &question : questions) {
+        if (codec.request(question.command, question.value).isEmpty()) {
+            qCWarning(lcCiv) << "Not sent, a value the radio cannot take:" << question.value;
+            QTimer::singleShot(0, this, [handler = std::move(handler)] {
+                handler({Outcome::Status::Refused, {}});
+            });
+            return;
+        }
+    }
     groups.append({questions, std::move(handler), {}, false});
     // At once: what was decided is written before anything else can change it. The answer
     // comes from the event loop, as the radio's port delivers it.
@@ -57,7 +67,7 @@ void CivExchange::sendNext()
     // Copied: a link may deliver frames from inside its write, and they may finish the group.
     const QList<Question> questions = groups.first().questions;
     for (const Question &question : questions)
-        link->write(codec.request(question.command, question.hz));
+        link->write(codec.request(question.command, question.value));
 }
 
 void CivExchange::onFrames(const QByteArrayList &frames)

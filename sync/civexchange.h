@@ -31,7 +31,7 @@ public:
     struct Question
     {
         CivCodec::Command command;
-        int hz = -1; // for the sets
+        int value = -1; // for the sets: a frequency in Hz, a mode, a tone, on or off
     };
 
     struct Outcome
@@ -59,7 +59,7 @@ public:
     }
 
     // Asks `questions` now, or once the groups asked before are answered; `handler` is called
-    // once with the outcome. The link must deliver the radio's frames from the event loop (a
+    // once with the outcome (Refused, with nothing sent, for a value the codec cannot build). The link must deliver the radio's frames from the event loop (a
     // serial port does), so that no handler runs inside the call that asked.
     void ask(const QList<Question> &questions, Handler handler);
     // Whether anything is asked and not yet answered, or waits to be asked.

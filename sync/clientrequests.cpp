@@ -26,7 +26,7 @@ int ClientRequests::add(Kind kind, int hz)
         finishLater(id, Result::OutOfRange);
     else if (kind == Kind::Uplink && c.syncActive)
         finishLater(id, Result::Rejected);
-    else if (kind == Kind::Downlink && c.syncActive && !c.rule().fitsWindow(hz))
+    else if (kind == Kind::Downlink && c.syncActive && !c.acceptsDownlink(hz))
         finishLater(id, Result::OutOfRange);
     else if (kind == Kind::State && c.state == Corvane::State::Checking)
         stateReads.append(id);
@@ -65,7 +65,7 @@ void ClientRequests::onChecked(const Outcome &outcome)
         finish(Result::Done, c.stateValue());
     } else if (c.transmitting != 0 || (request.kind == Kind::Uplink && c.syncActive)) {
         finish(Result::Rejected);
-    } else if (request.kind == Kind::Downlink && c.syncActive && !c.rule().fitsWindow(request.hz)) {
+    } else if (request.kind == Kind::Downlink && c.syncActive && !c.acceptsDownlink(request.hz)) {
         finish(Result::OutOfRange);
     } else {
         const Command set = request.kind == Kind::Downlink ? Command::SetOperatingFrequency

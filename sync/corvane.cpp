@@ -5,6 +5,10 @@
 #include "corvanelogging.h"
 #include "iicomcomm.h"
 
+#include <QDateTime>
+
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -30,6 +34,13 @@ Corvane::Release releaseFor(TrackingRule::Refusal refusal)
     }
     return Corvane::Release::NominalsUnusable;
 }
+
+double systemJulianDate()
+{
+    constexpr double kUnixEpochJd = 2440587.5;
+    constexpr double kMsPerDay = 86'400'000.0;
+    return kUnixEpochJd + double(QDateTime::currentMSecsSinceEpoch()) / kMsPerDay;
+}
 } // namespace
 
 Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
@@ -49,6 +60,9 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     keyUpTimer.setSingleShot(true);
     connect(&keyUpTimer, &QTimer::timeout, this, &Corvane::onKeyUpWatch);
     connect(&knobPollTimer, &QTimer::timeout, this, &Corvane::onKnobPoll);
+    connect(&driftTimer, &QTimer::timeout, this, &Corvane::onDriftCheck);
+    clock = systemJulianDate;
+    sinceKnob.start();
     setTiming({});
 }
 
@@ -59,6 +73,39 @@ void Corvane::setTiming(const Timing &timing)
     exchange.setAnswerWait(timing.answerWait);
     keyUpTimer.setInterval(timing.keyUpWatch);
     knobPollTimer.setInterval(timing.knobPoll);
+    driftTimer.setInterval(timing.driftCheck);
+    knobRest = timing.knobRest;
+}
+
+void Corvane::setSatellite(std::shared_ptr<const SatelliteTrack> track)
+{
+    stopSync();
+    m_satellite = std::move(track);
+}
+
+double Corvane::rangeRateNow() const
+{
+    return m_satellite ? m_satellite->look(clock()).rangeRateKmS : 0.0;
+}
+
+TrackingRule::Verdict Corvane::verdictFor(int rxHz) const
+{
+    if (!m_satellite)
+        return rule().uplinkFor(rxHz, m_txFrequency);
+    return SatelliteRule::uplinkFor(*m_satellite, rxHz, m_txFrequency, rangeRateNow());
+}
+
+bool Corvane::acceptsDownlink(int rxHz) const
+{
+    if (!m_satellite)
+        return rule().fitsWindow(rxHz);
+    return verdictFor(rxHz).refusal != TrackingRule::Refusal::DownlinkOutsideWindow;
+}
+
+void Corvane::holdSatelliteDownlink()
+{
+    if (m_satellite)
+        heldSatelliteDownlink = m_satellite->map(m_rxFrequency, rangeRateNow()).satelliteDownlinkHz;
 }
 
 void Corvane::init()
@@ -100,7 +147,11 @@ void Corvane::startSync()
 {
     syncActive = true;
     syncConfirmed = false;
-    if (rule().checkNominals() != TrackingRule::Refusal::None) {
+    if (m_satellite) {
+        presetOwed = true;
+        holdSatelliteDownlink();
+        driftTimer.start();
+    } else if (rule().checkNominals() != TrackingRule::Refusal::None) {
         releaseSync(Release::NominalsUnusable);
         return;
     }
@@ -115,7 +166,10 @@ void Corvane::stopSync()
 {
     syncActive = false;
     retuneWanted = false;
+    presetOwed = false;
+    downlinkCorrection = -1;
     keyUpTimer.stop();
+    driftTimer.stop();
 }
 
 void Corvane::releaseSync(Release why, qint64 hz)
@@ -143,6 +197,9 @@ void Corvane::setNominalTxFrequency(int hz)
 void Corvane::onReport(int hz)
 {
     if (state == State::Offline)
+        return;
+    // The radio telling of the downlink Corvane just wrote: nobody turned the knob.
+    if (hz == std::exchange(writtenDownlink, -1))
         return;
     report = hz;
     // The radio is talking: if the question asked again after a silence goes unanswered too,
@@ -275,7 +332,7 @@ void Corvane::onChecked(const Outcome &outcome)
         // report made just before key-up can be checked just after it: read the downlink once
         // more before calling it a swap of the VFOs.
         if (syncActive && !verifyingSwap
-            && rule().uplinkFor(*checked, m_txFrequency).refusal
+            && verdictFor(*checked).refusal
                     == TrackingRule::Refusal::DownlinkIsUplink) {
             verifyingSwap = true;
             due(Job::ReadDownlink);
@@ -285,12 +342,26 @@ void Corvane::onChecked(const Outcome &outcome)
         verifyingSwap = false;
         retuneWanted = retuneWanted || *checked != m_rxFrequency;
         applyRxFrequency(*checked);
+        sinceKnob.restart();
+        downlinkCorrection = -1; // the operator's hand decides
+        holdSatelliteDownlink();
         if (!syncActive)
             due(Job::ReadUplink);
     }
+    // Engaging a satellite: its modes and tone first, with the radio receiving.
+    if (syncActive && presetOwed) {
+        presetOwed = false;
+        ask(State::Retuning, presetQuestions(), &Corvane::onPresetSet);
+        return;
+    }
+    if (syncActive && downlinkCorrection != -1) {
+        ask(State::Retuning, {{Command::SetOperatingFrequency, downlinkCorrection}},
+            &Corvane::onDownlinkCorrected);
+        return;
+    }
     // At key-up the downlink is read first: the retune follows its check.
     if (syncActive && retuneWanted && !(dueJobs & int(Job::ReadDownlink))) {
-        retune(rule().uplinkFor(m_rxFrequency, m_txFrequency));
+        retune(verdictFor(m_rxFrequency));
         return;
     }
     endKnobTurn();
@@ -327,6 +398,100 @@ void Corvane::onRetuned(const Outcome &outcome)
             due(Job::ReadUplink);
     }
     endKnobTurn();
+}
+
+QList<CivExchange::Question> Corvane::presetQuestions() const
+{
+    using Mode = CivCodec::Mode;
+    const Transponder &transponder = m_satellite->transponder();
+    const auto modeOf = [](Transponder::Mode mode) {
+        switch (mode) {
+        case Transponder::Mode::Usb:
+            return CivCodec::modeValue(Mode::Usb);
+        case Transponder::Mode::Lsb:
+            return CivCodec::modeValue(Mode::Lsb);
+        case Transponder::Mode::Cw:
+            return CivCodec::modeValue(Mode::Cw);
+        case Transponder::Mode::Fm:
+            break;
+        }
+        return CivCodec::modeValue(Mode::Fm);
+    };
+    QList<CivExchange::Question> questions {
+            {Command::SetMode, modeOf(transponder.downlinkMode)},
+            {Command::SetUnselectedMode, modeOf(transponder.uplinkMode)}};
+    if (transponder.uplinkMode != Transponder::Mode::Fm)
+        return questions;
+    // The tone goes with the uplink only, and no tone squelch closes the receiver: the radio's
+    // tone commands work on the selected VFO, so the VFOs change places for them and back.
+    const bool tone = transponder.toneDecihertz != 0;
+    questions << CivExchange::Question {Command::SetToneEncoder, 0}
+              << CivExchange::Question {Command::SetToneSquelch, 0}
+              << CivExchange::Question {Command::ExchangeVfos};
+    if (tone)
+        questions << CivExchange::Question {Command::SetRepeaterTone, transponder.toneDecihertz};
+    questions << CivExchange::Question {Command::SetToneEncoder, tone ? 1 : 0}
+              << CivExchange::Question {Command::SetToneSquelch, 0}
+              << CivExchange::Question {Command::ExchangeVfos};
+    return questions;
+}
+
+// The radio set for the satellite. Its VFOs changed places and back meanwhile: what it reported
+// then is no turn of the knob, and the downlink is read afresh before the uplink follows it.
+void Corvane::onPresetSet(const Outcome &outcome)
+{
+    report.reset();
+    if (outcome.status == Status::Refused) {
+        qCWarning(lcCiv) << "The radio refused the satellite's modes or tone";
+        releaseSync(Release::PresetRefused);
+    } else {
+        retuneWanted = true;
+    }
+    due(Job::ReadDownlink);
+    endKnobTurn();
+}
+
+// The Doppler shift moved on while the knob rested: a retune (and a downlink correction, if
+// asked for) goes through the same check as a turn of the knob, so never while transmitting.
+void Corvane::onDriftCheck()
+{
+    if (!syncActive || !m_satellite || state != State::Idle || report || dueJobs != 0
+        || transmitting != 0 || retuneWanted || presetOwed)
+        return;
+    const double rangeRate = rangeRateNow();
+    const std::int64_t step = SatelliteRule::correctionStepHz(m_satellite->transponder());
+    if (correctDownlink && heldSatelliteDownlink > 0 && sinceKnob.elapsed() >= knobRest.count()) {
+        const std::int64_t dial
+                = std::llround(m_satellite->downlinkDialFor(heldSatelliteDownlink, rangeRate));
+        if (std::llabs(dial - m_rxFrequency) >= step && TrackingRule::inCoverage(dial)) {
+            downlinkCorrection = int(dial);
+            due(Job::Check);
+            next();
+            return;
+        }
+    }
+    const TrackingRule::Verdict verdict
+            = SatelliteRule::uplinkFor(*m_satellite, m_rxFrequency, m_txFrequency, rangeRate);
+    if (verdict.refusal == TrackingRule::Refusal::None
+        && std::llabs(verdict.uplinkHz - m_txFrequency) >= step) {
+        retuneWanted = true;
+        due(Job::Check);
+        next();
+    }
+}
+
+// The downlink corrected: the uplink follows it in the same turn, as after a knob step.
+void Corvane::onDownlinkCorrected(const Outcome &outcome)
+{
+    const int hz = std::exchange(downlinkCorrection, -1);
+    if (outcome.status == Status::Refused) {
+        qCDebug(lcCiv) << "The radio refused the downlink correction" << hz;
+        endKnobTurn();
+        return;
+    }
+    writtenDownlink = hz;
+    applyRxFrequency(hz);
+    retune(verdictFor(m_rxFrequency));
 }
 
 void Corvane::onDownlinkRead(const Outcome &outcome)

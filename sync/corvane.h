@@ -4,6 +4,7 @@
 #include "civcodec.h"
 #include "civexchange.h"
 #include "linkstatus.h"
+#include "satelliterule.h"
 #include "trackingrule.h"
 
 #include <QList>
@@ -11,7 +12,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <QElapsedTimer>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,6 +61,7 @@ public:
         UplinkNotTunable, // the rule gives an uplink the radio cannot tune
         UplinkRefused, // the radio answered the retune with its NAK
         NoAnswer, // the radio fell silent while an answer was owed
+        PresetRefused, // the radio refused the satellite's modes or tone
     };
     Q_ENUM(Release)
 
@@ -68,6 +73,11 @@ public:
         std::chrono::milliseconds keyUpWatch {200};
         // How often to read the knob when the radio does not report it (CI-V Transceive off).
         std::chrono::milliseconds knobPoll {66};
+        // How often to look at the Doppler shift's drift, tracking a satellite.
+        std::chrono::milliseconds driftCheck {50};
+        // How long after the knob's last report the downlink is left alone: the operator is
+        // tuning, and a correction now would fight his hand.
+        std::chrono::milliseconds knobRest {500};
     };
 
     // Drives `link`, which it does not own; the link must outlive it. `radioAddress` is the
@@ -81,6 +91,23 @@ public:
     void init();
     void startSync();
     void stopSync();
+
+    // Tracks through `track`'s satellite instead of the nominal pair: each report of the knob is
+    // mapped through the transponder with the orbit's Doppler shift of that instant, and between
+    // reports the uplink is corrected as the shift drifts. On the next press of Sync the radio
+    // is set to the transponder's modes (and an FM satellite's tone, on the uplink VFO only).
+    // Null: the nominal pair again. Tracking stops at a change.
+    void setSatellite(std::shared_ptr<const SatelliteTrack> track);
+    const SatelliteTrack *satellite() const { return m_satellite.get(); }
+    // Also keep the downlink on what the satellite sends where the operator last tuned, as the
+    // shift drifts; never within Timing::knobRest of his last turn of the knob.
+    void setCorrectDownlink(bool on) { correctDownlink = on; }
+    bool correctsDownlink() const { return correctDownlink; }
+    // The time as a Julian date (UTC); tests and the simulator's fast clock replace it.
+    void setClock(std::function<double()> julianDateNow) { clock = std::move(julianDateNow); }
+    double julianDateNow() const { return clock(); }
+    // The satellite's range rate now, km/s (positive while it moves away); 0 without one.
+    double rangeRateNow() const;
 
     int rxFrequency() const { return m_rxFrequency; }
     int txFrequency() const { return m_txFrequency; }
@@ -165,6 +192,7 @@ private:
     void onReport(int hz);
     void onKeyUpWatch();
     void onKnobPoll();
+    void onDriftCheck();
 
     void next();
     void due(Job job) { dueJobs |= int(job); }
@@ -181,6 +209,16 @@ private:
     void onChecked(const Outcome &outcome);
     void retune(const TrackingRule::Verdict &verdict);
     void onRetuned(const Outcome &outcome);
+    void onPresetSet(const Outcome &outcome);
+    void onDownlinkCorrected(const Outcome &outcome);
+    // The satellite's modes and tone, as the radio is set for them on engaging.
+    QList<CivExchange::Question> presetQuestions() const;
+    // Where the uplink goes for the downlink `rxHz`: by the satellite chosen, else the nominals.
+    TrackingRule::Verdict verdictFor(int rxHz) const;
+    // Whether a client's downlink may be set while tracking.
+    bool acceptsDownlink(int rxHz) const;
+    // Remembers what the satellite sends where the operator now listens.
+    void holdSatelliteDownlink();
     void onDownlinkRead(const Outcome &outcome);
     void onUplinkRead(const Outcome &outcome);
     void onSettingRead(const Outcome &outcome);
@@ -214,4 +252,15 @@ private:
     LinkStatus status;
     QTimer keyUpTimer;
     QTimer knobPollTimer;
+
+    std::shared_ptr<const SatelliteTrack> m_satellite;
+    std::function<double()> clock;
+    QTimer driftTimer;
+    std::chrono::milliseconds knobRest {500};
+    QElapsedTimer sinceKnob; // since the knob's last report was taken
+    bool presetOwed = false; // the satellite's modes go to the radio at the next check
+    bool correctDownlink = false;
+    double heldSatelliteDownlink = -1; // Hz, in the satellite's frame; -1: none yet
+    int downlinkCorrection = -1; // the downlink to write at the next check, or -1
+    int writtenDownlink = -1; // the last downlink written: its report is no turn of the knob
 };

@@ -11,6 +11,13 @@
 //   pass on|off            start the pass again, or stop it
 //   transceive on|off      the CI-V Transceive menu setting
 //   delay MS               answer this long after each request from now on
+//   station HZ             satellite mode: the operator moves to a station HZ away (in the
+//                          satellite's frame)
+//   settings               log both VFOs' frequency, mode and tone settings
+//
+// Satellite mode (--satellite with --tle, --observer, --transponder): the knob keeps the
+// station heard as the satellite's Doppler shift drifts, and every move of the uplink is
+// logged as where the operator would hear himself: "hear ERROR_HZ up HZ_AT_SATELLITE".
 
 #include "radiosimulator.h"
 
@@ -73,6 +80,18 @@ int main(int argc, char **argv)
                                       "CI-V Transceive off: the radio reports nothing on its own.");
     const auto civAddress = option("civ-address", "The radio's CI-V address, in hex.",
                                    QStringLiteral("hex"), QStringLiteral("A4"));
+    const auto satellite = option("satellite", "Satellite mode: this satellite (name or number).",
+                                  QStringLiteral("name"));
+    const auto tle = option("tle", "Satellite mode: the element sets.", QStringLiteral("file"));
+    const auto observer = option("observer", "Satellite mode: the operator's place.",
+                                 QStringLiteral("lat,lon"));
+    const auto transponder = option("transponder",
+                                    "Satellite mode: the passbands (Hz) and whether it inverts.",
+                                    QStringLiteral("dl,dh,ul,uh,inv|noninv"));
+    const auto clock = option("clock",
+                              "Satellite mode: the Julian date at the UNIX time in ms (0: now), "
+                              "and how fast the clock runs.",
+                              QStringLiteral("jd,wallms,rate"));
     const auto control = option("control",
                                 "Also read front-panel commands from this named pipe "
                                 "(created if missing).",
@@ -106,6 +125,23 @@ int main(int argc, char **argv)
     if (!addressOk || options.civAddress < 0x01 || options.civAddress > 0xDF) {
         std::fprintf(stderr, "--civ-address needs a CI-V address in hex, 01 to DF\n");
         return 2;
+    }
+    options.satellite = parser.value(satellite);
+    options.satelliteTlePath = parser.value(tle);
+    options.observer = parser.value(observer);
+    options.transponder = parser.value(transponder);
+    if (parser.isSet(clock)) {
+        const QStringList fields = parser.value(clock).split(QLatin1Char(','));
+        bool ok = fields.size() == 3;
+        for (int i = 0; ok && i < 3; ++i)
+            fields.at(i).toDouble(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "--clock needs JD,WALLMS,RATE\n");
+            return 2;
+        }
+        options.clockJd = fields.at(0).toDouble();
+        options.clockWallMs = fields.at(1).toLongLong();
+        options.clockRate = fields.at(2).toDouble();
     }
     options.controlPath = parser.value(control);
     options.logPath = parser.value(log);

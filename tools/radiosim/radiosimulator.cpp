@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "radiosimulator.h"
 
+#include <QDateTime>
+#include <QFile>
+
 #include "radioframe.h"
 
 #include <QSocketNotifier>
@@ -123,11 +126,30 @@ bool RadioSimulator::open()
 
     notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
     connect(notifier.get(), &QSocketNotifier::activated, this, &RadioSimulator::onReadable);
-    if (options.pass) {
+    if (!options.satellite.isEmpty()) {
+        QFile sets(options.satelliteTlePath);
+        QString why = sets.errorString();
+        if (sets.open(QIODevice::ReadOnly))
+            sky = SatelliteSky::create(QString::fromUtf8(sets.readAll()), options.satellite,
+                                       options.observer, options.transponder, &why);
+        if (!sky) {
+            std::fprintf(stderr, "satellite mode: %s\n", why.toLocal8Bit().constData());
+            return false;
+        }
+        if (options.clockWallMs == 0)
+            options.clockWallMs = QDateTime::currentMSecsSinceEpoch();
+        if (options.clockJd == 0) // no clock given: the real time
+            options.clockJd = 2440587.5 + double(options.clockWallMs) / 86'400'000.0;
+        radio.tune(sky->dialFor(julianDate(), options.stepHz));
+    }
+    if (options.pass || sky) {
         passTimer = new QTimer(this);
         passTimer->setTimerType(Qt::PreciseTimer);
         passTimer->setInterval(kPassTickMs);
         connect(passTimer, &QTimer::timeout, this, &RadioSimulator::onPassTick);
+        // A satellite keeps its own time: the pass goes on whether anybody listens or not.
+        if (sky)
+            passTimer->start();
     }
     return true;
 }
@@ -182,7 +204,7 @@ void RadioSimulator::takeFrames()
 {
     for (const QByteArray &frame : RadioFrame::takeFrames(input)) {
         log("in", frame);
-        if (!clientSpoke && passTimer) {
+        if (!clientSpoke && passTimer && !sky) {
             clientSpoke = true;
             QTimer::singleShot(options.passDelayMs, this, [this] {
                 passClock.start();
@@ -192,6 +214,8 @@ void RadioSimulator::takeFrames()
         if (options.echo)
             queue(frame, 0);
         reply(frame);
+        if (sky)
+            logHearing();
     }
 }
 
@@ -277,7 +301,11 @@ bool RadioSimulator::runOne(const QStringList &words)
         radio.setTransceive(on);
     else if (verb == QLatin1String("delay") && number && value >= 0 && words.size() == 2)
         options.replyDelayMs = value;
-    else if (verb == QLatin1String("pass") && onOff && passTimer) {
+    else if (verb == QLatin1String("station") && number && sky && words.size() == 2)
+        sky->moveStation(value);
+    else if (verb == QLatin1String("settings") && words.size() == 1)
+        logSettings();
+    else if (verb == QLatin1String("pass") && onOff && passTimer && !sky) {
         if (on) {
             passClock.start();
             passTimer->start();
@@ -289,8 +317,48 @@ bool RadioSimulator::runOne(const QStringList &words)
     return true;
 }
 
+double RadioSimulator::julianDate() const
+{
+    constexpr double kMsPerDay = 86'400'000.0;
+    return options.clockJd
+            + options.clockRate * double(QDateTime::currentMSecsSinceEpoch() - options.clockWallMs)
+            / kMsPerDay;
+}
+
+void RadioSimulator::logHearing()
+{
+    const int uplink = radio.transmitFrequency();
+    if (uplink == heardUplinkHz || !radio.isSplit())
+        return;
+    heardUplinkHz = uplink;
+    const double jd = julianDate();
+    const QByteArray text = "hear " + QByteArray::number(sky->heardAt(uplink, jd)
+                                                           - radio.receiveFrequency(), 'f', 1)
+            + " up " + QByteArray::number(sky->atSatellite(uplink, jd), 'f', 1);
+    log("ev", text, false);
+}
+
+void RadioSimulator::logSettings()
+{
+    using Vfo = RadioState::Vfo;
+    QByteArray text = "settings";
+    for (const Vfo vfo : {radio.selectedVfo(), radio.selectedVfo() == Vfo::A ? Vfo::B : Vfo::A}) {
+        const RadioState::Settings &settings = radio.settings(vfo);
+        text += (vfo == radio.selectedVfo() ? " rx " : " tx ") + QByteArray::number(radio.frequency(vfo))
+                + " mode " + QByteArray::number(settings.mode, 16) + " tone "
+                + (settings.toneOn ? QByteArray::number(settings.toneDecihertz) : "off")
+                + " tsql " + (settings.toneSquelch ? "on" : "off");
+    }
+    log("ev", text, false);
+}
+
 void RadioSimulator::onPassTick()
 {
+    if (sky) {
+        if (!radio.isTransmitting())
+            announce(radio.tune(sky->dialFor(julianDate(), options.stepHz)));
+        return;
+    }
     const double seconds = passClock.nsecsElapsed() / 1e9;
     // The IC-705 cannot receive while it transmits: the operator follows the downlink again
     // once the key is up, where the pass has got to by then.

@@ -3,6 +3,7 @@
 
 #include "radiostate.h"
 #include "satellitepass.h"
+#include "satellitesky.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -48,6 +49,18 @@ public:
         bool queueReports = false;
         bool transceive = true; // the radio's CI-V Transceive setting
         int civAddress = 0xA4;
+        // Satellite mode: the knob follows a station through a real satellite's Doppler shift,
+        // and the transponder says where the uplink is heard (SatelliteSky). All four set, or
+        // none.
+        QString satelliteTlePath;
+        QString satellite; // name or catalogue number in the element sets
+        QString observer; // "LAT,LON"
+        QString transponder; // "DL,DH,UL,UH,inv|noninv"
+        // The satellite's clock: the Julian date `clockJd` at the UNIX time `clockWallMs` (0:
+        // the simulator's start), running `clockRate` times as fast as the wall clock.
+        double clockJd = 0;
+        double clockRate = 1;
+        qint64 clockWallMs = 0;
         QString controlPath; // a named pipe to read commands from, besides standard input
         QString logPath; // empty: no log; "-": standard error
     };
@@ -77,6 +90,11 @@ private:
     void takeFrames();
     void onControlReadable(int fd);
     void onPassTick();
+    double julianDate() const;
+    // Logs where the operator hears himself when the uplink moved: "hear ERROR up AT", the
+    // error in Hz from where he listens, and where the uplink reaches the satellite.
+    void logHearing();
+    void logSettings();
     void onSpinTick();
     void reply(const QByteArray &frame);
     void announce(const QByteArrayList &frames);
@@ -92,6 +110,8 @@ private:
     Options options;
     RadioState radio;
     SatellitePass pass;
+    std::unique_ptr<SatelliteSky> sky;
+    int heardUplinkHz = -1; // the uplink last logged by logHearing
     QByteArray input;
     // On a paced line: bytes read from the pty that are still on their way over the line, and
     // when the last of them arrives.

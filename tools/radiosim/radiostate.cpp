@@ -22,6 +22,11 @@ constexpr char kReadId = 0x19;
 constexpr char kTransmitter = 0x1C;
 constexpr char kVfoFrequency = 0x25;
 constexpr char kVfoMode = 0x26;
+constexpr char kTone = 0x1B;
+constexpr char kFunction = 0x16;
+constexpr char kSubRepeaterTone = 0x00;
+constexpr char kSubToneOn = 0x42;
+constexpr char kSubToneSquelch = 0x43;
 constexpr char kSettings = 0x1A;
 const QByteArray kTransceiveSetting("\x05\x01\x31", 3);
 constexpr char kDataOff = 0x00;
@@ -73,7 +78,8 @@ QByteArrayList RadioState::announceOperating(bool withMode) const
         return {};
     QByteArrayList frames {report(QByteArray(1, kTransceive) + bcd(operatingFrequency()))};
     if (withMode)
-        frames.append(report(bytes({kTransceiveMode, mode, filter})));
+        frames.append(report(bytes({kTransceiveMode, settings(operatingVfo()).mode,
+                                    settings(operatingVfo()).filter})));
     return frames;
 }
 
@@ -120,6 +126,42 @@ QByteArrayList RadioState::set(Vfo vfo, const QByteArray &data)
     return frames;
 }
 
+// 1B 00 and 16 42/43, read or set, on the operating VFO.
+QByteArrayList RadioState::setTone(char command, const QByteArray &rest)
+{
+    Settings &vfo = operating();
+    const char sub = rest.at(0);
+    const QByteArray data = rest.mid(1);
+    if (command == kTone && sub == kSubRepeaterTone) {
+        if (data.isEmpty()) {
+            const int t = vfo.toneDecihertz;
+            return {reply(bytes({kTone, sub, char(t / 10000), char((t / 1000 % 10) << 4 | t / 100 % 10),
+                                 char((t / 10 % 10) << 4 | t % 10)}))};
+        }
+        int tenths = 0;
+        for (const char byte : data) {
+            const int high = quint8(byte) >> 4, low = byte & 0x0F;
+            if (high > 9 || low > 9)
+                return {refuse()};
+            tenths = tenths * 100 + high * 10 + low;
+        }
+        if (data.size() != 3 || tenths < 670 || tenths > 2541 || refusingSets)
+            return {refuse()};
+        vfo.toneDecihertz = tenths;
+        return {ack()};
+    }
+    if (command == kFunction && (sub == kSubToneOn || sub == kSubToneSquelch)) {
+        bool &flag = sub == kSubToneOn ? vfo.toneOn : vfo.toneSquelch;
+        if (data.isEmpty())
+            return {reply(bytes({kFunction, sub, flag ? kOn : kOff}))};
+        if (data.size() != 1 || (data.at(0) != kOn && data.at(0) != kOff) || refusingSets)
+            return {refuse()};
+        flag = data.at(0) == kOn;
+        return {ack()};
+    }
+    return {refuse()};
+}
+
 QByteArrayList RadioState::handle(const QByteArray &frame)
 {
     const char to = frame.size() > kAddressOffset ? frame.at(kAddressOffset) : kBroadcast;
@@ -143,7 +185,8 @@ QByteArrayList RadioState::handle(const QByteArray &frame)
         break;
     case kReadMode:
         if (!isSet)
-            return {reply(bytes({kReadMode, mode, filter}))};
+            return {reply(bytes({kReadMode, settings(operatingVfo()).mode,
+                                 settings(operatingVfo()).filter}))};
         break;
     case kSetOperatingFrequency:
         if (rest.size() == kFrequencyBytes)
@@ -153,8 +196,8 @@ QByteArrayList RadioState::handle(const QByteArray &frame)
         if (rest.size() == 1 || rest.size() == 2) {
             if (refusingSets)
                 return {refuse()};
-            mode = rest.at(0);
-            filter = rest.size() == 2 ? rest.at(1) : filter;
+            operating().mode = rest.at(0);
+            operating().filter = rest.size() == 2 ? rest.at(1) : operating().filter;
             return {ack()};
         }
         break;
@@ -215,9 +258,24 @@ QByteArrayList RadioState::handle(const QByteArray &frame)
         }
         break;
     case kVfoMode:
-        // Read only: one mode for both VFOs, the data mode off.
-        if (rest == bytes({kVfoA}) || rest == bytes({kVfoB}))
-            return {reply(body + bytes({mode, kDataOff, filter}))};
+        if (!rest.isEmpty() && (rest.at(0) == kVfoA || rest.at(0) == kVfoB)) {
+            // 26 00 is the selected VFO, 26 01 the other one; the data mode stays off here.
+            Settings &vfo = settingsOf(rest.at(0) == kVfoA ? selected : other(selected));
+            if (rest.size() == 1)
+                return {reply(body + bytes({vfo.mode, kDataOff, vfo.filter}))};
+            if (rest.size() == 4 && rest.at(2) == kDataOff && rest.at(3) >= 1 && rest.at(3) <= 3) {
+                if (refusingSets)
+                    return {refuse()};
+                vfo.mode = rest.at(1);
+                vfo.filter = rest.at(3);
+                return {ack()};
+            }
+        }
+        break;
+    case kTone:
+    case kFunction:
+        if (!rest.isEmpty())
+            return setTone(command, rest);
         break;
     default:
         break;

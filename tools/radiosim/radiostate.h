@@ -28,6 +28,12 @@
 //   for the IC-705, whatever its address (Hamlib's rig_probe reads the model from the data and
 //   the address from the frame). Answering requests to 00 is ICOM's broadcast convention, not
 //   verified on an IC-705.
+// - Each VFO keeps its own mode, filter and tone settings: 06 sets the operating VFO's mode,
+//   26 00 and 26 01 read and set the selected and the other VFO's (mode, data mode, filter);
+//   1B 00 (the tone sent, three BCD bytes of tenths of a hertz), 16 42 (tone on) and 16 43
+//   (tone squelch on) work on the operating VFO, as on ICOM's radios; 07 B0 makes the other
+//   VFO the selected one, settings and all (Hamlib's icom_defs.h: C_SEND_SEL_MODE,
+//   C_SET_TONE, S_FUNC_TONE, S_FUNC_TSQL, S_XCHNG).
 class RadioState
 {
 public:
@@ -54,6 +60,15 @@ public:
     void setAddress(char civAddress) { address = civAddress; }
 
     int frequency(Vfo vfo) const { return vfo == Vfo::A ? vfoA : vfoB; }
+    struct Settings
+    {
+        char mode = 0x01; // USB
+        char filter = 0x01; // FIL1
+        bool toneOn = false;
+        bool toneSquelch = false;
+        int toneDecihertz = 885;
+    };
+    const Settings &settings(Vfo vfo) const { return vfo == Vfo::A ? settingsA : settingsB; }
     Vfo selectedVfo() const { return selected; }
     // The VFO the radio operates on: the selected one, or the transmit VFO while transmitting
     // in split.
@@ -89,6 +104,10 @@ private:
     bool announcingPtt = false;
     bool transceive = true;
     char address = char(0xA4);
-    char mode = 0x01; // USB
-    char filter = 0x01; // FIL1
+    Settings &settingsOf(Vfo vfo) { return vfo == Vfo::A ? settingsA : settingsB; }
+    Settings &operating() { return settingsOf(operatingVfo()); }
+    QByteArrayList setTone(char sub, const QByteArray &data);
+
+    Settings settingsA;
+    Settings settingsB;
 };

@@ -76,8 +76,9 @@ QList<SimulatorProcess::LogEntry> SimulatorProcess::log() const
         if (fields.size() < 3)
             continue;
         const double seconds = fields.at(0).toDouble();
-        if (fields.at(1) == "ev") {
-            entries.append({seconds, LogEntry::Event, fields.mid(2).join(' ')});
+        if (fields.at(1) == "ev" || fields.at(1) == "sky") {
+            entries.append({seconds, fields.at(1) == "ev" ? LogEntry::Event : LogEntry::Sky,
+                            fields.mid(2).join(' ')});
         } else if (fields.size() == 3 && (fields.at(1) == "in" || fields.at(1) == "out")) {
             entries.append({seconds, fields.at(1) == "in" ? LogEntry::In : LogEntry::Out,
                             QByteArray::fromHex(fields.at(2))});
@@ -94,6 +95,16 @@ QByteArrayList SimulatorProcess::received() const
             frames.append(entry.frame);
     }
     return frames;
+}
+
+QByteArrayList SimulatorProcess::skyLines() const
+{
+    QByteArrayList lines;
+    for (const LogEntry &entry : log()) {
+        if (entry.kind == LogEntry::Sky)
+            lines.append(entry.frame);
+    }
+    return lines;
 }
 
 // The log has one line per write; a reply written in parts comes back together here.

@@ -13,8 +13,10 @@ public:
     struct LogEntry
     {
         double seconds; // monotonic
-        enum Kind { In, Out, Event };
-        Kind kind; // a frame received or sent by the radio, or a front-panel action
+        enum Kind { In, Out, Event, Sky };
+        // a frame received or sent by the radio, a front-panel action, or what the satellite
+        // mode observed (where the operator hears himself, the VFOs' settings)
+        Kind kind;
         QByteArray frame; // the frame's bytes, or the action's words
         bool in() const { return kind == In; }
     };
@@ -28,6 +30,7 @@ public:
     int events() const; // front-panel actions done so far
     QByteArrayList received() const; // frames in, in order
     QByteArrayList sent() const; // whole frames out, in order
+    QByteArrayList skyLines() const; // the satellite mode's observations, in order
     // Works the radio's front panel (see the simulator's main.cpp) and waits until it is
     // done; false when the simulator did not understand it.
     bool command(const QString &line);

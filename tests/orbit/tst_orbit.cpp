@@ -9,27 +9,15 @@
 
 #include <cmath>
 
+#include "testelements.h"
+
 // The orbit engine against an independent implementation: Debian's python3-sgp4 for the model,
 // and the oracle script's own geometry (another formula for the Earth's rotation) for the view
 // from the ground. The satellites below have element sets made for these tests, with the orbits
-// of the real ones (epoch 2024-12-15 12:00 UTC).
+// of the real ones (epoch 2024-12-15 12:00 UTC): testelements.h.
 namespace {
-const char kSets[] = "ISS (ZARYA)\n"
-                     "1 25544U 98067A   24350.50000000  .00021567  00000+0  38104-3 0  9998\n"
-                     "2 25544  51.6393 140.1862 0007203 321.2624 178.0187 15.50114155486371\n"
-                     "RS-44\n"
-                     "1 44909U 19096E   24350.50000000  .00000020  00000+0  10000-3 0  9995\n"
-                     "2 44909  82.5200 105.1234 0216000 200.1234 159.5678 12.79700000250006\n"
-                     "FO-29\n"
-                     "1 24278U 96046B   24350.50000000 -.00000030  00000+0 -10000-4 0  9996\n"
-                     "2 24278  98.5500 220.4321 0350000 100.0000 262.0000 13.53000000300000\n"
-                     "SO-50\n"
-                     "1 27607U 02058C   24350.50000000  .00000500  00000+0  70000-4 0  9991\n"
-                     "2 27607  64.5500 300.0000 0047000  50.0000 310.0000 14.80000000150006\n"
-                     "AO-7\n"
-                     "1 07530U 74089B   24350.50000000 -.00000040  00000+0 -30000-4 0  9994\n"
-                     "2 07530 101.9800  40.0000 0012000 150.0000 210.0000 12.53600000300002\n";
-constexpr double kEpochJd = 2460660.0; // 2024-12-15 12:00 UTC
+using TestElements::kSets;
+using TestElements::kEpochJd;
 
 // The oracle's lines of output, or a failure with what it said.
 QStringList oracle(const QStringList &arguments, QString *failure)

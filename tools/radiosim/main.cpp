@@ -17,7 +17,8 @@
 //
 // Satellite mode (--satellite with --tle, --observer, --transponder): the knob keeps the
 // station heard as the satellite's Doppler shift drifts, and every move of the uplink is
-// logged as where the operator would hear himself: "hear ERROR_HZ up HZ_AT_SATELLITE".
+// logged as where the operator would hear himself: "hear ERROR_HZ up HZ_AT_SATELLITE before
+// ERROR_HZ" (the last from where the knob was before its last step).
 
 #include "radiosimulator.h"
 

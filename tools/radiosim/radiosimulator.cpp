@@ -214,7 +214,8 @@ void RadioSimulator::takeFrames()
         if (options.echo)
             queue(frame, 0);
         reply(frame);
-        if (sky)
+        // Only a frequency set moves the uplink for good: A/B exchanged and back is no retune.
+        if (sky && frame.size() > 4 && (frame.at(4) == 0x25 || frame.at(4) == 0x05))
             logHearing();
     }
 }
@@ -332,10 +333,11 @@ void RadioSimulator::logHearing()
         return;
     heardUplinkHz = uplink;
     const double jd = julianDate();
-    const QByteArray text = "hear " + QByteArray::number(sky->heardAt(uplink, jd)
-                                                           - radio.receiveFrequency(), 'f', 1)
-            + " up " + QByteArray::number(sky->atSatellite(uplink, jd), 'f', 1);
-    log("ev", text, false);
+    const double heard = sky->heardAt(uplink, jd);
+    const QByteArray text = "hear " + QByteArray::number(heard - radio.receiveFrequency(), 'f', 1)
+            + " up " + QByteArray::number(sky->atSatellite(uplink, jd), 'f', 1) + " before "
+            + QByteArray::number(heard - dialBeforeHz, 'f', 1);
+    log("sky", text, false);
 }
 
 void RadioSimulator::logSettings()
@@ -349,14 +351,17 @@ void RadioSimulator::logSettings()
                 + (settings.toneOn ? QByteArray::number(settings.toneDecihertz) : "off")
                 + " tsql " + (settings.toneSquelch ? "on" : "off");
     }
-    log("ev", text, false);
+    log("sky", text, false);
 }
 
 void RadioSimulator::onPassTick()
 {
     if (sky) {
-        if (!radio.isTransmitting())
-            announce(radio.tune(sky->dialFor(julianDate(), options.stepHz)));
+        const int dial = sky->dialFor(julianDate(), options.stepHz);
+        if (!radio.isTransmitting() && dial != radio.operatingFrequency()) {
+            dialBeforeHz = radio.operatingFrequency();
+            announce(radio.tune(dial));
+        }
         return;
     }
     const double seconds = passClock.nsecsElapsed() / 1e9;

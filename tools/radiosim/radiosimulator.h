@@ -91,8 +91,10 @@ private:
     void onControlReadable(int fd);
     void onPassTick();
     double julianDate() const;
-    // Logs where the operator hears himself when the uplink moved: "hear ERROR up AT", the
-    // error in Hz from where he listens, and where the uplink reaches the satellite.
+    // Logs where the operator hears himself when the uplink moved: "hear ERROR up AT before
+    // ERROR", the error in Hz from where he listens, where the uplink reaches the satellite, and
+    // the error from where he listened before the knob's last step (a retune under way when
+    // the knob steps again answers that step).
     void logHearing();
     void logSettings();
     void onSpinTick();
@@ -112,6 +114,7 @@ private:
     SatellitePass pass;
     std::unique_ptr<SatelliteSky> sky;
     int heardUplinkHz = -1; // the uplink last logged by logHearing
+    int dialBeforeHz = 0; // where the knob was before its last step
     QByteArray input;
     // On a paced line: bytes read from the pty that are still on their way over the line, and
     // when the last of them arrives.

@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "operator.h"
+#include "passfinder.h"
+#include "satellitetrack.h"
+#include "simulatorprocess.h"
+#include "testelements.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <cmath>
+#include <memory>
+
+// Tracking through a satellite, judged by the simulator's satellite mode: its operator keeps
+// his dial on a station as the Doppler shift drifts, and its transponder (its own arithmetic,
+// from the passbands' edges) says where he would hear himself each time the uplink moves.
+// Corvane and the simulator share one clock: a Julian date tied to the wall clock.
+namespace {
+constexpr double kMsPerDay = 86'400'000.0;
+
+struct Satellite
+{
+    const char *name;
+    Transponder transponder;
+    const char *edges; // the same passbands, for the simulator
+};
+
+Transponder linear(qint64 downLow, qint64 downHigh, qint64 upLow, qint64 upHigh, bool inverting)
+{
+    Transponder t;
+    t.downlinkLowHz = downLow;
+    t.downlinkHighHz = downHigh;
+    t.uplinkLowHz = upLow;
+    t.uplinkHighHz = upHigh;
+    t.inverting = inverting;
+    t.downlinkMode = inverting ? Transponder::Mode::Usb : Transponder::Mode::Usb;
+    t.uplinkMode = inverting ? Transponder::Mode::Lsb : Transponder::Mode::Usb;
+    return t;
+}
+
+const Satellite kRs44 {"RS-44", linear(435'610'000, 435'670'000, 145'935'000, 145'995'000, true),
+                       "435610000,435670000,145935000,145995000,inv"};
+const Satellite kAo7A {"AO-7", linear(29'400'000, 29'500'000, 145'850'000, 145'950'000, false),
+                       "29400000,29500000,145850000,145950000,noninv"};
+
+Satellite so50()
+{
+    Transponder t = linear(436'795'000, 436'795'000, 145'850'000, 145'850'000, false);
+    t.downlinkMode = t.uplinkMode = Transponder::Mode::Fm;
+    t.toneDecihertz = 670;
+    return {"SO-50", t, "436795000,436795000,145850000,145850000,noninv"};
+}
+
+const Observer &berlin()
+{
+    static const Observer place = *Observer::fromCoordinates(52.52, 13.40, 0);
+    return place;
+}
+
+const Tle &elementsOf(const char *name)
+{
+    static const TleFile sets = TleFile::parse(TestElements::kSets);
+    return *sets.find(name, nullptr);
+}
+
+// The first good pass after the sets' epoch.
+PassFinder::Pass passOf(const char *name)
+{
+    const Sgp4 orbit(elementsOf(name));
+    return PassFinder(orbit, berlin()).find(TestElements::kEpochJd, 48, 30, 1).at(0);
+}
+
+// The simulator in satellite mode and Corvane in this process, on one clock: `startJd` now,
+// running `rate` times as fast as the wall clock.
+struct Pass
+{
+    Pass(const Satellite &satellite, double startJd, double rate, const QStringList &more = {})
+        : wallMs(QDateTime::currentMSecsSinceEpoch())
+        , sim(simulatorArguments(satellite, startJd, rate, more))
+    {
+        setsFile.open();
+        const auto now = [=] {
+            return startJd + rate * double(QDateTime::currentMSecsSinceEpoch() - wallMs) / kMsPerDay;
+        };
+        op = std::make_unique<Operator>(sim.portName());
+        op->controller->setClock(now);
+        op->controller->setSatellite(std::make_shared<SatelliteTrack>(
+                elementsOf(satellite.name), berlin(), satellite.transponder,
+                SatelliteTrack::Calibration {}));
+    }
+    QStringList simulatorArguments(const Satellite &satellite, double startJd, double rate,
+                                   const QStringList &more)
+    {
+        setsFile.open();
+        setsFile.write(TestElements::kSets);
+        setsFile.flush();
+        const int uplink = int(satellite.transponder.uplinkLowHz);
+        return QStringList {"--satellite",   satellite.name,
+                            "--tle",         setsFile.fileName(),
+                            "--observer",    "52.52,13.40",
+                            "--transponder", satellite.edges,
+                            "--tx",          QString::number(uplink),
+                            "--clock",
+                            QStringLiteral("%1,%2,%3").arg(startJd, 0, 'f', 8).arg(wallMs).arg(rate)}
+                + more;
+    }
+    // Where the operator heard himself each time the uplink moved: the error from where he
+    // listens (or listened until the knob's step that came while the retune was under way, which
+    // the next retune answers), and where the uplink reached the satellite.
+    QList<QPair<double, double>> hearings() const
+    {
+        QList<QPair<double, double>> list;
+        for (const QByteArray &line : sim.skyLines()) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() != 6 || f.at(0) != "hear")
+                continue;
+            const double now = f.at(1).toDouble();
+            const double before = f.at(5).toDouble();
+            list.append({std::fabs(now) <= std::fabs(before) ? now : before, f.at(3).toDouble()});
+        }
+        return list;
+    }
+    QByteArray settings()
+    {
+        const int before = sim.skyLines().size();
+        if (!sim.command("settings"))
+            return {};
+        QDeadlineTimer deadline(3000);
+        while (sim.skyLines().size() <= before && !deadline.hasExpired())
+            QTest::qWait(10);
+        return sim.skyLines().value(before);
+    }
+
+    QTemporaryFile setsFile;
+    qint64 wallMs;
+    SimulatorProcess sim;
+    std::unique_ptr<Operator> op;
+};
+
+bool isRetune(const QByteArray &frame)
+{
+    return frame.size() == 12 && frame.startsWith(QByteArray::fromHex("fefea4e02501"));
+}
+} // namespace
+
+class TestSatellite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linearPassIsHeardWhereTheOperatorListens();
+    void stationChangeMovesTheUplinkThroughTheTransponder_data();
+    void stationChangeMovesTheUplinkThroughTheTransponder();
+    void fmSatelliteGetsToneAndDopplerNeverWhileKeyed();
+};
+
+// RS-44 from AOS, Sync pressed at once: after every knob step and every drift correction the
+// uplink is where the transponder needs it, within 10 Hz of where the operator listens. The
+// shift hardly moves at AOS: the clock runs twenty times as fast, 160 s of the pass.
+void TestSatellite::linearPassIsHeardWhereTheOperatorListens()
+{
+    const PassFinder::Pass pass = passOf("RS-44");
+    Pass p(kRs44, pass.aosJd, 20);
+    p.op->pressSync();
+    QVERIFY(p.op->tracking());
+    QTest::qWait(8000);
+    QVERIFY(p.op->tracking());
+    const auto hearings = p.hearings();
+    // The first is the uplink the simulator started with.
+    QVERIFY2(hearings.size() > 10, qPrintable(QString::number(hearings.size())));
+    for (int i = 1; i < hearings.size(); ++i)
+        QVERIFY2(std::fabs(hearings.at(i).first) <= 10,
+                 qPrintable(QStringLiteral("hearing %1: %2 Hz off").arg(i).arg(hearings.at(i).first)));
+    // Inverting, 2 m up: upper sideband down, lower up.
+    QVERIFY2(p.settings().contains("mode 1 ") && p.settings().contains("mode 0 "), p.settings());
+}
+
+void TestSatellite::stationChangeMovesTheUplinkThroughTheTransponder_data()
+{
+    QTest::addColumn<QString>("satellite");
+    QTest::addColumn<double>("uplinkMoves");
+    QTest::newRow("RS-44, inverting") << "RS-44" << -10'000.0;
+    QTest::newRow("AO-7 mode A, not inverting") << "AO-7" << 10'000.0;
+}
+
+// A move 10 kHz up the downlink passband, in the satellite's frame.
+void TestSatellite::stationChangeMovesTheUplinkThroughTheTransponder()
+{
+    QFETCH(QString, satellite);
+    QFETCH(double, uplinkMoves);
+    const Satellite &sat = satellite == "RS-44" ? kRs44 : kAo7A;
+    const PassFinder::Pass pass = passOf(sat.name);
+    Pass p(sat, pass.tcaJd, 1);
+    p.op->pressSync();
+    QTest::qWait(1000);
+    QVERIFY(p.op->tracking());
+    const double before = p.hearings().last().second;
+    QVERIFY(p.sim.command("station 10000"));
+    QTest::qWait(1000);
+    QVERIFY(p.op->tracking());
+    const auto hearings = p.hearings();
+    QVERIFY(std::fabs(hearings.last().first) <= 10);
+    const double moved = hearings.last().second - before;
+    QVERIFY2(std::fabs(moved - uplinkMoves) <= 10, qPrintable(QString::number(moved, 'f', 1)));
+}
+
+// SO-50: FM on both VFOs, the 67.0 Hz tone on the uplink VFO only and no tone squelch; the
+// uplink kept on the channel within its step; nothing written while the key is down, the
+// correction owed made at key-up. A fast clock near culmination makes the shift drift quickly.
+void TestSatellite::fmSatelliteGetsToneAndDopplerNeverWhileKeyed()
+{
+    const PassFinder::Pass pass = passOf("SO-50");
+    Pass p(so50(), pass.tcaJd - 30 / 86400.0, 20, {"--step", "1000"});
+    p.op->pressSync();
+    QTest::qWait(1500);
+    QVERIFY(p.op->tracking());
+    const QByteArray settings = p.settings();
+    QVERIFY2(settings.contains(" rx ") && settings.contains("mode 5 tone off tsql off tx")
+                     && settings.endsWith("mode 5 tone 670 tsql off"),
+             settings.constData());
+    const int heardBefore = p.hearings().size();
+    QVERIFY2(heardBefore >= 2, qPrintable(QString::number(heardBefore)));
+
+    QVERIFY(p.sim.command("ptt on"));
+    const QByteArrayList keyedAt = p.sim.received();
+    const int retunesBefore = int(std::count_if(keyedAt.cbegin(), keyedAt.cend(), isRetune));
+    QTest::qWait(2000);
+    const QByteArrayList received = p.sim.received();
+    QCOMPARE(int(std::count_if(received.cbegin(), received.cend(), isRetune)), retunesBefore);
+    QVERIFY(p.sim.command("ptt off"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.hearings().size() > heardBefore, 2000);
+    QVERIFY(p.op->tracking());
+    for (const auto &hearing : p.hearings().mid(1))
+        QVERIFY2(std::fabs(hearing.second - 145'850'000) <= 600,
+                 qPrintable(QString::number(hearing.second, 'f', 1)));
+}
+
+QTEST_MAIN(TestSatellite)
+#include "tst_satellite.moc"

@@ -274,6 +274,29 @@ void TestCivCodec::buildsEveryQuestion_data()
     QTest::newRow("read CI-V transceive")
             << Command::ReadTransceiveSetting << -1 << hex("fefea4e01a050131fd")
             << Kind::TransceiveSetting;
+    // A satellite's preset: (mode << 8) | filter, tones in tenths of a hertz.
+    QTest::newRow("set mode USB, FIL1")
+            << Command::SetMode << 0x0101 << hex("fefea4e0060101fd") << Kind::Ok;
+    QTest::newRow("set other VFO FM, data off, FIL1")
+            << Command::SetUnselectedMode << 0x0501 << hex("fefea4e02601050001fd") << Kind::Ok;
+    QTest::newRow("set tone 67.0 Hz")
+            << Command::SetRepeaterTone << 670 << hex("fefea4e01b00000670fd") << Kind::Ok;
+    QTest::newRow("set tone 254.1 Hz")
+            << Command::SetRepeaterTone << 2541 << hex("fefea4e01b00002541fd") << Kind::Ok;
+    QTest::newRow("tone on") << Command::SetToneEncoder << 1 << hex("fefea4e0164201fd") << Kind::Ok;
+    QTest::newRow("tone squelch off")
+            << Command::SetToneSquelch << 0 << hex("fefea4e0164300fd") << Kind::Ok;
+    QTest::newRow("exchange VFOs") << Command::ExchangeVfos << -1 << hex("fefea4e007b0fd") << Kind::Ok;
+    // What no frame can carry is built as nothing, so that nothing is sent.
+    QTest::newRow("frequency over nine digits")
+            << Command::SetUnselectedFrequency << 1000000000 << QByteArray() << Kind::Ok;
+    QTest::newRow("negative frequency")
+            << Command::SetOperatingFrequency << -5 << QByteArray() << Kind::Ok;
+    QTest::newRow("filter 4") << Command::SetMode << 0x0104 << QByteArray() << Kind::Ok;
+    QTest::newRow("filter 0") << Command::SetUnselectedMode << 0x0500 << QByteArray() << Kind::Ok;
+    QTest::newRow("tone 0") << Command::SetRepeaterTone << 0 << QByteArray() << Kind::Ok;
+    QTest::newRow("tone 1000.0 Hz") << Command::SetRepeaterTone << 10000 << QByteArray() << Kind::Ok;
+    QTest::newRow("switch 2") << Command::SetToneEncoder << 2 << QByteArray() << Kind::Ok;
 }
 
 void TestCivCodec::buildsEveryQuestion()

@@ -7,6 +7,7 @@
 #include "doppler.h"
 #include "observer.h"
 #include "passfinder.h"
+#include "satellitecatalogue.h"
 #include "sgp4.h"
 #include "tle.h"
 
@@ -113,6 +114,45 @@ void warnIfStale(const Tle &tle, double jd)
 }
 } // namespace
 
+// Exit 0 with the catalogue written, 2 for bad input; what was left out goes to standard error
+// either way, since SatNOGS' data has errors an operator should see.
+int importSatnogs(const QString &input, const QString &output, const QString &tlePath)
+{
+    if (input.isEmpty() || output.isEmpty())
+        badInput(QStringLiteral("import-satnogs needs the transmitters' FILE and --output FILE"));
+    QFile file(input);
+    if (!file.open(QIODevice::ReadOnly))
+        badInput(QStringLiteral("%1: %2").arg(input, file.errorString()));
+    QHash<int, QString> names;
+    if (!tlePath.isEmpty()) {
+        QFile tles(tlePath);
+        if (!tles.open(QIODevice::ReadOnly))
+            badInput(QStringLiteral("%1: %2").arg(tlePath, tles.errorString()));
+        const TleFile sets = TleFile::parse(tles.readAll().toStdString());
+        if (!sets.ok())
+            badInput(QStringLiteral("%1: %2").arg(tlePath, QString::fromStdString(sets.error.text())));
+        for (const Tle &tle : sets.sets)
+            names.insert(tle.catalogNumber, QString::fromStdString(tle.name));
+    }
+    QStringList rejected;
+    const SatelliteCatalogue catalogue
+            = SatelliteCatalogue::fromSatnogs(file.readAll(), names, &rejected);
+    for (const QString &line : rejected)
+        std::fprintf(stderr, "left out: %s\n", qPrintable(line));
+    if (catalogue.satellites().isEmpty())
+        badInput(QStringLiteral("%1: nothing an IC705 can work").arg(input));
+    QFile out(output);
+    if (!out.open(QIODevice::WriteOnly) || out.write(catalogue.toJson()) < 0)
+        badInput(QStringLiteral("%1: %2").arg(output, out.errorString()));
+    int transponders = 0;
+    for (const CatalogueSatellite &satellite : catalogue.satellites())
+        transponders += satellite.transponders.size();
+    std::printf("%d transponders of %d satellites written to %s; %d transmitters left out\n",
+                transponders, int(catalogue.satellites().size()), qPrintable(output),
+                int(rejected.size()));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -126,6 +166,9 @@ int main(int argc, char **argv)
             "--locator LOC) [--from TIME] [--hours N] [--min-elevation DEG]\n"
             "  corvane-orbit doppler --tle FILE --sat NAME|CATNR (--observer ... | --locator ...) "
             "--start TIME --step SECONDS --count N [--downlink HZ] [--uplink HZ]\n"
+            "  corvane-orbit import-satnogs FILE --output FILE [--tle FILE]: SatNOGS DB's "
+            "transmitters (its JSON) as a Corvane satellite catalogue, every entry checked; what "
+            "is left out is listed on standard error. --tle names the satellites.\n"
             "Times are ISO 8601, UTC unless they say otherwise. Negative numbers need '=': "
             "--observer=-33.9,151.2"));
     parser.addHelpOption();
@@ -164,6 +207,10 @@ int main(int argc, char **argv)
     const QCommandLineOption uplinkOption(QStringLiteral("uplink"),
                                           QStringLiteral("Satellite's uplink, Hz."),
                                           QStringLiteral("hz"));
+    const QCommandLineOption outputOption(QStringLiteral("output"),
+                                          QStringLiteral("Catalogue to write (import-satnogs)."),
+                                          QStringLiteral("file"));
+    parser.addOption(outputOption);
     parser.addOptions({tleOption, satOption, observerOption, locatorOption, fromOption, hoursOption,
                        minElevationOption, startOption, stepOption, countOption, downlinkOption,
                        uplinkOption});
@@ -176,6 +223,9 @@ int main(int argc, char **argv)
 
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
+    if (command == QLatin1String("import-satnogs"))
+        return importSatnogs(positional.value(1), parser.value(outputOption),
+                             parser.value(tleOption));
     if (positional.size() != 1
         || (command != QLatin1String("passes") && command != QLatin1String("doppler")))
         badInput(QStringLiteral("say passes or doppler (see --help)"));

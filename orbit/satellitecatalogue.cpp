@@ -1,0 +1,338 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "satellitecatalogue.h"
+
+#include "trackingrule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The IC-705 transmits on the amateur bands from 160 m to 70 cm (its HF, 6 m, 2 m and 70 cm
+// ranges as Hamlib's backend lists them for region 1 and 2).
+bool transmits(qint64 hz)
+{
+    return (hz >= 1'800'000 && hz <= 54'000'000) || (hz >= 144'000'000 && hz <= 148'000'000)
+            || (hz >= 430'000'000 && hz <= 450'000'000);
+}
+
+// A frequency in the JSON: a whole number of hertz, or -1.
+qint64 hertz(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return -1;
+    const double hz = value.toDouble();
+    return hz >= 0 && hz < 1e12 && std::floor(hz) == hz ? qint64(hz) : -1;
+}
+
+// [low, high] or one channel.
+bool readRange(const QJsonValue &value, std::int64_t *low, std::int64_t *high)
+{
+    if (value.isArray() && value.toArray().size() == 2) {
+        *low = hertz(value.toArray().at(0));
+        *high = hertz(value.toArray().at(1));
+    } else {
+        *low = *high = hertz(value);
+    }
+    return *low > 0 && *high > 0;
+}
+
+bool readMode(const QJsonValue &value, Transponder::Mode *mode)
+{
+    return value.isString() && Transponder::modeFromName(value.toString().toStdString(), mode);
+}
+
+// One transponder of the catalogue, or the reason it is none.
+QString readTransponder(const QJsonObject &object, Transponder *t)
+{
+    t->name = object.value(QLatin1String("name")).toString().toStdString();
+    if (!readRange(object.value(QLatin1String("downlink")), &t->downlinkLowHz, &t->downlinkHighHz)
+        || !readRange(object.value(QLatin1String("uplink")), &t->uplinkLowHz, &t->uplinkHighHz))
+        return QStringLiteral("downlink and uplink need whole hertz: a number, or [low, high]");
+    t->inverting = object.value(QLatin1String("inverting")).toBool(false);
+    if (object.contains(QLatin1String("mode"))) {
+        if (!readMode(object.value(QLatin1String("mode")), &t->downlinkMode))
+            return QStringLiteral("mode must be USB, LSB, CW or FM");
+        t->uplinkMode = t->downlinkMode;
+    } else if (!readMode(object.value(QLatin1String("downlinkMode")), &t->downlinkMode)
+               || !readMode(object.value(QLatin1String("uplinkMode")), &t->uplinkMode)) {
+        return QStringLiteral("downlinkMode and uplinkMode must be USB, LSB, CW or FM");
+    }
+    const QJsonValue tone = object.value(QLatin1String("tone"));
+    if (!tone.isUndefined() && !tone.isNull()) {
+        if (!tone.isDouble())
+            return QStringLiteral("tone must be a number of hertz");
+        t->toneDecihertz = int(std::lround(tone.toDouble() * 10));
+    }
+    return SatelliteCatalogue::unworkable(*t);
+}
+
+QJsonValue rangeJson(qint64 low, qint64 high)
+{
+    if (low == high)
+        return double(low);
+    return QJsonArray {double(low), double(high)};
+}
+
+// A JSON parse error's offset as a line number, for the operator's editor.
+int lineOf(const QByteArray &text, int offset)
+{
+    return int(text.left(offset).count('\n')) + 1;
+}
+} // namespace
+
+QString SatelliteCatalogue::unworkable(const Transponder &t)
+{
+    const std::string fault = t.fault();
+    if (!fault.empty())
+        return QString::fromStdString(fault);
+    if (!TrackingRule::inCoverage(t.downlinkLowHz) || !TrackingRule::inCoverage(t.downlinkHighHz))
+        return QStringLiteral("the IC705 cannot receive the downlink");
+    if (!transmits(t.uplinkLowHz) || !transmits(t.uplinkHighHz))
+        return QStringLiteral("the IC705 cannot transmit on the uplink");
+    return {};
+}
+
+SatelliteCatalogue SatelliteCatalogue::parse(const QByteArray &json, const QString &source,
+                                             QStringList *problems)
+{
+    SatelliteCatalogue catalogue;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        problems->append(QStringLiteral("%1, line %2: %3")
+                                 .arg(source)
+                                 .arg(lineOf(json, error.offset))
+                                 .arg(error.errorString()));
+        return catalogue;
+    }
+    const QJsonValue list = document.object().value(QLatin1String("satellites"));
+    if (!list.isArray()) {
+        problems->append(QStringLiteral("%1: no \"satellites\" list").arg(source));
+        return catalogue;
+    }
+    int index = 0;
+    for (const QJsonValue &value : list.toArray()) {
+        ++index;
+        const QJsonObject object = value.toObject();
+        CatalogueSatellite satellite;
+        satellite.name = object.value(QLatin1String("name")).toString();
+        satellite.catalogNumber = object.value(QLatin1String("catalogNumber")).toInt(0);
+        const QString label = satellite.name.isEmpty()
+                ? QStringLiteral("%1, satellite %2").arg(source).arg(index)
+                : QStringLiteral("%1, %2").arg(source, satellite.name);
+        if (satellite.name.isEmpty() || satellite.catalogNumber <= 0) {
+            problems->append(label + QStringLiteral(": needs a name and a catalogNumber"));
+            continue;
+        }
+        for (const QJsonValue &entry : object.value(QLatin1String("transponders")).toArray()) {
+            Transponder transponder;
+            const QString why = readTransponder(entry.toObject(), &transponder);
+            if (why.isEmpty())
+                satellite.transponders.append(transponder);
+            else
+                problems->append(QStringLiteral("%1, %2: %3")
+                                         .arg(label, QString::fromStdString(transponder.name),
+                                              why));
+        }
+        if (satellite.transponders.isEmpty()) {
+            problems->append(label + QStringLiteral(": no transponder an IC705 can work"));
+            continue;
+        }
+        SatelliteCatalogue one;
+        one.entries.append(satellite);
+        catalogue.merge(one); // a later entry of the same number wins
+    }
+    return catalogue;
+}
+
+// The shipped catalogue is a resource of a static library: registered by hand.
+static void registerShippedCatalogue()
+{
+    Q_INIT_RESOURCE(satellites);
+}
+
+SatelliteCatalogue SatelliteCatalogue::shipped()
+{
+    registerShippedCatalogue();
+    QFile file(QStringLiteral(":/corvane/satellites.json"));
+    QStringList problems;
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parse(file.readAll(), QStringLiteral("the shipped catalogue"), &problems);
+}
+
+QString SatelliteCatalogue::userFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QStringLiteral("satellites.json"));
+}
+
+SatelliteCatalogue SatelliteCatalogue::load(const QString &userFile, QStringList *problems)
+{
+    SatelliteCatalogue catalogue = shipped();
+    QFile file(userFile);
+    if (!file.exists())
+        return catalogue;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problems->append(QStringLiteral("%1: %2").arg(userFile, file.errorString()));
+        return catalogue;
+    }
+    catalogue.merge(parse(file.readAll(), userFile, problems));
+    return catalogue;
+}
+
+void SatelliteCatalogue::merge(const SatelliteCatalogue &other)
+{
+    for (const CatalogueSatellite &satellite : other.entries) {
+        auto same = std::find_if(entries.begin(), entries.end(), [&](const CatalogueSatellite &s) {
+            return s.catalogNumber == satellite.catalogNumber;
+        });
+        if (same != entries.end())
+            *same = satellite;
+        else
+            entries.append(satellite);
+    }
+}
+
+const CatalogueSatellite *SatelliteCatalogue::find(const QString &nameOrNumber) const
+{
+    bool isNumber = false;
+    const int number = nameOrNumber.toInt(&isNumber);
+    for (const CatalogueSatellite &satellite : entries) {
+        if ((isNumber && satellite.catalogNumber == number)
+            || satellite.name.compare(nameOrNumber.trimmed(), Qt::CaseInsensitive) == 0)
+            return &satellite;
+    }
+    return nullptr;
+}
+
+QByteArray SatelliteCatalogue::toJson() const
+{
+    QJsonArray list;
+    for (const CatalogueSatellite &satellite : entries) {
+        QJsonArray transponders;
+        for (const Transponder &t : satellite.transponders) {
+            QJsonObject object {{QStringLiteral("name"), QString::fromStdString(t.name)},
+                                {QStringLiteral("downlink"), rangeJson(t.downlinkLowHz, t.downlinkHighHz)},
+                                {QStringLiteral("uplink"), rangeJson(t.uplinkLowHz, t.uplinkHighHz)}};
+            if (t.isChannel()) {
+                object.insert(QStringLiteral("mode"), QString::fromLatin1(Transponder::modeName(t.downlinkMode)));
+            } else {
+                object.insert(QStringLiteral("inverting"), t.inverting);
+                object.insert(QStringLiteral("downlinkMode"), QString::fromLatin1(Transponder::modeName(t.downlinkMode)));
+                object.insert(QStringLiteral("uplinkMode"), QString::fromLatin1(Transponder::modeName(t.uplinkMode)));
+            }
+            if (t.toneDecihertz != 0)
+                object.insert(QStringLiteral("tone"), t.toneDecihertz / 10.0);
+            transponders.append(object);
+        }
+        list.append(QJsonObject {{QStringLiteral("name"), satellite.name},
+                                 {QStringLiteral("catalogNumber"), satellite.catalogNumber},
+                                 {QStringLiteral("transponders"), transponders}});
+    }
+    return QJsonDocument(QJsonObject {{QStringLiteral("satellites"), list}}).toJson();
+}
+
+SatelliteCatalogue SatelliteCatalogue::fromSatnogs(const QByteArray &json,
+                                                   const QHash<int, QString> &names,
+                                                   QStringList *rejected)
+{
+    SatelliteCatalogue catalogue;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        rejected->append(error.error != QJsonParseError::NoError
+                                 ? QStringLiteral("line %1: %2")
+                                           .arg(lineOf(json, error.offset))
+                                           .arg(error.errorString())
+                                 : QStringLiteral("not a list of transmitters"));
+        return catalogue;
+    }
+    static const QRegularExpression toneInText(QStringLiteral("(\\d{2,3}(?:\\.\\d)?)\\s*Hz"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject o = value.toObject();
+        const int number = o.value(QLatin1String("norad_cat_id")).toInt(0);
+        const QString what = QStringLiteral("%1 (NORAD %2, %3)")
+                                     .arg(o.value(QLatin1String("description")).toString(),
+                                          QString::number(number),
+                                          o.value(QLatin1String("uuid")).toString());
+        const auto reject = [&](const QString &why) { rejected->append(what + QStringLiteral(": ") + why); };
+        if (number <= 0) {
+            reject(QStringLiteral("no catalogue number"));
+            continue;
+        }
+        if (!o.value(QLatin1String("alive")).toBool(false)
+            || o.value(QLatin1String("status")).toString() != QLatin1String("active")) {
+            reject(QStringLiteral("not active"));
+            continue;
+        }
+        const QString type = o.value(QLatin1String("type")).toString();
+        const QString mode = o.value(QLatin1String("mode")).toString().toUpper();
+        Transponder t;
+        t.name = o.value(QLatin1String("description")).toString().toStdString();
+        const qint64 dl = hertz(o.value(QLatin1String("downlink_low")));
+        const qint64 ul = hertz(o.value(QLatin1String("uplink_low")));
+        if (dl <= 0 || ul <= 0) {
+            reject(QStringLiteral("no uplink or no downlink: nothing to work"));
+            continue;
+        }
+        if (dl < 1'000'000 || ul < 1'000'000) {
+            reject(QStringLiteral("a frequency below 1 MHz: not in hertz?"));
+            continue;
+        }
+        if (type == QLatin1String("Transponder")) {
+            const qint64 dh = hertz(o.value(QLatin1String("downlink_high")));
+            const qint64 uh = hertz(o.value(QLatin1String("uplink_high")));
+            const QJsonValue invert = o.value(QLatin1String("invert"));
+            if (dh <= 0 || uh <= 0 || !invert.isBool()) {
+                reject(QStringLiteral("a transponder without both passbands' edges, or without "
+                                      "saying whether it inverts"));
+                continue;
+            }
+            t.downlinkLowHz = dl;
+            t.downlinkHighHz = dh;
+            t.uplinkLowHz = ul;
+            t.uplinkHighHz = uh;
+            t.inverting = invert.toBool();
+            t.downlinkMode = Transponder::Mode::Usb;
+            t.uplinkMode = t.inverting ? Transponder::Mode::Lsb : Transponder::Mode::Usb;
+        } else if (type == QLatin1String("Transceiver") && mode.startsWith(QLatin1String("FM"))) {
+            t.downlinkLowHz = t.downlinkHighHz = dl;
+            t.uplinkLowHz = t.uplinkHighHz = ul;
+            t.downlinkMode = t.uplinkMode = Transponder::Mode::Fm;
+            const QRegularExpressionMatch tone = toneInText.match(
+                    o.value(QLatin1String("description")).toString());
+            if (tone.hasMatch())
+                t.toneDecihertz = int(std::lround(tone.captured(1).toDouble() * 10));
+        } else {
+            reject(QStringLiteral("%1 %2: neither a linear transponder nor an FM repeater")
+                           .arg(type, mode));
+            continue;
+        }
+        const QString why = unworkable(t);
+        if (!why.isEmpty()) {
+            reject(why);
+            continue;
+        }
+        SatelliteCatalogue one;
+        one.entries.append({names.value(number, QStringLiteral("NORAD %1").arg(number)), number, {t}});
+        // Several transmitters of one satellite: its transponders together.
+        auto same = std::find_if(catalogue.entries.begin(), catalogue.entries.end(),
+                                 [number](const CatalogueSatellite &s) { return s.catalogNumber == number; });
+        if (same != catalogue.entries.end())
+            same->transponders.append(t);
+        else
+            catalogue.merge(one);
+    }
+    return catalogue;
+}

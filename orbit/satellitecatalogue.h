@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "transponder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A satellite Corvane can track, and how to work it.
+struct CatalogueSatellite
+{
+    QString name;
+    int catalogNumber = 0;
+    QList<Transponder> transponders;
+};
+
+// The satellites an IC-705 can work: the catalogue Corvane ships, overridden and extended by
+// the operator's own file, entry by entry (by catalogue number). Every entry is checked as it is
+// read; one with a fault is left out and the fault listed, the others are kept.
+class SatelliteCatalogue
+{
+public:
+    // Reads a catalogue's JSON text; `source` names it in the problems listed.
+    static SatelliteCatalogue parse(const QByteArray &json, const QString &source,
+                                    QStringList *problems);
+    // The catalogue shipped with Corvane.
+    static SatelliteCatalogue shipped();
+    // The shipped one with the operator's file over it, if there is one.
+    static SatelliteCatalogue load(const QString &userFile, QStringList *problems);
+    // Where the operator's file is looked for: satellites.json in Corvane's data folder.
+    static QString userFile();
+
+    // Reads SatNOGS DB's transmitter list (its JSON export, CC BY-SA 4.0): the active linear
+    // transponders and FM repeaters an IC-705 can work, each checked, since that data has known
+    // errors (edges reversed or in MHz, passbands of different widths, another satellite's
+    // frequencies). What is not taken is listed with the reason, one line per transmitter.
+    // Names come from `names` (catalogue number -> name) where known.
+    static SatelliteCatalogue fromSatnogs(const QByteArray &json,
+                                          const QHash<int, QString> &names, QStringList *rejected);
+
+    // Entries of `other` replace those with the same catalogue number; the rest are added.
+    void merge(const SatelliteCatalogue &other);
+    const QList<CatalogueSatellite> &satellites() const { return entries; }
+    // By name (any case) or catalogue number; null when none matches.
+    const CatalogueSatellite *find(const QString &nameOrNumber) const;
+    QByteArray toJson() const;
+
+    // Why a transponder is not one an IC-705 can work (a frequency it cannot tune or send on,
+    // or a fault of the entry itself), or empty.
+    static QString unworkable(const Transponder &transponder);
+
+private:
+    QList<CatalogueSatellite> entries;
+};

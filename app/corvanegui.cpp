@@ -4,6 +4,7 @@
 
 #include "corvane.h"
 #include "rigserver.h"
+#include "satellitepanel.h"
 
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QToolButton>
 
 namespace {
 constexpr double kHzPerKHz = 1000.0;
@@ -64,6 +66,21 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
             [this] { nominalRxEdited = nominalRxEdited || !showingNominals; });
     connect(form->nominalTxFrequency, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             [this] { nominalTxEdited = nominalTxEdited || !showingNominals; });
+
+    // The satellite window is the operator's to open: without a satellite the form is all.
+    satellites = new SatellitePanel(controller, this);
+    connect(satellites, &SatellitePanel::message, this,
+            [this](const QString &text) { showStatus(text, 0); });
+    auto *satelliteButton = new QToolButton(this);
+    satelliteButton->setObjectName(QStringLiteral("satelliteButton"));
+    satelliteButton->setText(tr("Satellite"));
+    satelliteButton->setAutoRaise(true);
+    connect(satelliteButton, &QToolButton::clicked, this, [this] {
+        satellites->show();
+        satellites->raise();
+        satellites->activateWindow();
+    });
+    statusBar()->addPermanentWidget(satelliteButton);
 }
 
 CorvaneGui::~CorvaneGui()

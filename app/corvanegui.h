@@ -10,6 +10,7 @@
 class QHostAddress;
 class QLabel;
 class RigServer;
+class SatellitePanel;
 namespace Ui {
 class CorvaneGui;
 }
@@ -41,6 +42,9 @@ public:
     bool startRigServer(const QHostAddress &address, quint16 port);
     // The port it listens on (the one the system chose for port 0), or 0 when it is off.
     quint16 rigServerPort() const;
+
+    // The satellite window, opened by the status bar's "Satellite" button.
+    SatellitePanel *satellitePanel() const { return satellites; }
 
 private slots:
     void on_syncButton_toggled(bool checked);
@@ -79,6 +83,7 @@ private:
     bool showingNominals = false; // the boxes are being set from the controller
     QTimer repaintTimer;
     RigServer *rigServer = nullptr;
+    SatellitePanel *satellites = nullptr;
     QLabel *rigServerLabel = nullptr;
     bool rxPending = false; // a new actual frequency waits for the next picture
     bool txPending = false;

@@ -52,6 +52,9 @@ void TestFormFonts::textsFitAtCommonDefaultFonts()
     // bounding box, not advances. (A glyph's overhang to the left, like Cantarell's "A", is the
     // font's design and the same at every size.)
     for (QLabel *label : window.findChildren<QLabel *>()) {
+        // The satellite window lays itself out; the form's geometry is fixed.
+        if (label->window() != &window)
+            continue;
         const QFontMetrics metrics(label->font());
         const QRect ink = metrics.boundingRect(label->text());
         QVERIFY2(ink.x() + ink.width() <= label->contentsRect().width(),
@@ -70,7 +73,7 @@ void TestFormFonts::textsFitAtCommonDefaultFonts()
                  qPrintable(spin->objectName()));
     }
     for (QPushButton *button : window.findChildren<QPushButton *>())
-        QVERIFY2(button->fontMetrics().boundingRect(button->text()).width() < button->width(),
+        QVERIFY2(button->window() != &window ||button->fontMetrics().boundingRect(button->text()).width() < button->width(),
                  qPrintable(button->text()));
 
     if (qEnvironmentVariableIsSet("CORVANE_FORM_SHOTS")) {

@@ -1,0 +1,483 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "satellitepanel.h"
+
+#include "corvane.h"
+#include "doppler.h"
+#include "passfinder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kSecondsPerDay = 86400;
+constexpr int kBarSteps = 1000;
+const QString kObserverKey = QStringLiteral("observer/place");
+
+QString countdown(double days)
+{
+    const qint64 seconds = std::max<qint64>(0, std::llround(days * kSecondsPerDay));
+    return seconds >= 3600 ? QStringLiteral("%1:%2:%3")
+                                     .arg(seconds / 3600)
+                                     .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                     .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                           : QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10,
+                                                                            QLatin1Char('0'));
+}
+
+QString kilohertz(double hz)
+{
+    return QStringLiteral("%1%2 kHz").arg(hz >= 0 ? QStringLiteral("+") : QString()).arg(hz / 1000, 0, 'f', 2);
+}
+} // namespace
+
+SatellitePanel::SatellitePanel(Corvane *controller, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , controller(controller)
+    , tleSource(TleDownload::celestrakAmateur())
+{
+    setObjectName(QStringLiteral("satellitePanel"));
+    setWindowTitle(tr("Satellite"));
+    QStringList problems;
+    catalogue = SatelliteCatalogue::load(SatelliteCatalogue::userFile(), &problems);
+    if (!problems.isEmpty()) {
+        const QString text = tr("Satellite catalogue: %n entry(s) left out. %1", nullptr,
+                                int(problems.size()))
+                                     .arg(problems.first());
+        QTimer::singleShot(0, this, [this, text] { emit message(text); });
+    }
+    QString ignored; // no file kept yet is no fault
+    store.load(TleStore::defaultFile(), &ignored);
+    build();
+    loadObserver();
+    populate();
+    connect(&clock, &QTimer::timeout, this, &SatellitePanel::refresh);
+    clock.start(1000);
+    connect(&download, &TleDownload::progress, this, [this](qint64 received, qint64 total) {
+        tleLabel->setText(total > 0 ? tr("Downloading TLEs: %1 %").arg(received * 100 / total)
+                                    : tr("Downloading TLEs: %1 KB").arg(received / 1024));
+    });
+    connect(&download, &TleDownload::finished, this, [this](bool ok, const QString &text) {
+        updateButton->setEnabled(true);
+        if (ok) {
+            QString why;
+            if (!store.load(TleStore::defaultFile(), &why))
+                emit message(why);
+            populate();
+        }
+        emit message(text);
+        refresh();
+    });
+    connect(controller, &Corvane::rxFrequencyChanged, this, &SatellitePanel::showPassband);
+}
+
+SatellitePanel::~SatellitePanel() = default;
+
+void SatellitePanel::build()
+{
+    satelliteBox = new QComboBox(this);
+    satelliteBox->setObjectName(QStringLiteral("satelliteBox"));
+    satelliteBox->setEditable(true);
+    satelliteBox->setInsertPolicy(QComboBox::NoInsert);
+    satelliteBox->completer()->setFilterMode(Qt::MatchContains);
+    satelliteBox->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    satelliteBox->setMinimumContentsLength(28);
+    connect(satelliteBox, qOverload<int>(&QComboBox::activated), this, &SatellitePanel::onChosen);
+
+    passLabel = new QLabel(this);
+    passLabel->setObjectName(QStringLiteral("passLabel"));
+    lookLabel = new QLabel(this);
+    lookLabel->setObjectName(QStringLiteral("lookLabel"));
+    dopplerLabel = new QLabel(this);
+    dopplerLabel->setObjectName(QStringLiteral("dopplerLabel"));
+    passband = new QProgressBar(this);
+    passband->setObjectName(QStringLiteral("passbandBar"));
+    passband->setRange(0, kBarSteps);
+    passband->setTextVisible(false);
+    passbandWarning = new QLabel(this);
+    passbandWarning->setObjectName(QStringLiteral("passbandWarning"));
+    tleLabel = new QLabel(this);
+    tleLabel->setObjectName(QStringLiteral("tleLabel"));
+    updateButton = new QPushButton(tr("Update TLEs"), this);
+    updateButton->setObjectName(QStringLiteral("updateTlesButton"));
+    connect(updateButton, &QPushButton::clicked, this, &SatellitePanel::updateTles);
+    observerEdit = new QLineEdit(this);
+    observerEdit->setObjectName(QStringLiteral("observerEdit"));
+    observerEdit->setPlaceholderText(tr("Locator (JO62qm) or latitude,longitude"));
+    connect(observerEdit, &QLineEdit::editingFinished, this, [this] {
+        if (observerEdit->text() == observerText)
+            return;
+        QString why;
+        const QString text = observerEdit->text().trimmed();
+        const bool ok = text.contains(QLatin1Char(',')) ? setObserver(text, &why)
+                                                        : setLocator(text, &why);
+        if (!ok) {
+            emit message(why);
+            observerEdit->setText(observerText);
+        }
+    });
+    correctDownlink = new QCheckBox(tr("Correct the downlink too"), this);
+    correctDownlink->setObjectName(QStringLiteral("correctDownlinkBox"));
+    correctDownlink->setToolTip(tr("Keep listening to the same station as the Doppler shift "
+                                   "drifts; never while you turn the knob."));
+    connect(correctDownlink, &QCheckBox::toggled, controller, &Corvane::setCorrectDownlink);
+    calibrateButton = new QPushButton(tr("I hear myself here"), this);
+    calibrateButton->setObjectName(QStringLiteral("calibrateButton"));
+    calibrateButton->setToolTip(tr("With Sync released, tune the downlink to where you hear "
+                                   "yourself, then press: the offset is kept for this satellite "
+                                   "and radio."));
+    connect(calibrateButton, &QPushButton::clicked, this, &SatellitePanel::calibrate);
+
+    auto *form = new QFormLayout;
+    form->addRow(tr("Satellite"), satelliteBox);
+    form->addRow(tr("Pass"), passLabel);
+    form->addRow(tr("Position"), lookLabel);
+    form->addRow(tr("Doppler"), dopplerLabel);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(passband, 1);
+    bar->addWidget(passbandWarning);
+    form->addRow(tr("Passband"), bar);
+    form->addRow(tr("Observer"), observerEdit);
+    auto *tles = new QHBoxLayout;
+    tles->addWidget(tleLabel, 1);
+    tles->addWidget(updateButton);
+    form->addRow(tr("Elements"), tles);
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(correctDownlink);
+    actions->addStretch();
+    actions->addWidget(calibrateButton);
+    form->addRow(actions);
+    setLayout(form);
+}
+
+void SatellitePanel::loadObserver()
+{
+    const QString saved = QSettings().value(kObserverKey).toString();
+    QString why;
+    if (!saved.isEmpty()
+        && !(saved.contains(QLatin1Char(',')) ? setObserver(saved, &why) : setLocator(saved, &why)))
+        emit message(why);
+}
+
+bool SatellitePanel::setObserver(const QString &coordinates, QString *why)
+{
+    const QStringList fields = coordinates.split(QLatin1Char(','));
+    bool ok = fields.size() == 2 || fields.size() == 3;
+    double values[3] = {0, 0, 0};
+    for (int i = 0; ok && i < fields.size(); ++i)
+        values[i] = fields.at(i).trimmed().toDouble(&ok);
+    std::string reason;
+    const std::optional<Observer> place
+            = ok ? Observer::fromCoordinates(values[0], values[1], values[2], &reason) : std::nullopt;
+    if (!place) {
+        *why = tr("Observer %1: %2").arg(coordinates,
+                                         ok ? QString::fromStdString(reason)
+                                            : tr("give latitude,longitude[,altitude m]"));
+        return false;
+    }
+    observer = place;
+    observerText = coordinates;
+    observerEdit->setText(coordinates);
+    QSettings().setValue(kObserverKey, coordinates);
+    populate();
+    return true;
+}
+
+bool SatellitePanel::setLocator(const QString &locator, QString *why)
+{
+    std::string reason;
+    const std::optional<Observer> place = Observer::fromLocator(locator.toStdString(), &reason);
+    if (!place) {
+        *why = tr("Locator %1: %2").arg(locator, QString::fromStdString(reason));
+        return false;
+    }
+    observer = place;
+    observerText = locator;
+    observerEdit->setText(locator);
+    QSettings().setValue(kObserverKey, locator);
+    populate();
+    return true;
+}
+
+bool SatellitePanel::useTleFile(const QString &path, QString *why)
+{
+    TleStore loaded;
+    if (!loaded.load(path, why))
+        return false;
+    store = std::move(loaded);
+    populate();
+    return true;
+}
+
+// The satellites by their next pass, the one overhead first; those without elements (or with
+// no observer yet) after them, by name.
+void SatellitePanel::populate()
+{
+    struct Choice
+    {
+        QString text;
+        int number;
+        int transponder;
+        double aos;
+    };
+    QList<Choice> choices;
+    const double now = controller->julianDateNow();
+    for (const CatalogueSatellite &satellite : catalogue.satellites()) {
+        double aos = 1e12;
+        QString when = tr("no elements");
+        const Tle *tle = store.sets().find(std::to_string(satellite.catalogNumber), nullptr);
+        if (tle && observer) {
+            const Sgp4 orbit(*tle);
+            const auto passes = orbit.error() == Sgp4::Error::None
+                    ? PassFinder(orbit, *observer).find(now, 24, 0, 1)
+                    : std::vector<PassFinder::Pass> {};
+            when = tr("no pass in 24 h");
+            if (!passes.empty()) {
+                aos = passes.front().aosJd;
+                when = aos <= now ? tr("in view") : tr("AOS %1 UTC").arg(
+                        QDateTime::fromMSecsSinceEpoch(qint64((aos - 2440587.5) * 86'400'000.0), Qt::UTC)
+                                .toString(QStringLiteral("HH:mm")));
+            }
+        } else if (tle) {
+            when = tr("no observer");
+        }
+        for (int i = 0; i < satellite.transponders.size(); ++i) {
+            const QString name = satellite.transponders.size() > 1
+                    ? satellite.name + QLatin1Char(' ')
+                            + QString::fromStdString(satellite.transponders.at(i).name)
+                    : satellite.name;
+            choices.append({QStringLiteral("%1 (%2)").arg(name, when), satellite.catalogNumber, i, aos});
+        }
+    }
+    std::stable_sort(choices.begin(), choices.end(),
+                     [](const Choice &a, const Choice &b) { return a.aos < b.aos; });
+    populating = true;
+    satelliteBox->clear();
+    satelliteBox->addItem(tr("None: the nominal pair"), QVariantList {0, 0});
+    for (const Choice &choice : choices)
+        satelliteBox->addItem(choice.text, QVariantList {choice.number, choice.transponder});
+    const int index = satelliteBox->findData(
+            QVariantList {currentNumber, currentTransponder}, Qt::UserRole, Qt::MatchExactly);
+    satelliteBox->setCurrentIndex(std::max(0, index));
+    populating = false;
+    refresh();
+}
+
+void SatellitePanel::onChosen(int index)
+{
+    if (populating)
+        return;
+    const QVariantList data = satelliteBox->itemData(index).toList();
+    const int number = data.value(0).toInt();
+    QString why;
+    bool ok = true;
+    if (number == 0) {
+        ok = choose(QString(), &why);
+    } else if (const CatalogueSatellite *satellite = catalogue.find(QString::number(number))) {
+        ok = engage(*satellite, data.value(1).toInt(), &why);
+    }
+    if (!ok) {
+        emit message(why);
+        populate();
+    }
+}
+
+bool SatellitePanel::choose(const QString &nameOrNumber, QString *why)
+{
+    if (controller->tracking()) {
+        *why = tr("Release Sync before choosing another satellite.");
+        return false;
+    }
+    if (nameOrNumber.isEmpty()) {
+        current.reset();
+        currentName.clear();
+        currentNumber = 0;
+        controller->setSatellite(nullptr);
+        refresh();
+        return true;
+    }
+    // "AO-7 Mode A" names a transponder as well.
+    for (const CatalogueSatellite &satellite : catalogue.satellites()) {
+        for (int i = 0; i < satellite.transponders.size(); ++i) {
+            const QString full = satellite.name + QLatin1Char(' ')
+                    + QString::fromStdString(satellite.transponders.at(i).name);
+            if (full.compare(nameOrNumber.trimmed(), Qt::CaseInsensitive) == 0)
+                return engage(satellite, i, why);
+        }
+    }
+    const CatalogueSatellite *satellite = catalogue.find(nameOrNumber);
+    if (!satellite) {
+        *why = tr("No satellite %1 in the catalogue.").arg(nameOrNumber);
+        return false;
+    }
+    return engage(*satellite, 0, why);
+}
+
+bool SatellitePanel::engage(const CatalogueSatellite &satellite, int transponder, QString *why)
+{
+    if (controller->tracking()) {
+        *why = tr("Release Sync before choosing another satellite.");
+        return false;
+    }
+    const Tle *tle = store.sets().find(std::to_string(satellite.catalogNumber), nullptr);
+    if (!tle) {
+        *why = store.loaded()
+                ? tr("No orbital elements for %1 (catalogue number %2): press Update TLEs.")
+                          .arg(satellite.name)
+                          .arg(satellite.catalogNumber)
+                : tr("No orbital elements: press Update TLEs, or start Corvane with --tle FILE. "
+                     "Tracking by the nominal pair works without them.");
+        return false;
+    }
+    if (!observer) {
+        *why = tr("Set your locator or latitude,longitude first: the Doppler shift depends on "
+                  "where you are.");
+        return false;
+    }
+    QSettings settings;
+    SatelliteTrack::Calibration calibration;
+    calibration.rxOffsetHz = settings.value(settingsKey(satellite.catalogNumber) + QStringLiteral("/rx"), 0).toDouble();
+    calibration.txOffsetHz = settings.value(settingsKey(satellite.catalogNumber) + QStringLiteral("/tx"), 0).toDouble();
+    auto track = std::make_shared<SatelliteTrack>(*tle, *observer,
+                                                  satellite.transponders.at(transponder), calibration);
+    if (track->error() != Sgp4::Error::None) {
+        *why = tr("%1 cannot be followed: %2.").arg(satellite.name, QLatin1String(Sgp4::describe(track->error())));
+        return false;
+    }
+    current = track;
+    currentNumber = satellite.catalogNumber;
+    currentTransponder = transponder;
+    currentName = satellite.transponders.size() > 1
+            ? satellite.name + QLatin1Char(' ') + QString::fromStdString(track->transponder().name)
+            : satellite.name;
+    controller->setSatellite(track);
+    const int index = satelliteBox->findData(QVariantList {currentNumber, transponder});
+    populating = true;
+    satelliteBox->setCurrentIndex(std::max(0, index));
+    populating = false;
+    emit message(tr("Tracking through %1: press Sync at AOS.").arg(currentName));
+    refresh();
+    return true;
+}
+
+QString SatellitePanel::satelliteName() const
+{
+    return currentName;
+}
+
+QString SatellitePanel::settingsKey(int catalogNumber) const
+{
+    return QStringLiteral("calibration/%1/%2")
+            .arg(catalogNumber)
+            .arg(controller->radioAddress(), 2, 16, QLatin1Char('0'));
+}
+
+void SatellitePanel::refresh()
+{
+    const double now = controller->julianDateNow();
+    const Tle *shown = current ? &current->elements() : nullptr;
+    if (!store.loaded() && !current) {
+        tleLabel->setText(tr("No orbital elements: press Update TLEs."));
+    } else if (!download.running()) {
+        double newest = 0;
+        for (const Tle &tle : store.sets().sets)
+            newest = std::max(newest, tle.epochJd + tle.epochJdFraction);
+        const double age = shown ? TleStore::ageDays(*shown, now) : now - newest;
+        tleLabel->setText(age > TleStore::kStaleDays
+                                  ? tr("%1 days old: press Update TLEs").arg(age, 0, 'f', 1)
+                                  : tr("%1 days old").arg(age, 0, 'f', 1));
+        tleLabel->setStyleSheet(age > TleStore::kStaleDays ? QStringLiteral("color: #b00000")
+                                                           : QString());
+    }
+    calibrateButton->setEnabled(current != nullptr);
+    if (!current || !observer) {
+        passLabel->setText(tr("No satellite chosen"));
+        lookLabel->clear();
+        dopplerLabel->clear();
+        passband->setValue(0);
+        passbandWarning->clear();
+        return;
+    }
+    const Observer::Look look = current->look(now);
+    const auto passes = PassFinder(current->propagator(), *observer).find(now, 24, 0, 1);
+    if (passes.empty())
+        passLabel->setText(tr("%1: no pass in the next 24 hours").arg(currentName));
+    else if (passes.front().aosJd <= now)
+        passLabel->setText(tr("%1: LOS in %2, culminates at %3°")
+                                   .arg(currentName, countdown(passes.front().losJd - now))
+                                   .arg(passes.front().maxElevationDeg, 0, 'f', 0));
+    else
+        passLabel->setText(tr("%1: AOS in %2, culminates at %3°")
+                                   .arg(currentName, countdown(passes.front().aosJd - now))
+                                   .arg(passes.front().maxElevationDeg, 0, 'f', 0));
+    lookLabel->setText(tr("Azimuth %1°, elevation %2°")
+                               .arg(look.azimuthDeg, 0, 'f', 0)
+                               .arg(look.elevationDeg, 0, 'f', 0));
+    const Transponder &t = current->transponder();
+    const double down = (double(t.downlinkLowHz) + double(t.downlinkHighHz)) / 2;
+    const double up = (double(t.uplinkLowHz) + double(t.uplinkHighHz)) / 2;
+    dopplerLabel->setText(tr("downlink %1, uplink %2")
+                                  .arg(kilohertz(Doppler::downlink(down, look.rangeRateKmS) - down),
+                                       kilohertz(Doppler::uplink(up, look.rangeRateKmS) - up)));
+    showPassband();
+}
+
+void SatellitePanel::showPassband()
+{
+    if (!current)
+        return;
+    const Transponder &t = current->transponder();
+    const int rx = controller->rxFrequency();
+    const double position = rx > 0 ? current->map(rx, controller->rangeRateNow()).position : 0.5;
+    passband->setValue(int(std::clamp(position, 0.0, 1.0) * kBarSteps));
+    const bool outside = !t.isChannel() && rx > 0 && (position < 0 || position > 1);
+    passbandWarning->setText(outside ? tr("outside the passband") : QString());
+    passbandWarning->setStyleSheet(outside ? QStringLiteral("color: #b00000") : QString());
+}
+
+void SatellitePanel::updateTles()
+{
+    updateButton->setEnabled(false);
+    tleLabel->setText(tr("Downloading TLEs…"));
+    download.start(tleSource, TleStore::defaultFile());
+}
+
+// The operator, Sync released, tuned the downlink to where he hears himself: the difference to
+// where the orbit and the transponder say he should is the loop's error, kept for next time.
+void SatellitePanel::calibrate()
+{
+    if (!current)
+        return;
+    if (controller->tracking()) {
+        emit message(tr("Release Sync, tune the downlink to where you hear yourself, then press "
+                        "\"I hear myself here\"."));
+        return;
+    }
+    const double rangeRate = controller->rangeRateNow();
+    const double predicted = current->heardAt(controller->txFrequency(), rangeRate);
+    const double error = controller->rxFrequency() - predicted;
+    SatelliteTrack::Calibration calibration = current->calibration();
+    calibration.rxOffsetHz += error;
+    QSettings().setValue(settingsKey(currentNumber) + QStringLiteral("/rx"), calibration.rxOffsetHz);
+    auto track = std::make_shared<SatelliteTrack>(current->elements(), current->place(),
+                                                  current->transponder(), calibration);
+    current = track;
+    controller->setSatellite(track);
+    emit message(tr("%1 calibrated: you hear yourself %2 Hz from where the orbit says; kept for "
+                    "the next pass.")
+                         .arg(currentName)
+                         .arg(std::lround(error)));
+}

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "satellitecatalogue.h"
+#include "satellitetrack.h"
+#include "tledownload.h"
+#include "tlestore.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class Corvane;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// The satellite window: which satellite Corvane tracks through, where it is, and how its
+// Doppler shift and transponder stand. Choosing none gives the controller back the nominal
+// pair. The catalogue, the element sets and the observer's place are kept here; the orbit
+// engine computes, the controller tracks.
+class SatellitePanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SatellitePanel(Corvane *controller, QWidget *parent = nullptr);
+    ~SatellitePanel() override;
+
+    // Each false, with the reason in `why`, when it cannot be done; nothing changes then.
+    bool useTleFile(const QString &path, QString *why);
+    // "LAT,LON[,ALT]" or a Maidenhead locator; remembered for the next start.
+    bool setObserver(const QString &coordinates, QString *why);
+    bool setLocator(const QString &locator, QString *why);
+    // By name or catalogue number; empty: none, the nominal pair again.
+    bool choose(const QString &nameOrNumber, QString *why);
+    // Where "Update TLEs" downloads from; tests serve their own.
+    void setTleSource(const QUrl &url) { tleSource = url; }
+
+    const SatelliteTrack *track() const { return current.get(); }
+    QString satelliteName() const;
+
+signals:
+    // A message for the status bar.
+    void message(QString text);
+
+private:
+    void build();
+    void loadObserver();
+    void populate();
+    void refresh();
+    // Where the downlink sits in the passband: at every move of the knob, so cheaply.
+    void showPassband();
+    void updateTles();
+    void calibrate();
+    void onChosen(int index);
+    bool engage(const CatalogueSatellite &satellite, int transponder, QString *why);
+    QString settingsKey(int catalogNumber) const;
+
+    Corvane *controller;
+    SatelliteCatalogue catalogue;
+    TleStore store;
+    std::optional<Observer> observer;
+    QString observerText;
+    std::shared_ptr<const SatelliteTrack> current;
+    QString currentName;
+    int currentNumber = 0;
+    int currentTransponder = 0;
+    TleDownload download;
+    QUrl tleSource;
+    QTimer clock;
+    bool populating = false;
+
+    QComboBox *satelliteBox = nullptr;
+    QLabel *passLabel = nullptr;
+    QLabel *lookLabel = nullptr;
+    QLabel *dopplerLabel = nullptr;
+    QProgressBar *passband = nullptr;
+    QLabel *passbandWarning = nullptr;
+    QLabel *tleLabel = nullptr;
+    QPushButton *updateButton = nullptr;
+    QLineEdit *observerEdit = nullptr;
+    QCheckBox *correctDownlink = nullptr;
+    QPushButton *calibrateButton = nullptr;
+};

@@ -2,6 +2,7 @@
 #include "corvane.h"
 #include "corvanegui.h"
 #include "ic705serial.h"
+#include "satellitepanel.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -50,6 +51,24 @@ int main(int argc, char **argv)
                            "Anyone who can reach it can tune the radio."),
             QStringLiteral("address"));
     parser.addOption(rigctldHostOption);
+    const QCommandLineOption satelliteOption(
+            QStringLiteral("satellite"),
+            QStringLiteral("Track through this satellite (name or catalogue number, such as RS-44 "
+                           "or 44909; \"AO-7 Mode A\" for one of several transponders)."),
+            QStringLiteral("name"));
+    const QCommandLineOption tleOption(
+            QStringLiteral("tle"),
+            QStringLiteral("Orbital elements from this file instead of those Corvane keeps."),
+            QStringLiteral("file"));
+    const QCommandLineOption observerOption(
+            QStringLiteral("observer"),
+            QStringLiteral("Your place: latitude,longitude[,altitude m]; remembered. Negative "
+                           "numbers need '=': --observer=-33.9,151.2"),
+            QStringLiteral("lat,lon"));
+    const QCommandLineOption locatorOption(
+            QStringLiteral("locator"), QStringLiteral("Your place as a Maidenhead locator; remembered."),
+            QStringLiteral("locator"));
+    parser.addOptions({satelliteOption, tleOption, observerOption, locatorOption});
     parser.process(app);
 
     // Checked before anything opens: a mistyped option must not leave the server off unnoticed.
@@ -95,6 +114,27 @@ int main(int argc, char **argv)
     link.useRadioAddress(civAddress);
     Corvane controller(&link, civAddress);
     CorvaneGui window(&controller);
+    // A pass started from a script: each satellite option is checked as it is taken, and a
+    // mistake ends the start with its reason rather than tracking something else.
+    SatellitePanel *satellites = window.satellitePanel();
+    const auto satelliteFailure = [](const QString &why) {
+        std::fprintf(stderr, "corvane: %s\n", qPrintable(why));
+        return 2;
+    };
+    QString why;
+    if (parser.isSet(observerOption) && parser.isSet(locatorOption))
+        return satelliteFailure(QStringLiteral("give --observer or --locator, not both."));
+    if (parser.isSet(tleOption) && !satellites->useTleFile(parser.value(tleOption), &why))
+        return satelliteFailure(why);
+    if (parser.isSet(observerOption) && !satellites->setObserver(parser.value(observerOption), &why))
+        return satelliteFailure(why);
+    if (parser.isSet(locatorOption) && !satellites->setLocator(parser.value(locatorOption), &why))
+        return satelliteFailure(why);
+    if (parser.isSet(satelliteOption)) {
+        if (!satellites->choose(parser.value(satelliteOption), &why))
+            return satelliteFailure(why);
+        satellites->show();
+    }
     if (rigctldPort != 0)
         window.startRigServer(rigctldHost, rigctldPort);
     controller.init();

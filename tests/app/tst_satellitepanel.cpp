@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "corvane.h"
+#include "fakelink.h"
+#include "satellitepanel.h"
+#include "testelements.h"
+#include "tledownload.h"
+
+#include <QtNetwork>
+#include <QtTest>
+#include <QtWidgets>
+
+// The satellite window's choices and what it says when one cannot be made, and "Update TLEs"
+// against a local server playing CelesTrak: a good download, a wrong one, none at all.
+namespace {
+// Answers every request with `response`, or never when it is empty.
+class HttpServer : public QTcpServer
+{
+public:
+    explicit HttpServer(QByteArray response)
+        : response(std::move(response))
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                socket->readAll();
+                if (!this->response.isEmpty()) {
+                    socket->write(this->response);
+                    socket->disconnectFromHost();
+                }
+            });
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/amateur.txt").arg(serverPort())); }
+
+private:
+    QByteArray response;
+};
+
+QByteArray ok(const QByteArray &body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+QString writeSets()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sets.tle"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(TestElements::kSets);
+    return path;
+}
+} // namespace
+
+class TestSatellitePanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void choicesNeedElementsAndAPlace();
+    void choosingSetsTheControllersSatellite();
+    void tleUpdateReplacesOnlyWithGoodSets_data();
+    void tleUpdateReplacesOnlyWithGoodSets();
+};
+
+void TestSatellitePanel::init()
+{
+    QSettings().clear();
+    QFile::remove(TleStore::defaultFile());
+}
+
+void TestSatellitePanel::choicesNeedElementsAndAPlace()
+{
+    FakeLink link;
+    Corvane controller(&link);
+    SatellitePanel panel(&controller);
+    QString why;
+    QVERIFY(!panel.choose(QStringLiteral("RS-44"), &why));
+    QCOMPARE(why, QStringLiteral("No orbital elements: press Update TLEs, or start Corvane with "
+                                 "--tle FILE. Tracking by the nominal pair works without them."));
+    QVERIFY(!panel.useTleFile(QStringLiteral("/nonexistent.tle"), &why));
+    QVERIFY(why.startsWith(QStringLiteral("/nonexistent.tle: ")));
+    QVERIFY(panel.useTleFile(writeSets(), &why));
+    QVERIFY(!panel.choose(QStringLiteral("RS-44"), &why));
+    QCOMPARE(why, QStringLiteral("Set your locator or latitude,longitude first: the Doppler shift "
+                                 "depends on where you are."));
+    QVERIFY(!panel.setLocator(QStringLiteral("JO6"), &why));
+    QVERIFY(why.startsWith(QStringLiteral("Locator JO6: ")));
+    QVERIFY(!panel.setObserver(QStringLiteral("95,13"), &why));
+    QVERIFY(why.startsWith(QStringLiteral("Observer 95,13: ")));
+    QVERIFY(panel.setLocator(QStringLiteral("JO62qm"), &why));
+    QVERIFY(!panel.choose(QStringLiteral("NOSUCH"), &why));
+    QCOMPARE(why, QStringLiteral("No satellite NOSUCH in the catalogue."));
+    QVERIFY(!panel.choose(QStringLiteral("JO-97"), &why));
+    QCOMPARE(why, QStringLiteral("No orbital elements for JO-97 (catalogue number 43803): press "
+                                 "Update TLEs."));
+    QVERIFY(!controller.satellite());
+    // The place is remembered for the next start.
+    SatellitePanel again(&controller);
+    QVERIFY(again.useTleFile(writeSets(), &why));
+    QVERIFY2(again.choose(QStringLiteral("RS-44"), &why), qPrintable(why));
+}
+
+void TestSatellitePanel::choosingSetsTheControllersSatellite()
+{
+    FakeLink link;
+    link.downlinkHz = 435'640'000;
+    link.uplinkHz = 145'965'000;
+    Corvane controller(&link);
+    controller.init();
+    FakeLink::settle();
+    SatellitePanel panel(&controller);
+    QString why;
+    QVERIFY(panel.useTleFile(writeSets(), &why));
+    QVERIFY(panel.setObserver(QStringLiteral("52.52,13.40"), &why));
+    QVERIFY2(panel.choose(QStringLiteral("ao-7 mode a"), &why), qPrintable(why));
+    QCOMPARE(controller.satellite()->transponder().downlinkLowHz, 29'400'000);
+    QCOMPARE(panel.satelliteName(), QStringLiteral("AO-7 Mode A"));
+    QVERIFY(panel.choose(QStringLiteral("44909"), &why));
+    QCOMPARE(controller.satellite()->elements().catalogNumber, 44909);
+    // The box offers every transponder, the one chosen shown.
+    auto *box = panel.findChild<QComboBox *>(QStringLiteral("satelliteBox"));
+    QVERIFY(box->currentText().startsWith(QStringLiteral("RS-44 (")));
+    QVERIFY(box->count() > 20);
+    controller.startSync();
+    QVERIFY(!panel.choose(QStringLiteral("SO-50"), &why));
+    QCOMPARE(why, QStringLiteral("Release Sync before choosing another satellite."));
+    QCOMPARE(controller.satellite()->elements().catalogNumber, 44909);
+    controller.stopSync();
+    QVERIFY(panel.choose(QString(), &why));
+    QVERIFY(!controller.satellite());
+}
+
+void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets_data()
+{
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("the amateur set") << ok(TestElements::kSets) << true
+                                     << "TLEs updated: 5 satellite(s).";
+    QTest::newRow("an error page")
+            << QByteArray("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 4\r\nConnection: close\r\n\r\nbusy")
+            << false << "TLE update failed: *";
+    QTest::newRow("a page that is no element sets")
+            << ok("<html><body>Rate limited</body></html>\n") << false
+            << "TLE update failed: the download is no element sets (line 1*";
+    QTest::newRow("no answer") << QByteArray() << false << "TLE update failed: *";
+}
+
+void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(bool, replaced);
+    QFETCH(QString, message);
+    HttpServer server(response);
+    const QString target = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                   .filePath(QStringLiteral("kept.txt"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old elements\n");
+    old.close();
+
+    TleDownload download;
+    download.setTimeout(std::chrono::milliseconds(500));
+    QSignalSpy finished(&download, &TleDownload::finished);
+    download.start(server.url(), target);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.at(0).at(0).toBool(), replaced);
+    const QString said = finished.at(0).at(1).toString();
+    if (message.endsWith('*'))
+        QVERIFY2(said.startsWith(message.chopped(1)) && said.endsWith("The elements you had are kept."),
+                 qPrintable(said));
+    else
+        QCOMPARE(said, message);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), replaced ? QByteArray(TestElements::kSets) : QByteArray("old elements\n"));
+}
+
+QTEST_MAIN(TestSatellitePanel)
+#include "tst_satellitepanel.moc"

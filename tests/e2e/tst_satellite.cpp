@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "operator.h"
 #include "passfinder.h"
+#include "satellitepanel.h"
 #include "satellitetrack.h"
 #include "simulatorprocess.h"
 #include "testelements.h"
@@ -20,8 +21,8 @@ constexpr double kMsPerDay = 86'400'000.0;
 
 struct Satellite
 {
-    const char *name;
-    Transponder transponder;
+    const char *name; // as the catalogue names it
+    Transponder transponder; // what the catalogue says of it
     const char *edges; // the same passbands, for the simulator
 };
 
@@ -40,7 +41,7 @@ Transponder linear(qint64 downLow, qint64 downHigh, qint64 upLow, qint64 upHigh,
 
 const Satellite kRs44 {"RS-44", linear(435'610'000, 435'670'000, 145'935'000, 145'995'000, true),
                        "435610000,435670000,145935000,145995000,inv"};
-const Satellite kAo7A {"AO-7", linear(29'400'000, 29'500'000, 145'850'000, 145'950'000, false),
+const Satellite kAo7A {"AO-7 Mode A", linear(29'400'000, 29'500'000, 145'850'000, 145'950'000, false),
                        "29400000,29500000,145850000,145950000,noninv"};
 
 Satellite so50()
@@ -60,7 +61,7 @@ const Observer &berlin()
 const Tle &elementsOf(const char *name)
 {
     static const TleFile sets = TleFile::parse(TestElements::kSets);
-    return *sets.find(name, nullptr);
+    return *sets.find(QString::fromLatin1(name).section(' ', 0, 0).toStdString(), nullptr);
 }
 
 // The first good pass after the sets' epoch.
@@ -71,7 +72,8 @@ PassFinder::Pass passOf(const char *name)
 }
 
 // The simulator in satellite mode and Corvane in this process, on one clock: `startJd` now,
-// running `rate` times as fast as the wall clock.
+// running `rate` times as fast as the wall clock. The satellite is chosen as an operator does,
+// in the satellite window, from the shipped catalogue.
 struct Pass
 {
     Pass(const Satellite &satellite, double startJd, double rate, const QStringList &more = {})
@@ -84,9 +86,12 @@ struct Pass
         };
         op = std::make_unique<Operator>(sim.portName());
         op->controller->setClock(now);
-        op->controller->setSatellite(std::make_shared<SatelliteTrack>(
-                elementsOf(satellite.name), berlin(), satellite.transponder,
-                SatelliteTrack::Calibration {}));
+        SatellitePanel *panel = op->window->satellitePanel();
+        QString why;
+        if (!panel->useTleFile(setsFile.fileName(), &why)
+            || !panel->setObserver(QStringLiteral("52.52,13.40"), &why)
+            || !panel->choose(QString::fromLatin1(satellite.name), &why))
+            qWarning("%s", qPrintable(why));
     }
     QStringList simulatorArguments(const Satellite &satellite, double startJd, double rate,
                                    const QStringList &more)
@@ -95,7 +100,7 @@ struct Pass
         setsFile.write(TestElements::kSets);
         setsFile.flush();
         const int uplink = int(satellite.transponder.uplinkLowHz);
-        return QStringList {"--satellite",   satellite.name,
+        return QStringList {"--satellite",   QString::fromLatin1(satellite.name).section(' ', 0, 0),
                             "--tle",         setsFile.fileName(),
                             "--observer",    "52.52,13.40",
                             "--transponder", satellite.edges,
@@ -148,11 +153,18 @@ class TestSatellite : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void linearPassIsHeardWhereTheOperatorListens();
     void stationChangeMovesTheUplinkThroughTheTransponder_data();
     void stationChangeMovesTheUplinkThroughTheTransponder();
     void fmSatelliteGetsToneAndDopplerNeverWhileKeyed();
 };
+
+void TestSatellite::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+}
 
 // RS-44 from AOS, Sync pressed at once: after every knob step and every drift correction the
 // uplink is where the transponder needs it, within 10 Hz of where the operator listens. The
@@ -173,6 +185,24 @@ void TestSatellite::linearPassIsHeardWhereTheOperatorListens()
                  qPrintable(QStringLiteral("hearing %1: %2 Hz off").arg(i).arg(hearings.at(i).first)));
     // Inverting, 2 m up: upper sideband down, lower up.
     QVERIFY2(p.settings().contains("mode 1 ") && p.settings().contains("mode 0 "), p.settings());
+    QCOMPARE(p.op->controller->satellite()->elements().catalogNumber, 44909);
+
+    // The README's picture of a pass: CORVANE_SHOTS=folder.
+    if (qEnvironmentVariableIsSet("CORVANE_SHOTS")) {
+        SatellitePanel *panel = p.op->window->satellitePanel();
+        panel->show();
+        QTest::qWait(1200);
+        const QPixmap main = p.op->window->grab();
+        const QPixmap satellite = panel->grab();
+        QImage shot(main.width() + satellite.width() + 10,
+                    std::max(main.height(), satellite.height()), QImage::Format_RGB32);
+        shot.fill(p.op->window->palette().window().color());
+        QPainter painter(&shot);
+        painter.drawPixmap(0, 0, main);
+        painter.drawPixmap(main.width() + 10, 0, satellite);
+        painter.end();
+        QVERIFY(shot.save(QDir(qEnvironmentVariable("CORVANE_SHOTS")).filePath("satellite-pass.png")));
+    }
 }
 
 void TestSatellite::stationChangeMovesTheUplinkThroughTheTransponder_data()

@@ -3,6 +3,7 @@
 #include "fakelink.h"
 #include "messagecapture.h"
 #include "radioframes.h"
+#include "testelements.h"
 
 #include <QtTest>
 
@@ -148,6 +149,8 @@ class TestCorvane : public QObject
     Q_OBJECT
 
 private slots:
+    void satelliteEngagesWithItsModes();
+    void satelliteDriftIsCorrectedNeverWhileKeyedNorAgainstTheKnob();
     void startsByReadingDownlinkStateUplinkAndSetting();
     void failedStartStaysPassive();
     void splitOffLeavesNominalUplinkUnknown();
@@ -844,3 +847,104 @@ void TestCorvane::lostRadioFailsWaitingRequests()
 
 QTEST_GUILESS_MAIN(TestCorvane)
 #include "tst_corvane.moc"
+
+namespace {
+std::shared_ptr<SatelliteTrack> rs44Track()
+{
+    static const TleFile sets = TleFile::parse(TestElements::kSets);
+    Transponder t;
+    t.downlinkLowHz = 435'610'000;
+    t.downlinkHighHz = 435'670'000;
+    t.uplinkLowHz = 145'935'000;
+    t.uplinkHighHz = 145'995'000;
+    t.inverting = true;
+    t.downlinkMode = Transponder::Mode::Usb;
+    t.uplinkMode = Transponder::Mode::Lsb;
+    return std::make_shared<SatelliteTrack>(*sets.find("RS-44", nullptr),
+                                            *Observer::fromCoordinates(52.52, 13.40, 0), t,
+                                            SatelliteTrack::Calibration {});
+}
+
+// 2024-12-15 12:40:41 UTC: RS-44 culminates over Berlin, its shift drifting fastest.
+constexpr double kCulmination = 2460660.0 + (40 * 60 + 41) / 86400.0;
+} // namespace
+
+// Sync pressed with a satellite chosen: its modes go first (USB down, LSB up), with the radio
+// receiving, then the downlink is read afresh and the uplink follows it.
+void TestCorvane::satelliteEngagesWithItsModes()
+{
+    Fixture f;
+    f.start(435'640'000, 145'965'000);
+    f.controller.setClock([] { return kCulmination; });
+    f.controller.setSatellite(rs44Track());
+    f.controller.startSync();
+    FakeLink::settle();
+    QVERIFY(f.controller.tracking());
+    const QStringList written = f.link.writtenHex();
+    QCOMPARE(written.mid(0, 5),
+             QStringList({"fe fe a4 e0 0f fd", "fe fe a4 e0 1c 00 fd", "fe fe a4 e0 06 01 01 fd",
+                          "fe fe a4 e0 26 01 00 00 01 fd", "fe fe a4 e0 03 fd"}));
+    QCOMPARE(f.retunes().size(), 1);
+    // A radio that refuses them: tracking does not start.
+    Fixture g;
+    g.start(435'640'000, 145'965'000);
+    g.controller.setSatellite(rs44Track());
+    g.link.refusesSets = true;
+    g.controller.startSync();
+    FakeLink::settle();
+    QVERIFY(!g.controller.tracking());
+    QCOMPARE(g.released.value(0).first, Release::PresetRefused);
+    QVERIFY(g.retunes().isEmpty());
+}
+
+void TestCorvane::satelliteDriftIsCorrectedNeverWhileKeyedNorAgainstTheKnob()
+{
+    Fixture f;
+    Corvane::Timing timing = kQuick;
+    timing.driftCheck = std::chrono::milliseconds(5);
+    timing.knobRest = std::chrono::milliseconds(300);
+    f.controller.setTiming(timing);
+    double jd = kCulmination;
+    f.controller.setClock([&jd] { return jd; });
+    f.start(435'640'000, 145'965'000);
+    f.controller.setSatellite(rs44Track());
+    f.controller.setCorrectDownlink(true);
+    f.track();
+    const auto operatingSets = [&f] {
+        int n = 0;
+        for (const QByteArray &frame : f.link.written)
+            n += frame.startsWith(hex("fefea4e005")) ? 1 : 0;
+        return n;
+    };
+
+    // The knob just turned: two seconds of drift (near culmination, some 200 Hz on 70 cm) move
+    // the uplink at once, but the downlink is the operator's for the rest.
+    f.knob(435'640'100);
+    f.clear();
+    jd += 2 / 86400.0;
+    QTest::qWait(100);
+    QVERIFY(!f.retunes().isEmpty());
+    QCOMPARE(operatingSets(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(operatingSets() > 0, 1000);
+    const int corrected = f.controller.rxFrequency();
+    QVERIFY2(std::abs(corrected - 435'640'100) > 50, qPrintable(QString::number(corrected)));
+    // The uplink follows the corrected downlink in the same turn.
+    int set = -1;
+    for (int i = 0; i < f.link.written.size(); ++i)
+        set = f.link.written.at(i) == setOperating(corrected) ? i : set;
+    QVERIFY(set >= 0);
+    QVERIFY(f.link.written.value(set + 1).startsWith(hex("fefea4e02501")));
+
+    // Keyed: the drift goes on, nothing is written; at key-up the corrections resume.
+    f.link.transmitting = true;
+    jd += 1 / 86400.0;
+    QTest::qWait(50); // a check finds the key down
+    f.clear();
+    jd += 2 / 86400.0;
+    QTest::qWait(300);
+    QVERIFY(f.retunes().isEmpty());
+    QCOMPARE(operatingSets(), 0);
+    f.link.transmitting = false;
+    QTRY_VERIFY_WITH_TIMEOUT(!f.retunes().isEmpty(), 1000);
+    QVERIFY(f.controller.tracking());
+}

@@ -82,6 +82,14 @@ SatellitePanel::SatellitePanel(Corvane *controller, QWidget *parent)
         refresh();
     });
     connect(controller, &Corvane::rxFrequencyChanged, this, &SatellitePanel::showPassband);
+    // The radio's own GPS, when it has a fix, knows the place better than a setting made once.
+    // Asked only once satellites are in use, so that without them the radio hears what it
+    // always did; then each time the radio is back.
+    connect(controller, &Corvane::connectionRestored, this, [this] {
+        if (isVisible() || current)
+            this->controller->readPosition();
+    });
+    connect(controller, &Corvane::radioPosition, this, &SatellitePanel::takeRadioPosition);
 }
 
 SatellitePanel::~SatellitePanel() = default;
@@ -194,6 +202,38 @@ bool SatellitePanel::setObserver(const QString &coordinates, QString *why)
     QSettings().setValue(kObserverKey, coordinates);
     populate();
     return true;
+}
+
+void SatellitePanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!fromGps)
+        controller->readPosition();
+}
+
+void SatellitePanel::takeRadioPosition(double latitudeDeg, double longitudeDeg, double altitudeM)
+{
+    const std::optional<Observer> place
+            = Observer::fromCoordinates(latitudeDeg, longitudeDeg, altitudeM);
+    if (!place)
+        return;
+    observer = place;
+    observerText = QStringLiteral("%1,%2,%3")
+                           .arg(latitudeDeg, 0, 'f', 5)
+                           .arg(longitudeDeg, 0, 'f', 5)
+                           .arg(altitudeM, 0, 'f', 0);
+    observerEdit->setText(observerText);
+    fromGps = true;
+    if (current) {
+        // The chosen satellite, seen from the place the radio is.
+        auto track = std::make_shared<SatelliteTrack>(current->elements(), *observer,
+                                                      current->transponder(), current->calibration());
+        current = track;
+        if (!controller->tracking())
+            controller->setSatellite(track);
+    }
+    emit message(tr("Your place from the IC705's GPS: %1.").arg(observerText));
+    populate();
 }
 
 bool SatellitePanel::setLocator(const QString &locator, QString *why)

@@ -37,6 +37,9 @@ public:
     // "LAT,LON[,ALT]" or a Maidenhead locator; remembered for the next start.
     bool setObserver(const QString &coordinates, QString *why);
     bool setLocator(const QString &locator, QString *why);
+    // The radio's GPS has a fix: its place is used (not remembered: the radio tells it again).
+    void takeRadioPosition(double latitudeDeg, double longitudeDeg, double altitudeM);
+    bool placeFromGps() const { return fromGps; }
     // By name or catalogue number; empty: none, the nominal pair again.
     bool choose(const QString &nameOrNumber, QString *why);
     // Where "Update TLEs" downloads from; tests serve their own.
@@ -48,6 +51,9 @@ public:
 signals:
     // A message for the status bar.
     void message(QString text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void build();
@@ -75,6 +81,7 @@ private:
     QUrl tleSource;
     QTimer clock;
     bool populating = false;
+    bool fromGps = false;
 
     QComboBox *satelliteBox = nullptr;
     QLabel *passLabel = nullptr;

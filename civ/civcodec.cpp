@@ -129,6 +129,7 @@ constexpr CommandEntry kCommands[] = {
         {CivCodec::Command::SetToneEncoder, "\x16\x42", 2, Payload::Switch, CivCodec::Kind::Ok},
         {CivCodec::Command::SetToneSquelch, "\x16\x43", 2, Payload::Switch, CivCodec::Kind::Ok},
         {CivCodec::Command::ExchangeVfos, "\x07\xB0", 2, Payload::None, CivCodec::Kind::Ok},
+        {CivCodec::Command::ReadPosition, "\x23\x00", 2, Payload::None, CivCodec::Kind::Position},
 };
 
 const CommandEntry &entryOf(CivCodec::Command command)
@@ -138,6 +139,48 @@ const CommandEntry &entryOf(CivCodec::Command command)
             return entry;
     }
     Q_UNREACHABLE();
+}
+
+// The answer to 23 00, 27 bytes of BCD: latitude DD MM.MMMM and 01 for north; longitude
+// DDD MM.MMMM and 01 for east; altitude in tenths of a metre and 01 for below sea level; then
+// course, speed, date and time, not used here. (The layout as the IC-705 and IC-905 send it,
+// documented by K7MDL's CI-V decoders; Hamlib has no such command to check it against.)
+constexpr int kPositionBytes = 27;
+
+// The BCD digits of `bytes` as a number, or -1 when one is no decimal digit.
+qint64 bcdDigits(const QByteArray &bytes)
+{
+    qint64 value = 0;
+    for (const char byte : bytes) {
+        const int high = quint8(byte) >> 4;
+        const int low = byte & 0x0F;
+        if (high > 9 || low > 9)
+            return -1;
+        value = value * 100 + high * 10 + low;
+    }
+    return value;
+}
+
+std::optional<CivCodec::Message::Place> placeFrom(const QByteArray &data)
+{
+    if (data.size() != kPositionBytes)
+        return std::nullopt;
+    const qint64 lat = bcdDigits(data.mid(0, 4)); // DDMMmmmm
+    const qint64 lon = bcdDigits(data.mid(5, 5)); // 0DDDMMmmmm
+    const qint64 alt = bcdDigits(data.mid(11, 3)); // tenths of a metre
+    const char north = data.at(4), east = data.at(10), below = data.at(14);
+    const auto isFlag = [](char c) { return c == 0x00 || c == 0x01; };
+    if (lat < 0 || lon < 0 || alt < 0 || !isFlag(north) || !isFlag(east) || !isFlag(below))
+        return std::nullopt;
+    const double latMinutes = double(lat % 1'000'000) / 10'000;
+    const double lonMinutes = double(lon % 1'000'000) / 10'000;
+    const double latitude = double(lat / 1'000'000) + latMinutes / 60;
+    const double longitude = double(lon / 1'000'000) + lonMinutes / 60;
+    if (latMinutes >= 60 || lonMinutes >= 60 || latitude > 90 || longitude > 180)
+        return std::nullopt;
+    return CivCodec::Message::Place {north == 0x01 ? latitude : -latitude,
+                                     east == 0x01 ? longitude : -longitude,
+                                     (below == 0x01 ? -1 : 1) * double(alt) / 10};
 }
 
 const QByteArray &transceiveSettingCommand()
@@ -263,6 +306,14 @@ CivCodec::Message CivCodec::decode(const QByteArray &frame) const
         return {Kind::Mode, mode};
     if (matches(frame, readIdCommand(), 1) && destination == m_controllerAddress.at(0))
         return {Kind::Identity, quint8(frame.at(kCommandOffset + readIdCommand().size()))};
+    const CommandEntry &position = entryOf(Command::ReadPosition);
+    if (destination == m_controllerAddress.at(0)
+        && matches(frame, QByteArray::fromRawData(position.bytes, position.size), kPositionBytes)) {
+        Message message {Kind::Position, 1};
+        message.position = placeFrom(frame.mid(kCommandOffset + position.size, kPositionBytes));
+        if (message.position)
+            return message;
+    }
     if (matches(frame, transceiveSettingCommand(), 1)
         && destination == m_controllerAddress.at(0)) {
         const char setting = frame.at(kCommandOffset + transceiveSettingCommand().size());

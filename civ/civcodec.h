@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 // The one place that knows the byte layout of ICOM's CI-V protocol as the IC-705 speaks it on
 // its USB serial port: it builds every frame Corvane sends and recognises every frame it
 // understands. A plain value: no I/O, nothing changes after construction.
@@ -35,6 +37,7 @@ public:
         SetToneEncoder, // 16 42 <00|01>: send the tone (repeater tone)
         SetToneSquelch, // 16 43 <00|01>: open only on a received tone
         ExchangeVfos, // 07 B0: A and B change places
+        ReadPosition, // 23 00: where the radio's GPS says it is
     };
 
     // The IC-705's mode bytes (04, 06 and 26).
@@ -66,10 +69,24 @@ public:
             Mode, // answer to 04; value is the mode byte times 256 plus the filter
             Identity, // answer to 19 00; value is the model byte (A4 for an IC-705)
             TransceiveSetting, // answer to 1A 05 01 31; value 1 for on, 0 for off
+            Position, // answer to 23 00 with a fix; value 1, the place in `position`
             Unknown, // from the radio, but nothing understood (or digits that are no number)
         };
+        Message() = default;
+        Message(Kind kind, int value = -1)
+            : kind(kind)
+            , value(value)
+        { }
+
         Kind kind = Kind::Foreign;
         int value = -1;
+        struct Place
+        {
+            double latitudeDeg = 0; // north positive
+            double longitudeDeg = 0; // east positive
+            double altitudeM = 0;
+        };
+        std::optional<Place> position;
     };
     using Kind = Message::Kind;
 

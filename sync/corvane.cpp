@@ -120,7 +120,7 @@ void Corvane::onLinkUp()
     exchange.clear();
     state = State::Idle;
     report.reset();
-    dueJobs = 0;
+    dueJobs &= int(Job::ReadPosition); // asked for before the radio was there
     due(Job::ReadDownlink);
     due(Job::ReadUplink);
     due(Job::ReadSetting);
@@ -249,6 +249,8 @@ void Corvane::next()
         ask(State::Reading, {{Command::ReadTxFrequency}}, &Corvane::onUplinkRead);
     } else if (takeDue(Job::ReadSetting)) {
         ask(State::Reading, {{Command::ReadTransceiveSetting}}, &Corvane::onSettingRead);
+    } else if (takeDue(Job::ReadPosition)) {
+        ask(State::Reading, {{Command::ReadPosition}}, &Corvane::onPositionRead);
     } else if (requests->waiting()) {
         requests->serveFirst();
     }
@@ -522,6 +524,24 @@ void Corvane::onSettingRead(const Outcome &outcome)
                       << knobPollTimer.interval() << "ms";
         knobPollTimer.start();
         emit knobNotReported();
+    }
+    endKnobTurn();
+}
+
+// Asked before the radio is there, it is asked once it is.
+void Corvane::readPosition()
+{
+    due(Job::ReadPosition);
+    next();
+}
+
+// Without a fix (or a GPS) the radio refuses the question: nothing to tell.
+void Corvane::onPositionRead(const Outcome &outcome)
+{
+    for (const CivCodec::Message &answer : outcome.answers) {
+        if (answer.kind == Kind::Position && answer.position)
+            emit radioPosition(answer.position->latitudeDeg, answer.position->longitudeDeg,
+                               answer.position->altitudeM);
     }
     endKnobTurn();
 }

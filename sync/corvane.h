@@ -108,6 +108,8 @@ public:
     double julianDateNow() const { return clock(); }
     // The satellite's range rate now, km/s (positive while it moves away); 0 without one.
     double rangeRateNow() const;
+    // Asks the radio where its GPS says it is; radioPosition() tells, if it has a fix.
+    void readPosition();
 
     int rxFrequency() const { return m_rxFrequency; }
     int txFrequency() const { return m_txFrequency; }
@@ -173,6 +175,8 @@ signals:
     void syncReleased(Corvane::Release why, qint64 hz);
     // The radio does not report its knob (CI-V Transceive is off): Corvane reads it instead.
     void knobNotReported();
+    // Where the radio's GPS puts it (degrees north and east, metres).
+    void radioPosition(double latitudeDeg, double longitudeDeg, double altitudeM);
 
 private:
     // The clients' requests are served in the controller's turns, on its state.
@@ -184,6 +188,7 @@ private:
         Check = 2, // the state check, with or without a report
         ReadUplink = 4, // 1C 03
         ReadSetting = 8, // CI-V Transceive
+        ReadPosition = 16, // 23 00
     };
     using Outcome = CivExchange::Outcome;
 
@@ -222,6 +227,7 @@ private:
     void onDownlinkRead(const Outcome &outcome);
     void onUplinkRead(const Outcome &outcome);
     void onSettingRead(const Outcome &outcome);
+    void onPositionRead(const Outcome &outcome);
     void onSilence();
     void releaseSync(Release why, qint64 hz = -1);
     TrackingRule rule() const { return {m_nominalRxFrequency, m_nominalTxFrequency}; }

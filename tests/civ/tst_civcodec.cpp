@@ -32,6 +32,8 @@ private slots:
     void buildsEveryQuestion();
     void decodesWhatAFrameIs_data();
     void decodesWhatAFrameIs();
+    void decodesTheGpsPosition_data();
+    void decodesTheGpsPosition();
     void namesTheAddressOfAnIdentityAnswer_data();
     void namesTheAddressOfAnIdentityAnswer();
 
@@ -357,6 +359,51 @@ void TestCivCodec::decodesWhatAFrameIs()
     const CivCodec::Message message = codec.decode(frame);
     QCOMPARE(message.kind, kind);
     QCOMPARE(message.value, value);
+}
+
+void TestCivCodec::decodesTheGpsPosition_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<bool>("fix");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("altitude");
+
+    // 47°46.9250' N, 122°01.9870' W, 155.9 m: the layout as K7MDL's decoder documents it.
+    QTest::newRow("Washington") << hex("fefee0a42300 4746925001 012201987000 00155900 0105 000007"
+                                       " 20240720 233245 fd")
+                                << true << 47.782083333 << -122.033116667 << 155.9;
+    // 33°52.2000' S, 151°12.6000' E, 20.0 m.
+    QTest::newRow("Sydney") << hex("fefee0a42300 3352200000 015112600001 00020000 0000 000000"
+                                   " 20261215 213000 fd")
+                            << true << -33.87 << 151.21 << 20.0;
+    QTest::newRow("minutes 60") << hex("fefee0a42300 4760000001 012201987000 00155900 0105 000007"
+                                       " 20240720 233245 fd")
+                                << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("hex digit") << hex("fefee0a42300 47469250a1 012201987000 00155900 0105 000007"
+                                      " 20240720 233245 fd")
+                               << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("a byte short") << hex("fefee0a42300 4746925001 012201987000 00155900 0105 0007"
+                                         " 20240720 233245 fd")
+                                  << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("no fix: NAK") << hex("fefee0a4fafd") << false << 0.0 << 0.0 << 0.0;
+}
+
+void TestCivCodec::decodesTheGpsPosition()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(bool, fix);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(double, altitude);
+    const CivCodec::Message message = codec.decode(frame);
+    QCOMPARE(message.kind == CivCodec::Kind::Position, fix);
+    QCOMPARE(message.position.has_value(), fix);
+    if (fix) {
+        QVERIFY(std::fabs(message.position->latitudeDeg - latitude) < 1e-6);
+        QVERIFY(std::fabs(message.position->longitudeDeg - longitude) < 1e-6);
+        QVERIFY(std::fabs(message.position->altitudeM - altitude) < 1e-6);
+    }
 }
 
 void TestCivCodec::namesTheAddressOfAnIdentityAnswer_data()

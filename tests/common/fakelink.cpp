@@ -51,6 +51,8 @@ void FakeLink::write(const QByteArray &message)
                || message.startsWith(hex("fefea4e01b00")) || message.startsWith(hex("fefea4e01642"))
                || message.startsWith(hex("fefea4e01643")) || is("fefea4e007b0fd")) {
         answer(hex(refusesSets ? "fefee0a4fafd" : "fefee0a4fbfd"));
+    } else if (is("fefea4e02300fd")) {
+        answer(hex("fefee0a4fafd")); // no GPS fix
     } else if (uplinkHz >= 0 && is("fefea4e01c03fd")) {
         answer(txReply(uplinkHz));
     } else if (uplinkHz >= 0 && message.size() == 12 && message.startsWith(hex("fefea4e02501"))) {

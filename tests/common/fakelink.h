@@ -15,7 +15,7 @@
 //   (25 01 moves it, or is refused with a NAK when `refusesSets`);
 //   04 (USB, filter 1), 19 00, and 1A 05 01 31 from `transceive`;
 //   the sets of modes and tones (06, 26 01, 1B 00, 16 42, 16 43) and 07 B0 with OK (NAK while
-//   `refusesSets`), changing nothing.
+//   `refusesSets`), changing nothing; 23 00 with a NAK: no GPS fix.
 // Everything else, and what is not set, is the test's to answer. While `holding`, answers are
 // kept in `held` instead of sent: an answer the radio owes, to be delivered late or never.
 class FakeLink : public IICOMcomm

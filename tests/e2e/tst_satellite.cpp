@@ -158,6 +158,7 @@ private slots:
     void stationChangeMovesTheUplinkThroughTheTransponder_data();
     void stationChangeMovesTheUplinkThroughTheTransponder();
     void fmSatelliteGetsToneAndDopplerNeverWhileKeyed();
+    void placeComesFromTheRadiosGps();
 };
 
 void TestSatellite::initTestCase()
@@ -263,6 +264,26 @@ void TestSatellite::fmSatelliteGetsToneAndDopplerNeverWhileKeyed()
     for (const auto &hearing : p.hearings().mid(1))
         QVERIFY2(std::fabs(hearing.second - 145'850'000) <= 600,
                  qPrintable(QString::number(hearing.second, 'f', 1)));
+}
+
+// No place set: the radio's GPS has a fix, and the satellite can be chosen from there.
+void TestSatellite::placeComesFromTheRadiosGps()
+{
+    QSettings().clear();
+    SimulatorProcess sim({"--no-pass", "--gps", "-33.87,151.21,20"});
+    Operator op(sim.portName());
+    SatellitePanel *panel = op.window->satellitePanel();
+    QTest::mouseClick(op.find<QToolButton>("satelliteButton"), Qt::LeftButton);
+    QTRY_VERIFY(panel->placeFromGps());
+    QCOMPARE(op.find<QLineEdit>("observerEdit")->text(), QStringLiteral("-33.87000,151.21000,20"));
+    QTemporaryFile sets;
+    QVERIFY(sets.open());
+    sets.write(TestElements::kSets);
+    sets.flush();
+    QString why;
+    QVERIFY(panel->useTleFile(sets.fileName(), &why));
+    QVERIFY2(panel->choose(QStringLiteral("SO-50"), &why), qPrintable(why));
+    QVERIFY(std::fabs(op.controller->satellite()->place().latitudeDeg() + 33.87) < 1e-6);
 }
 
 QTEST_MAIN(TestSatellite)

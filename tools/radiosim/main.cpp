@@ -93,6 +93,8 @@ int main(int argc, char **argv)
                               "Satellite mode: the Julian date at the UNIX time in ms (0: now), "
                               "and how fast the clock runs.",
                               QStringLiteral("jd,wallms,rate"));
+    const auto gps = option("gps", "The radio's GPS has a fix here (23 00 answers it).",
+                            QStringLiteral("lat,lon[,alt]"));
     const auto control = option("control",
                                 "Also read front-panel commands from this named pipe "
                                 "(created if missing).",
@@ -144,6 +146,7 @@ int main(int argc, char **argv)
         options.clockWallMs = fields.at(1).toLongLong();
         options.clockRate = fields.at(2).toDouble();
     }
+    options.gps = parser.value(gps);
     options.controlPath = parser.value(control);
     options.logPath = parser.value(log);
 

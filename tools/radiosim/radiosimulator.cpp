@@ -45,6 +45,9 @@ RadioSimulator::RadioSimulator(const Options &options, QObject *parent)
     radio.setAnnouncingPtt(options.announcePtt);
     radio.setTransceive(options.transceive);
     radio.setAddress(char(options.civAddress));
+    const QStringList gps = options.gps.split(QLatin1Char(','));
+    if (gps.size() >= 2)
+        radio.setPosition(gps.at(0).toDouble(), gps.at(1).toDouble(), gps.value(2).toDouble());
 }
 
 RadioSimulator::~RadioSimulator()

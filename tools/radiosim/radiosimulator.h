@@ -61,6 +61,7 @@ public:
         double clockJd = 0;
         double clockRate = 1;
         qint64 clockWallMs = 0;
+        QString gps; // "LAT,LON[,ALT]": the radio's GPS has a fix there; empty: no fix
         QString controlPath; // a named pipe to read commands from, besides standard input
         QString logPath; // empty: no log; "-": standard error
     };

@@ -3,6 +3,10 @@
 
 #include "radioframe.h"
 
+#include <QDateTime>
+
+#include <cmath>
+
 using namespace RadioFrame;
 
 namespace {
@@ -23,6 +27,7 @@ constexpr char kTransmitter = 0x1C;
 constexpr char kVfoFrequency = 0x25;
 constexpr char kVfoMode = 0x26;
 constexpr char kTone = 0x1B;
+constexpr char kPosition = 0x23;
 constexpr char kFunction = 0x16;
 constexpr char kSubRepeaterTone = 0x00;
 constexpr char kSubToneOn = 0x42;
@@ -124,6 +129,37 @@ QByteArrayList RadioState::set(Vfo vfo, const QByteArray &data)
     if (announce)
         frames += announceOperating(false);
     return frames;
+}
+
+QByteArray RadioState::positionAnswer() const
+{
+    // Decimal digits, two to a byte, most significant first.
+    const auto digits = [](qint64 value, int count) {
+        QByteArray text = QByteArray::number(value).rightJustified(count, '0');
+        QByteArray packed;
+        for (int i = 0; i < count; i += 2)
+            packed.append(char((text.at(i) - '0') << 4 | (text.at(i + 1) - '0')));
+        return packed;
+    };
+    const auto degreesMinutes = [](double degrees) {
+        const double magnitude = std::fabs(degrees);
+        const qint64 whole = qint64(magnitude);
+        return whole * 1'000'000 + std::llround((magnitude - double(whole)) * 60 * 10'000);
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QByteArray data = digits(degreesMinutes(position.latitude), 8);
+    data.append(position.latitude >= 0 ? kOn : kOff);
+    data.append(digits(degreesMinutes(position.longitude), 10));
+    data.append(position.longitude >= 0 ? kOn : kOff);
+    data.append(digits(std::llround(std::fabs(position.altitude) * 10), 6));
+    data.append(position.altitude < 0 ? kOn : kOff);
+    data.append(digits(0, 4)); // course
+    data.append(digits(0, 6)); // speed
+    data.append(digits(now.date().year(), 4) + digits(now.date().month(), 2)
+                + digits(now.date().day(), 2));
+    data.append(digits(now.time().hour(), 2) + digits(now.time().minute(), 2)
+                + digits(now.time().second(), 2));
+    return data;
 }
 
 // 1B 00 and 16 42/43, read or set, on the operating VFO.
@@ -271,6 +307,10 @@ QByteArrayList RadioState::handle(const QByteArray &frame)
                 return {ack()};
             }
         }
+        break;
+    case kPosition:
+        if (rest == bytes({0x00}) && hasFix)
+            return {reply(body + positionAnswer())};
         break;
     case kTone:
     case kFunction:

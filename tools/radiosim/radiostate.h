@@ -28,6 +28,10 @@
 //   for the IC-705, whatever its address (Hamlib's rig_probe reads the model from the data and
 //   the address from the frame). Answering requests to 00 is ICOM's broadcast convention, not
 //   verified on an IC-705.
+// - 23 00 reads the GPS position: 27 BCD bytes, latitude DDMM.MMMM and 01 for north,
+//   longitude 0DDDMM.MMMM and 01 for east, altitude in tenths of a metre and 01 below sea
+//   level, course, speed, date and UTC (K7MDL's IC-705/IC-905 CI-V decoders; not in Hamlib).
+//   Without a fix it is refused.
 // - Each VFO keeps its own mode, filter and tone settings: 06 sets the operating VFO's mode,
 //   26 00 and 26 01 read and set the selected and the other VFO's (mode, data mode, filter);
 //   1B 00 (the tone sent, three BCD bytes of tenths of a hertz), 16 42 (tone on) and 16 43
@@ -56,6 +60,13 @@ public:
     // Whether keying and unkeying send the newly operated frequency (unverified on the IC-705).
     void setAnnouncingPtt(bool on) { announcingPtt = on; }
     void setTransceive(bool on) { transceive = on; }
+    // Where its GPS puts it, or no fix (23 00 is then refused). The answer's layout: see
+    // handle().
+    void setPosition(double latitudeDeg, double longitudeDeg, double altitudeM)
+    {
+        position = {latitudeDeg, longitudeDeg, altitudeM};
+        hasFix = true;
+    }
     // The CI-V address the radio answers at and sends from.
     void setAddress(char civAddress) { address = civAddress; }
 
@@ -108,6 +119,12 @@ private:
     Settings &operating() { return settingsOf(operatingVfo()); }
     QByteArrayList setTone(char sub, const QByteArray &data);
 
+    struct
+    {
+        double latitude, longitude, altitude;
+    } position {0, 0, 0};
+    bool hasFix = false;
+    QByteArray positionAnswer() const;
     Settings settingsA;
     Settings settingsB;
 };

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "satellitecatalogue.h"
 
-#include "trackingrule.h"
-
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -16,6 +14,12 @@
 #include <cmath>
 
 namespace {
+// The IC-705 receives 30 kHz to 199.999999 MHz and 400 to 470 MHz.
+bool receives(qint64 hz)
+{
+    return (hz >= 30'000 && hz <= 199'999'999) || (hz >= 400'000'000 && hz <= 470'000'000);
+}
+
 // The IC-705 transmits on the amateur bands from 160 m to 70 cm (its HF, 6 m, 2 m and 70 cm
 // ranges as Hamlib's backend lists them for region 1 and 2).
 bool transmits(qint64 hz)
@@ -94,7 +98,7 @@ QString SatelliteCatalogue::unworkable(const Transponder &t)
     const std::string fault = t.fault();
     if (!fault.empty())
         return QString::fromStdString(fault);
-    if (!TrackingRule::inCoverage(t.downlinkLowHz) || !TrackingRule::inCoverage(t.downlinkHighHz))
+    if (!receives(t.downlinkLowHz) || !receives(t.downlinkHighHz))
         return QStringLiteral("the IC705 cannot receive the downlink");
     if (!transmits(t.uplinkLowHz) || !transmits(t.uplinkHighHz))
         return QStringLiteral("the IC705 cannot transmit on the uplink");

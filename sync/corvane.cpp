@@ -4,6 +4,7 @@
 #include "clientrequests.h"
 #include "corvanelogging.h"
 #include "iicomcomm.h"
+#include "satellitepreset.h"
 
 #include <QDateTime>
 
@@ -353,7 +354,8 @@ void Corvane::onChecked(const Outcome &outcome)
     // Engaging a satellite: its modes and tone first, with the radio receiving.
     if (syncActive && presetOwed) {
         presetOwed = false;
-        ask(State::Retuning, presetQuestions(), &Corvane::onPresetSet);
+        ask(State::Retuning, SatellitePreset::questions(m_satellite->transponder()),
+            &Corvane::onPresetSet);
         return;
     }
     if (syncActive && downlinkCorrection != -1) {
@@ -400,42 +402,6 @@ void Corvane::onRetuned(const Outcome &outcome)
             due(Job::ReadUplink);
     }
     endKnobTurn();
-}
-
-QList<CivExchange::Question> Corvane::presetQuestions() const
-{
-    using Mode = CivCodec::Mode;
-    const Transponder &transponder = m_satellite->transponder();
-    const auto modeOf = [](Transponder::Mode mode) {
-        switch (mode) {
-        case Transponder::Mode::Usb:
-            return CivCodec::modeValue(Mode::Usb);
-        case Transponder::Mode::Lsb:
-            return CivCodec::modeValue(Mode::Lsb);
-        case Transponder::Mode::Cw:
-            return CivCodec::modeValue(Mode::Cw);
-        case Transponder::Mode::Fm:
-            break;
-        }
-        return CivCodec::modeValue(Mode::Fm);
-    };
-    QList<CivExchange::Question> questions {
-            {Command::SetMode, modeOf(transponder.downlinkMode)},
-            {Command::SetUnselectedMode, modeOf(transponder.uplinkMode)}};
-    if (transponder.uplinkMode != Transponder::Mode::Fm)
-        return questions;
-    // The tone goes with the uplink only, and no tone squelch closes the receiver: the radio's
-    // tone commands work on the selected VFO, so the VFOs change places for them and back.
-    const bool tone = transponder.toneDecihertz != 0;
-    questions << CivExchange::Question {Command::SetToneEncoder, 0}
-              << CivExchange::Question {Command::SetToneSquelch, 0}
-              << CivExchange::Question {Command::ExchangeVfos};
-    if (tone)
-        questions << CivExchange::Question {Command::SetRepeaterTone, transponder.toneDecihertz};
-    questions << CivExchange::Question {Command::SetToneEncoder, tone ? 1 : 0}
-              << CivExchange::Question {Command::SetToneSquelch, 0}
-              << CivExchange::Question {Command::ExchangeVfos};
-    return questions;
 }
 
 // The radio set for the satellite. Its VFOs changed places and back meanwhile: what it reported

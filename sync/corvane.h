@@ -216,8 +216,6 @@ private:
     void onRetuned(const Outcome &outcome);
     void onPresetSet(const Outcome &outcome);
     void onDownlinkCorrected(const Outcome &outcome);
-    // The satellite's modes and tone, as the radio is set for them on engaging.
-    QList<CivExchange::Question> presetQuestions() const;
     // Where the uplink goes for the downlink `rxHz`: by the satellite chosen, else the nominals.
     TrackingRule::Verdict verdictFor(int rxHz) const;
     // Whether a client's downlink may be set while tracking.

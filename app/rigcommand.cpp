@@ -10,14 +10,15 @@ struct Known
     char shortName; // 0: only the long name
     const char *longName;
     RigCommand::Name name;
+    int arguments = 0; // how many words after it are its own
 };
 
 // The commands served; the short names are rigctld's one-letter ones.
 constexpr Known kKnown[] = {
         {'f', "get_freq", RigCommand::Name::GetFreq},
-        {'F', "set_freq", RigCommand::Name::SetFreq},
+        {'F', "set_freq", RigCommand::Name::SetFreq, 1},
         {'i', "get_split_freq", RigCommand::Name::GetSplitFreq},
-        {'I', "set_split_freq", RigCommand::Name::SetSplitFreq},
+        {'I', "set_split_freq", RigCommand::Name::SetSplitFreq, 1},
         {'s', "get_split_vfo", RigCommand::Name::GetSplitVfo},
         {'v', "get_vfo", RigCommand::Name::GetVfo},
         {'t', "get_ptt", RigCommand::Name::GetPtt},
@@ -32,17 +33,18 @@ constexpr Known kKnown[] = {
 // Hamlib's short names for the commands not served, so that their extended answers carry the
 // long name as rigctld's would; any other letter is simply unknown.
 constexpr Known kNotServed[] = {
-        {'M', "set_mode", RigCommand::Name::Unknown},
-        {'V', "set_vfo", RigCommand::Name::Unknown},
-        {'T', "set_ptt", RigCommand::Name::Unknown},
-        {'S', "set_split_vfo", RigCommand::Name::Unknown},
-        {'X', "set_split_mode", RigCommand::Name::Unknown},
+        {'M', "set_mode", RigCommand::Name::Unknown, 2},
+        {'V', "set_vfo", RigCommand::Name::Unknown, 1},
+        {'T', "set_ptt", RigCommand::Name::Unknown, 1},
+        {'S', "set_split_vfo", RigCommand::Name::Unknown, 2},
+        {'X', "set_split_mode", RigCommand::Name::Unknown, 2},
         {'x', "get_split_mode", RigCommand::Name::Unknown},
-        {'L', "set_level", RigCommand::Name::Unknown},
-        {'l', "get_level", RigCommand::Name::Unknown},
-        {'U', "set_func", RigCommand::Name::Unknown},
-        {'u', "get_func", RigCommand::Name::Unknown},
-        {'J', "set_rit", RigCommand::Name::Unknown},
+        {'L', "set_level", RigCommand::Name::Unknown, 2},
+        {'l', "get_level", RigCommand::Name::Unknown, 1},
+        {'U', "set_func", RigCommand::Name::Unknown, 2},
+        {'u', "get_func", RigCommand::Name::Unknown, 1},
+        {'J', "set_rit", RigCommand::Name::Unknown, 1},
+        {'Z', "set_xit", RigCommand::Name::Unknown, 1},
         {'j', "get_rit", RigCommand::Name::Unknown},
 };
 
@@ -66,9 +68,8 @@ QByteArray printable(const QByteArray &word)
 }
 
 // A frequency as Hamlib's client writes it ("145901000.000000") or as a person would.
-qint64 parseFrequency(const QByteArray &argument)
+qint64 parseFrequency(const QByteArray &word)
 {
-    const QByteArray word = argument.trimmed().split(' ').value(0);
     if (word.isEmpty())
         return -1;
     bool ok = false;
@@ -79,63 +80,96 @@ qint64 parseFrequency(const QByteArray &argument)
 }
 } // namespace
 
-RigCommand RigCommand::parse(const QByteArray &raw)
+RigCommand RigCommand::parse(const QByteArray &line)
 {
-    RigCommand command;
+    return parseLine(line).value(0);
+}
+
+// As rigctld reads a line: command after command, each with its own optional prefix for the
+// extended form and as many arguments as it takes, so that "fmv", "f m v" and "+f +m +v" are
+// three commands each.
+QList<RigCommand> RigCommand::parseLine(const QByteArray &raw)
+{
     QByteArray line = raw;
     if (line.endsWith('\r'))
         line.chop(1);
+    QList<RigCommand> commands;
     int at = 0;
-    while (at < line.size() && isSpace(line.at(at)))
-        ++at;
-    if (at == line.size()) {
-        command.m_name = Name::Empty;
-        return command;
-    }
-    // The extended response protocol: '+' answers one item a line; ';', '|' and ',' put the
-    // items on one line with that separator.
-    const char first = line.at(at);
-    if (first == '+' || first == ';' || first == '|' || first == ',') {
-        command.m_separator = first == '+' ? '\n' : first;
-        ++at;
-    }
-    if (at == line.size())
-        return command;
-
-    QByteArray word;
-    if (line.at(at) == '\\') {
-        int end = at + 1;
-        while (end < line.size() && !isSpace(line.at(end)))
-            ++end;
-        word = line.mid(at + 1, end - at - 1);
-        at = end;
-        for (const Known &known : kKnown) {
-            if (word == known.longName) {
-                command.m_name = known.name;
-                break;
-            }
+    while (commands.size() < kMostPerLine) {
+        while (at < line.size() && isSpace(line.at(at)))
+            ++at;
+        if (at == line.size())
+            break;
+        RigCommand command;
+        // The extended response protocol: '+' answers one item a line; ';', '|' and ',' put
+        // the items on one line with that separator.
+        const char first = line.at(at);
+        if (first == '+' || first == ';' || first == '|' || first == ',') {
+            command.m_separator = first == '+' ? '\n' : first;
+            ++at;
         }
-        if (command.m_name == Name::Unknown)
+        if (at == line.size() || isSpace(line.at(at))) {
+            commands.append(command); // a prefix alone: unknown
+            continue;
+        }
+        int arguments = 0;
+        if (line.at(at) == '\\') {
+            int end = at + 1;
+            while (end < line.size() && !isSpace(line.at(end)))
+                ++end;
+            const QByteArray word = line.mid(at + 1, end - at - 1);
+            at = end;
             command.m_longName = printable(word);
-        else
-            command.m_longName = word;
-    } else {
-        const char letter = line.at(at++);
-        command.m_longName = printable(QByteArray(1, letter));
-        for (const Known &known : kKnown) {
-            if (known.shortName != 0 && letter == known.shortName) {
-                command.m_name = known.name;
-                command.m_longName = known.longName;
+            for (const Known &known : kKnown) {
+                if (word == known.longName) {
+                    command.m_name = known.name;
+                    command.m_longName = word;
+                    arguments = known.arguments;
+                }
+            }
+            for (const Known &known : kNotServed) {
+                if (word == known.longName)
+                    arguments = known.arguments;
+            }
+        } else {
+            const char letter = line.at(at++);
+            command.m_longName = printable(QByteArray(1, letter));
+            for (const Known &known : kKnown) {
+                if (known.shortName != 0 && letter == known.shortName) {
+                    command.m_name = known.name;
+                    command.m_longName = known.longName;
+                    arguments = known.arguments;
+                }
+            }
+            for (const Known &known : kNotServed) {
+                if (letter == known.shortName) {
+                    command.m_longName = known.longName;
+                    arguments = known.arguments;
+                }
             }
         }
-        for (const Known &known : kNotServed) {
-            if (letter == known.shortName)
-                command.m_longName = known.longName;
+        for (int i = 0; i < arguments; ++i) {
+            while (at < line.size() && isSpace(line.at(at)))
+                ++at;
+            int end = at;
+            while (end < line.size() && !isSpace(line.at(end)))
+                ++end;
+            if (end > at)
+                command.m_arguments.append(line.mid(at, end - at));
+            at = end;
         }
+        if (command.m_name == Name::SetFreq || command.m_name == Name::SetSplitFreq)
+            command.m_frequency = parseFrequency(command.m_arguments.value(0));
+        commands.append(command);
+        if (command.m_name == Name::Quit)
+            break; // nothing after it is served
     }
-    if (command.m_name == Name::SetFreq || command.m_name == Name::SetSplitFreq)
-        command.m_frequency = parseFrequency(line.mid(at));
-    return command;
+    if (commands.isEmpty()) {
+        RigCommand empty;
+        empty.m_name = Name::Empty;
+        commands.append(empty);
+    }
+    return commands;
 }
 
 QByteArray RigCommand::answer(const QList<Value> &values) const

@@ -36,7 +36,13 @@ public:
     static constexpr int kRejected = -9; // RIG_ERJCTED
     static constexpr int kNotAvailable = -11; // RIG_ENAVAIL
 
-    // `line` without its line end; a trailing carriage return is ignored.
+    // More commands on one line than any client sends; the rest of such a line is not read.
+    static constexpr int kMostPerLine = 32;
+
+    // The commands of `line` (without its line end; a trailing carriage return is ignored), in
+    // order; one Empty command for a blank line. Nothing after a quit.
+    static QList<RigCommand> parseLine(const QByteArray &line);
+    // The first command of `line`.
     static RigCommand parse(const QByteArray &line);
 
     Name name() const { return m_name; }
@@ -46,6 +52,8 @@ public:
     // For F and I: the frequency in whole hertz, or -1 when the argument is missing or no
     // frequency (negative, not a number, beyond a 32-bit count of hertz).
     qint64 frequency() const { return m_frequency; }
+    // The words after the command that are its arguments.
+    const QList<QByteArray> &arguments() const { return m_arguments; }
 
     // The answer to a read: the values in order, each with the label the extended form gives it.
     struct Value
@@ -62,4 +70,5 @@ private:
     QByteArray m_longName;
     char m_separator = 0; // the extended form's separator, or 0 for the plain form
     qint64 m_frequency = -1;
+    QList<QByteArray> m_arguments;
 };

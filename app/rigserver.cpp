@@ -146,14 +146,19 @@ void RigServer::onReadyRead(QTcpSocket *socket)
     serveLines(socket);
 }
 
-// One command at a time per client: while one waits for the radio, the next stays in the
-// client's input, and clients that ask faster than the radio answers fill it up and are dropped.
+// One command at a time per client, the commands of a line in order: while one waits for the
+// radio, the next stays in the client's input, and clients that ask faster than the radio
+// answers fill it up and are dropped.
 void RigServer::serveLines(QTcpSocket *socket)
 {
     while (clients.contains(socket)) {
         Client &client = clients[socket];
         if (client.requestId != 0)
             return;
+        if (!client.pending.isEmpty()) {
+            serve(socket, client.pending.takeFirst());
+            continue;
+        }
         const int end = client.input.indexOf('\n');
         if ((end < 0 && client.input.size() > kMaxLine) || end > kMaxLine) {
             drop(socket, "line too long", RigCommand().report(RigCommand::kInvalid));
@@ -163,7 +168,7 @@ void RigServer::serveLines(QTcpSocket *socket)
             return;
         const QByteArray line = client.input.left(end);
         client.input.remove(0, end + 1);
-        serve(socket, RigCommand::parse(line));
+        client.pending = RigCommand::parseLine(line);
     }
 }
 
@@ -185,6 +190,7 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         return;
     case Name::Quit:
         clients[socket].input.clear(); // nothing after it is served
+        clients[socket].pending.clear();
         send(socket, command.report(RigCommand::kOk));
         socket->disconnectFromHost();
         return;

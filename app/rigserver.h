@@ -47,6 +47,7 @@ private:
     struct Client
     {
         QByteArray input;
+        QList<RigCommand> pending; // the rest of the line being served
         int requestId = 0; // the controller's request this client waits for, or 0
         RigCommand waiting; // the command that request answers
     };

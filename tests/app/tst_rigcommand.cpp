@@ -13,6 +13,8 @@ private slots:
     void parses();
     void repliesInEitherForm_data();
     void repliesInEitherForm();
+    void readsEveryCommandOfALine_data();
+    void readsEveryCommandOfALine();
 };
 
 Q_DECLARE_METATYPE(RigCommand::Name)
@@ -114,6 +116,51 @@ void TestRigCommand::repliesInEitherForm()
     const QByteArray reply = isRead ? command.answer({{"Frequency", "435300000"}})
                                     : command.report(RigCommand::kOk);
     QCOMPARE(reply, expected);
+}
+
+// Loggers poll with several commands on a line (CQRLOG: "fmv", "+f +m +v"); rigctld answers
+// each in order, in the form each asked for. Each command as "name/extended/arguments".
+void TestRigCommand::readsEveryCommandOfALine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("commands");
+
+    QTest::newRow("fmv") << QByteArray("fmv")
+                         << QStringList {"get_freq//", "get_mode//", "get_vfo//"};
+    QTest::newRow("f m v") << QByteArray("f m v")
+                           << QStringList {"get_freq//", "get_mode//", "get_vfo//"};
+    QTest::newRow("+f +m +v") << QByteArray("+f +m +v\r")
+                              << QStringList {"get_freq/x/", "get_mode/x/", "get_vfo/x/"};
+    QTest::newRow("; and |") << QByteArray(";f |v")
+                             << QStringList {"get_freq/x/", "get_vfo/x/"};
+    QTest::newRow("arguments taken by their command")
+            << QByteArray("F 145900000 I 435000000.5 f")
+            << QStringList {"set_freq//145900000", "set_split_freq//435000000.5", "get_freq//"};
+    QTest::newRow("M takes two, then t") << QByteArray("M PKTUSB 3000 t")
+                                         << QStringList {"set_mode//PKTUSB 3000", "get_ptt//"};
+    QTest::newRow("long names") << QByteArray("\\get_freq \\get_vfo")
+                                << QStringList {"get_freq//", "get_vfo//"};
+    QTest::newRow("nothing after quit") << QByteArray("fqf") << QStringList {"get_freq//", "quit//"};
+    QTest::newRow("a prefix alone") << QByteArray("+ f") << QStringList {"/x/", "get_freq//"};
+    QTest::newRow("blank") << QByteArray("   ") << QStringList {"//"};
+    QTest::newRow("a long line stops at 32")
+            << QByteArray(40, 'f') << QString("get_freq//,").repeated(32).split(',', Qt::SkipEmptyParts);
+}
+
+void TestRigCommand::readsEveryCommandOfALine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, commands);
+    QStringList read;
+    for (const RigCommand &command : RigCommand::parseLine(line)) {
+        QByteArrayList arguments = command.arguments();
+        read.append(QString::fromLatin1(command.name() == RigCommand::Name::Empty
+                                                ? QByteArray()
+                                                : command.longName())
+                    + (command.extended() ? "/x/" : "//")
+                    + QString::fromLatin1(arguments.join(' ')));
+    }
+    QCOMPARE(read, commands);
 }
 
 QTEST_APPLESS_MAIN(TestRigCommand)

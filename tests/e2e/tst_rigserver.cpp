@@ -187,6 +187,13 @@ void TestRigServer::clientSequences_data()
     QTest::newRow("a set and a read in one packet: the read gives the new values")
             << QByteArrayList {"F 435301000\nf", "I 145901000\ni"}
             << QByteArrayList {"RPRT 0\n435301000\n", "RPRT 0\n145901000\n"};
+    QTest::newRow("CQRLOG polls several on a line, each answered in its own form")
+            << QByteArrayList {"fmv", "+f +m +v", "f ;F 435301000 |f"}
+            << QByteArrayList {"435300000\nUSB\n3000\nVFOA\n",
+                               "get_freq:\nFrequency: 435300000\nRPRT 0\nget_mode:\nMode: USB\n"
+                               "Passband: 3000\nRPRT 0\nget_vfo:\nVFO: VFOA\nRPRT 0\n",
+                               "435300000\nset_freq: 435301000;RPRT 0\n"
+                               "get_freq:|Frequency: 435301000|RPRT 0\n"};
     QTest::newRow("commands not served answer, never silence")
             << QByteArrayList {"M USB 2400", "V VFOB", "T 1", "\\set_level AF 0.5", "f"}
             << QByteArrayList {"RPRT -11\n", "RPRT -11\n", "RPRT -11\n", "RPRT -11\n",

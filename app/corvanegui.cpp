@@ -129,7 +129,13 @@ bool CorvaneGui::formTextsFit() const
 
 bool CorvaneGui::startRigServer(const QHostAddress &address, quint16 port)
 {
-    rigServer = new RigServer(controller);
+    return startRigServer(address, port, RigServerOptions {});
+}
+
+bool CorvaneGui::startRigServer(const QHostAddress &address, quint16 port,
+                                const RigServerOptions &options)
+{
+    rigServer = new RigServer(controller, options);
     if (!rigServer->listen(address, port)) {
         showStatus(tr("Error: the rig server cannot listen on %1 port %2: %3")
                            .arg(address.toString())
@@ -138,6 +144,10 @@ bool CorvaneGui::startRigServer(const QHostAddress &address, quint16 port)
                    0);
         delete rigServer;
         rigServer = nullptr;
+        // The radio's status comes next and takes the message's place: this stays in view.
+        rigServerLabel = new QLabel(tr("rigctld off: port %1 taken").arg(port), this);
+        rigServerLabel->setObjectName(QStringLiteral("rigServerLabel"));
+        statusBar()->addPermanentWidget(rigServerLabel);
         return false;
     }
     // Beside the status messages, outside the form: on for as long as the server is.
@@ -150,6 +160,7 @@ bool CorvaneGui::startRigServer(const QHostAddress &address, quint16 port)
                                         .arg(rigServer->port()));
     };
     connect(rigServer, &RigServer::clientCountChanged, rigServerLabel, showClients);
+    connect(rigServer, &RigServer::message, this, [this](const QString &text) { showStatus(text, 0); });
     showClients(0);
     return true;
 }

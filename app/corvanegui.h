@@ -10,6 +10,7 @@
 class QHostAddress;
 class QLabel;
 class RigServer;
+struct RigServerOptions;
 class SatellitePanel;
 namespace Ui {
 class CorvaneGui;
@@ -40,6 +41,7 @@ public:
     // Serves Hamlib's network rig protocol on `address`:`port`, and says so in the status bar
     // with the number of clients. False, and the reason in the status bar, when it cannot.
     bool startRigServer(const QHostAddress &address, quint16 port);
+    bool startRigServer(const QHostAddress &address, quint16 port, const RigServerOptions &options);
     // The port it listens on (the one the system chose for port 0), or 0 when it is off.
     quint16 rigServerPort() const;
 

@@ -2,12 +2,15 @@
 #include "corvane.h"
 #include "corvanegui.h"
 #include "ic705serial.h"
+#include "rigserver.h"
 #include "satellitepanel.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkInterface>
 
 #include <cstdio>
 
@@ -51,6 +54,15 @@ int main(int argc, char **argv)
                            "Anyone who can reach it can tune the radio."),
             QStringLiteral("address"));
     parser.addOption(rigctldHostOption);
+    const QCommandLineOption rigctldNoPttOption(
+            QStringLiteral("rigctld-no-ptt"),
+            QStringLiteral("Clients may not key the transmitter (T is refused), for VOX or a "
+                           "foot switch."));
+    const QCommandLineOption rigctldPttLimitOption(
+            QStringLiteral("rigctld-ptt-limit"),
+            QStringLiteral("Un-key a client's transmission after <minutes> (default 10)."),
+            QStringLiteral("minutes"), QStringLiteral("10"));
+    parser.addOptions({rigctldNoPttOption, rigctldPttLimitOption});
     const QCommandLineOption satelliteOption(
             QStringLiteral("satellite"),
             QStringLiteral("Track through this satellite (name or catalogue number, such as RS-44 "
@@ -100,10 +112,38 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "corvane: --rigctld-host needs --rigctld PORT.\n");
             return 2;
         }
-        if (!rigctldHost.setAddress(parser.value(rigctldHostOption))) {
-            std::fprintf(stderr, "corvane: --rigctld-host needs an IP address, not a name.\n");
+        // An address, or a name of this computer (localhost): listening elsewhere is
+        // impossible, and a name that resolves abroad is a mistake worth saying.
+        const QString host = parser.value(rigctldHostOption);
+        if (!rigctldHost.setAddress(host)) {
+            const QList<QHostAddress> local = QNetworkInterface::allAddresses();
+            rigctldHost.clear();
+            // IPv4 first: clients given "localhost" mostly try 127.0.0.1.
+            for (const QHostAddress &address : QHostInfo::fromName(host).addresses()) {
+                const bool ours = address.isLoopback() || local.contains(address);
+                if (ours && (rigctldHost.isNull()
+                             || (address.protocol() == QAbstractSocket::IPv4Protocol
+                                 && rigctldHost.protocol() != QAbstractSocket::IPv4Protocol)))
+                    rigctldHost = address;
+            }
+            if (rigctldHost.isNull()) {
+                std::fprintf(stderr,
+                             "corvane: --rigctld-host %s is no address of this computer.\n",
+                             qPrintable(host));
+                return 2;
+            }
+        }
+    }
+    RigServerOptions rigctldOptions;
+    rigctldOptions.ptt = !parser.isSet(rigctldNoPttOption);
+    {
+        bool ok = false;
+        const int minutes = parser.value(rigctldPttLimitOption).toInt(&ok);
+        if (!ok || minutes < 1 || minutes > 60) {
+            std::fprintf(stderr, "corvane: --rigctld-ptt-limit needs 1 to 60 minutes.\n");
             return 2;
         }
+        rigctldOptions.keyedLimit = std::chrono::minutes(minutes);
     }
 
     // The radio's link, the controller that drives it and the window that shows it, each
@@ -136,7 +176,7 @@ int main(int argc, char **argv)
         satellites->show();
     }
     if (rigctldPort != 0)
-        window.startRigServer(rigctldHost, rigctldPort);
+        window.startRigServer(rigctldHost, rigctldPort, rigctldOptions);
     controller.init();
     window.show();
     window.setFixedSize(window.width(), window.height());

@@ -22,6 +22,7 @@ constexpr Known kKnown[] = {
         {'s', "get_split_vfo", RigCommand::Name::GetSplitVfo},
         {'v', "get_vfo", RigCommand::Name::GetVfo},
         {'t', "get_ptt", RigCommand::Name::GetPtt},
+        {'T', "set_ptt", RigCommand::Name::SetPtt, 1},
         {'m', "get_mode", RigCommand::Name::GetMode},
         {0, "get_powerstat", RigCommand::Name::GetPowerStat},
         {0, "chk_vfo", RigCommand::Name::CheckVfo},
@@ -35,7 +36,6 @@ constexpr Known kKnown[] = {
 constexpr Known kNotServed[] = {
         {'M', "set_mode", RigCommand::Name::Unknown, 2},
         {'V', "set_vfo", RigCommand::Name::Unknown, 1},
-        {'T', "set_ptt", RigCommand::Name::Unknown, 1},
         {'S', "set_split_vfo", RigCommand::Name::Unknown, 2},
         {'X', "set_split_mode", RigCommand::Name::Unknown, 2},
         {'x', "get_split_mode", RigCommand::Name::Unknown},

@@ -21,6 +21,7 @@ public:
         GetSplitVfo,
         GetVfo,
         GetPtt,
+        SetPtt,
         GetMode,
         GetPowerStat,
         CheckVfo,

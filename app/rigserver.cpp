@@ -45,15 +45,37 @@ int replyCode(Corvane::RequestResult result)
 } // namespace
 
 RigServer::RigServer(Corvane *controller, QObject *parent)
+    : RigServer(controller, Options {}, parent)
+{ }
+
+RigServer::RigServer(Corvane *controller, const Options &options, QObject *parent)
     : QObject(parent)
     , controller(controller)
+    , options(options)
 {
+    keyedTimer.setSingleShot(true);
+    keyedTimer.setInterval(options.keyedLimit);
+    connect(&keyedTimer, &QTimer::timeout, this, [this] {
+        const auto limit = this->options.keyedLimit;
+        const QString how = limit >= std::chrono::minutes(1)
+                ? tr("%n minute(s)", nullptr,
+                     int(std::chrono::duration_cast<std::chrono::minutes>(limit).count()))
+                : tr("%n second(s)", nullptr,
+                     int(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+        emit message(tr("rigctld: a client kept the transmitter keyed for %1: Corvane un-keyed "
+                        "it.")
+                             .arg(how));
+        releaseKey();
+    });
     connect(&server, &QTcpServer::newConnection, this, &RigServer::onNewConnection);
     connect(controller, &Corvane::requestFinished, this, &RigServer::onRequestFinished);
 }
 
 RigServer::~RigServer()
 {
+    // Quitting with a client's key down: the transmitter must not stay on.
+    if (keyHolder)
+        controller->unkeyNow();
     disconnect(controller, nullptr, this, nullptr);
     server.close();
     for (QTcpSocket *socket : clients.keys()) {
@@ -94,8 +116,19 @@ void RigServer::onNewConnection()
     }
 }
 
+void RigServer::releaseKey()
+{
+    keyHolder = nullptr;
+    keyedTimer.stop();
+    controller->requestPtt(false); // answered to nobody
+}
+
 void RigServer::onDisconnected(QTcpSocket *socket)
 {
+    if (socket == keyHolder) {
+        qCWarning(lcRigServer) << "The client that keyed the transmitter left: un-keying";
+        releaseKey();
+    }
     if (!clients.remove(socket))
         return;
     qCInfo(lcRigServer).noquote() << "Client" << socket->peerAddress().toString()
@@ -112,6 +145,8 @@ void RigServer::drop(QTcpSocket *socket, const char *why, const QByteArray &last
     // connection closes, unless the client reads nothing anyway.
     disconnect(socket, nullptr, this, nullptr);
     clients.remove(socket);
+    if (socket == keyHolder)
+        releaseKey();
     emit clientCountChanged(clients.size());
     if (lastWord.isEmpty()) {
         socket->abort();
@@ -199,9 +234,22 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         send(socket, command.answer({{"ChkVFO", "0"}}));
         return;
     case Name::DumpState:
-        send(socket,
-             command.extended() ? command.answer({{"State", dumpState().trimmed()}}) : dumpState());
+        send(socket, command.extended()
+                             ? command.answer({{"State", dumpState(options.ptt).trimmed()}})
+                             : dumpState(options.ptt));
         return;
+    case Name::SetPtt: {
+        // Hamlib's 1, 2 and 3 (mic, data) all key; 0 un-keys.
+        bool ok = false;
+        const int value = command.arguments().value(0).toInt(&ok);
+        if (!options.ptt)
+            send(socket, command.report(RigCommand::kNotAvailable));
+        else if (!ok || value < 0 || value > 3)
+            send(socket, command.report(RigCommand::kInvalid));
+        else
+            waitFor(controller->requestPtt(value != 0));
+        return;
+    }
     case Name::GetPowerStat:
         send(socket, command.answer({{"Power Status", up ? "1" : "0"}}));
         return;
@@ -254,6 +302,15 @@ void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int val
     using Name = RigCommand::Name;
     if (result != Corvane::RequestResult::Done) {
         send(socket, command.report(replyCode(result)));
+    } else if (command.name() == Name::SetPtt) {
+        // Whoever keyed last holds the key; whoever un-keys ends it.
+        const bool keyed = command.arguments().value(0).toInt() != 0;
+        keyHolder = keyed ? socket.data() : nullptr;
+        if (keyed)
+            keyedTimer.start();
+        else
+            keyedTimer.stop();
+        send(socket, command.report(RigCommand::kOk));
     } else if (command.name() == Name::GetPtt) {
         send(socket, command.answer({{"PTT", value & 1 ? "1" : "0"}}));
     } else if (command.name() == Name::GetSplitVfo) {
@@ -282,7 +339,7 @@ void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int val
 // list ended by a line of zeros); tuning steps and filters (ended by "0 0"); largest RIT, XIT
 // and IF shift; announcements; preamplifier and attenuator steps; the functions, levels and
 // parameters it can get and set (none served here); then key=value lines up to "done".
-QByteArray RigServer::dumpState()
+QByteArray RigServer::dumpState(bool ptt)
 {
     static const QByteArray state = [] {
         QByteArray text = "1\n3085\n0\n";
@@ -309,11 +366,14 @@ QByteArray RigServer::dumpState()
                 "0x110 2400\n0x400001 6000\n0x400001 3000\n0x400001 9000\n0x1020 10000\n"
                 "0x1020 7000\n0x1020 15000\n0 0\n";
         text += "9999\n9999\n0\n0\n1 2 \n20 \n0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";
-        text += "vfo_ops=0x0\nptt_type=0x1\ntargetable_vfo=0x0\nhas_set_vfo=0\nhas_get_vfo=1\n"
+        text += "vfo_ops=0x0\nptt_type=PTT\ntargetable_vfo=0x0\nhas_set_vfo=0\nhas_get_vfo=1\n"
                 "has_set_freq=1\nhas_get_freq=1\nhas_set_conf=0\nhas_get_conf=0\n"
                 "has_power2mW=0\nhas_mW2power=0\ntimeout=1000\nrig_model=3085\n"
                 "rigctld_version=Corvane\ndone\n";
         return text;
     }();
-    return state;
+    // RIG_PTT_RIG (CAT keying) or RIG_PTT_NONE: Hamlib's network client takes it as the PTT
+    // type, whatever its user chose.
+    QByteArray text = state;
+    return text.replace("ptt_type=PTT", ptt ? "ptt_type=0x1" : "ptt_type=0x0");
 }

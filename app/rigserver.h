@@ -9,8 +9,21 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTimer>
+
+#include <chrono>
 
 class QTcpSocket;
+
+// What the operator allows the rig server's clients.
+struct RigServerOptions
+{
+    // Whether clients may key the transmitter (T). Off, T is refused and \dump_state says there
+    // is no CAT PTT, so that Hamlib's clients do not send it for VOX or a foot switch.
+    bool ptt = true;
+    // How long a client may hold the key down before Corvane lets it up.
+    std::chrono::milliseconds keyedLimit = std::chrono::minutes(10);
+};
 
 // Serves Hamlib's network rig protocol (rigctld's) on a TCP port, so that a logger, Gpredict or
 // WSJT-X can read and set the radio while Corvane owns its only CI-V port. Reads come from what
@@ -28,7 +41,10 @@ public:
     static constexpr int kMaxUnread = 4096; // bytes a client may send ahead of its answers
     static constexpr qint64 kMaxUnsent = 256 * 1024; // bytes of answers a client leaves unread
 
+    using Options = RigServerOptions;
+
     explicit RigServer(Corvane *controller, QObject *parent = nullptr);
+    RigServer(Corvane *controller, const Options &options, QObject *parent = nullptr);
     ~RigServer() override;
 
     bool listen(const QHostAddress &address, quint16 port);
@@ -37,11 +53,14 @@ public:
     quint16 port() const { return server.serverPort(); }
     int clientCount() const { return clients.size(); }
 
-    // What \dump_state says: the IC-705's ranges and what this server can do.
-    static QByteArray dumpState();
+    // What \dump_state says: the IC-705's ranges and what this server can do, with CAT PTT
+    // or without.
+    static QByteArray dumpState(bool ptt = true);
 
 signals:
     void clientCountChanged(int count);
+    // Something the operator must know, for the status bar.
+    void message(QString text);
 
 private:
     struct Client
@@ -60,9 +79,14 @@ private:
     void onRequestFinished(int id, Corvane::RequestResult result, int value);
     void drop(QTcpSocket *socket, const char *why, const QByteArray &lastWord);
     void send(QTcpSocket *socket, const QByteArray &bytes);
+    // The client that keyed the transmitter is gone, or kept it keyed too long: un-key.
+    void releaseKey();
 
     Corvane *controller;
     QTcpServer server;
     QHash<QTcpSocket *, Client> clients;
     QHash<int, QPointer<QTcpSocket>> waitingFor; // request id -> its client
+    Options options;
+    QTcpSocket *keyHolder = nullptr; // the client whose T 1 keyed the transmitter
+    QTimer keyedTimer;
 };

@@ -130,6 +130,7 @@ constexpr CommandEntry kCommands[] = {
         {CivCodec::Command::SetToneSquelch, "\x16\x43", 2, Payload::Switch, CivCodec::Kind::Ok},
         {CivCodec::Command::ExchangeVfos, "\x07\xB0", 2, Payload::None, CivCodec::Kind::Ok},
         {CivCodec::Command::ReadPosition, "\x23\x00", 2, Payload::None, CivCodec::Kind::Position},
+        {CivCodec::Command::SetTransmitState, "\x1C\x00", 2, Payload::Switch, CivCodec::Kind::Ok},
 };
 
 const CommandEntry &entryOf(CivCodec::Command command)

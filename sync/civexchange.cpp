@@ -44,6 +44,13 @@ void CivExchange::ask(const QList<Question> &questions, Handler handler)
     sendNext();
 }
 
+void CivExchange::sendNow(const Question &question)
+{
+    const QByteArray frame = codec.request(question.command, question.value);
+    if (!frame.isEmpty())
+        link->write(frame);
+}
+
 void CivExchange::clear()
 {
     groups.clear();

@@ -62,6 +62,9 @@ public:
     // once with the outcome (Refused, with nothing sent, for a value the codec cannot build). The link must deliver the radio's frames from the event loop (a
     // serial port does), so that no handler runs inside the call that asked.
     void ask(const QList<Question> &questions, Handler handler);
+    // Writes `question` now, ahead of anything waiting, and takes no answer for it: for the
+    // last word before quitting.
+    void sendNow(const Question &question);
     // Whether anything is asked and not yet answered, or waits to be asked.
     bool busy() const { return !groups.isEmpty(); }
     // The link went down or came up again: nothing asked before is answered any more, and no

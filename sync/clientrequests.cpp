@@ -22,6 +22,9 @@ int ClientRequests::add(Kind kind, int hz)
     Corvane &c = controller;
     if (c.state == Corvane::State::Offline)
         finishLater(id, Result::NoRadio);
+    else if (kind == Kind::Downlink && c.transmitting == 1 && TrackingRule::inCoverage(hz)
+             && !(c.syncActive && !c.acceptsDownlink(hz)))
+        deferDownlink(id, hz);
     else if (sets && !TrackingRule::inCoverage(hz))
         finishLater(id, Result::OutOfRange);
     else if (kind == Kind::Uplink && c.syncActive)
@@ -63,6 +66,20 @@ void ClientRequests::onChecked(const Outcome &outcome)
     const Request request = requests.first();
     if (request.kind == Kind::State) {
         finish(Result::Done, c.stateValue());
+    } else if (request.kind == Kind::Ptt) {
+        // Keying waits for its turn, after the retune under way; un-keying is never refused.
+        if (request.hz == 1 && c.transmitting == 1) {
+            finish(Result::Done);
+            return;
+        }
+        c.exchange.ask({{Command::SetTransmitState, request.hz}},
+                       [this](const Outcome &outcome) { onServed(outcome); });
+    } else if (request.kind == Kind::Downlink && c.transmitting == 1
+               && !(c.syncActive && !c.acceptsDownlink(request.hz))) {
+        requests.removeFirst();
+        deferDownlink(request.id, request.hz);
+        c.state = Corvane::State::Idle;
+        c.next();
     } else if (c.transmitting != 0 || (request.kind == Kind::Uplink && c.syncActive)) {
         finish(Result::Rejected);
     } else if (request.kind == Kind::Downlink && c.syncActive && !c.acceptsDownlink(request.hz)) {
@@ -102,8 +119,27 @@ void ClientRequests::onServed(const Outcome &outcome)
         break;
     case Kind::State:
         break;
+    case Kind::Ptt:
+        c.takeKey(request.hz == 1);
+        break;
     }
     finish(Result::Done);
+}
+
+// A downlink set while the radio transmits is taken, and goes to the radio at key-up: a
+// client that follows Doppler (Gpredict) must not count every set during an over as an error.
+void ClientRequests::deferDownlink(int id, int hz)
+{
+    deferredDownlink = hz;
+    controller.watchForKeyUp();
+    finishLater(id, Result::Done);
+}
+
+void ClientRequests::keyUp()
+{
+    const int hz = std::exchange(deferredDownlink, -1);
+    if (hz != -1)
+        add(Kind::Downlink, hz); // answered to nobody: its client was answered when it asked
 }
 
 void ClientRequests::answerStateReads(int value)

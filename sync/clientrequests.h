@@ -14,7 +14,7 @@
 class ClientRequests
 {
 public:
-    enum class Kind { Downlink, Uplink, Mode, State };
+    enum class Kind { Downlink, Uplink, Mode, State, Ptt };
 
     explicit ClientRequests(Corvane &controller)
         : controller(controller)
@@ -22,6 +22,7 @@ public:
 
     int add(Kind kind, int hz);
     bool waiting() const { return !requests.isEmpty(); }
+    bool downlinkDeferred() const { return deferredDownlink != -1; }
     // Serves the first waiting request; the controller is Idle and gives it the turn.
     void serveFirst();
     // The radio's answers to a check asked for anything: the state reads waiting on it are
@@ -30,6 +31,9 @@ public:
     void failStateReads(Corvane::RequestResult result);
     // The radio is gone: everything waiting fails.
     void failAll();
+    // The key is up again: a downlink a client set while the radio transmitted goes to it now,
+    // the latest one.
+    void keyUp();
 
 private:
     struct Request
@@ -44,9 +48,11 @@ private:
     void onServed(const Outcome &outcome);
     void finish(Corvane::RequestResult result, int value = -1);
     void finishLater(int id, Corvane::RequestResult result, int value = -1);
+    void deferDownlink(int id, int hz);
 
     Corvane &controller;
     QList<Request> requests; // the first is under way while the controller is Serving
     QList<int> stateReads; // state reads the check under way answers
     int lastId = 0;
+    int deferredDownlink = -1; // set by a client while the radio transmitted, or -1
 };

@@ -211,7 +211,7 @@ void Corvane::onReport(int hz)
 
 void Corvane::onKeyUpWatch()
 {
-    if (syncActive && transmitting == 1) {
+    if ((syncActive || requests->downlinkDeferred()) && transmitting == 1) {
         due(Job::Check);
         next();
     }
@@ -294,7 +294,9 @@ void Corvane::takeState(const Outcome &outcome)
     split = outcome.value(Kind::Split);
     transmitting = outcome.value(Kind::TransmitState);
     requests->answerStateReads(stateValue());
-    if (syncActive && transmitting == 1) {
+    if (wasTransmitting && transmitting == 0)
+        requests->keyUp();
+    if ((syncActive || requests->downlinkDeferred()) && transmitting == 1) {
         keyUpTimer.start();
     } else if (syncActive && wasTransmitting) {
         // Key-up. What the knob reported during the over was the uplink's and was set aside:
@@ -546,6 +548,43 @@ int Corvane::requestMode()
 int Corvane::requestState()
 {
     return requests->add(ClientRequests::Kind::State, -1);
+}
+
+int Corvane::requestPtt(bool on)
+{
+    return requests->add(ClientRequests::Kind::Ptt, on ? 1 : 0);
+}
+
+void Corvane::watchForKeyUp()
+{
+    if (!keyUpTimer.isActive())
+        keyUpTimer.start();
+}
+
+// As at the radio's own key-up (takeState): the over ends, what waited for it follows.
+void Corvane::takeKey(bool keyed)
+{
+    const bool wasTransmitting = transmitting == 1;
+    transmitting = keyed ? 1 : 0;
+    if (keyed) {
+        if (syncActive)
+            keyUpTimer.start();
+        return;
+    }
+    keyUpTimer.stop();
+    if (!wasTransmitting)
+        return;
+    requests->keyUp();
+    if (syncActive) {
+        retuneWanted = true;
+        due(Job::ReadDownlink);
+    }
+}
+
+void Corvane::unkeyNow()
+{
+    if (state != State::Offline)
+        exchange.sendNow({Command::SetTransmitState, 0});
 }
 
 // The first frequency reported on a side also becomes its nominal one; the nominal signal goes

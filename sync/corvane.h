@@ -141,6 +141,12 @@ public:
     // Whether it transmits and whether split is on: the value has bit 0 set while it
     // transmits and bit 1 while split is on. Answered by the check under way, if there is one.
     int requestState();
+    // Keys (or un-keys) the transmitter, in turn: after the retune under way. While keyed
+    // nothing is written to either VFO; at un-keying tracking goes on as after any over. A
+    // downlink requested while the radio transmits is taken (Done) and set at key-up.
+    int requestPtt(bool on);
+    // Un-keys at once, ahead of anything queued: Corvane is quitting with a client's key down.
+    void unkeyNow();
 
     // What the status bar says of a radio found at another CI-V address than `ours`.
     static QString otherAddressMessage(const QString &portName, int address, int ours)
@@ -196,6 +202,11 @@ private:
     void onConnectionLost();
     void onReport(int hz);
     void onKeyUpWatch();
+    // The radio keyed or un-keyed on a client's request.
+    void takeKey(bool keyed);
+    // Asks five times a second whether the key came up: tracking, or a client's downlink
+    // waits for it.
+    void watchForKeyUp();
     void onKnobPoll();
     void onDriftCheck();
 

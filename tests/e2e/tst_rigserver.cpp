@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "operator.h"
+#include "rigserver.h"
 #include "simulatorprocess.h"
 
 #include <QHostAddress>
@@ -94,11 +95,12 @@ int listeningSockets(qint64 pid)
 
 struct Served
 {
-    explicit Served(const QStringList &simulator = {"--no-pass"})
+    explicit Served(const QStringList &simulator = {"--no-pass"},
+                    const RigServerOptions &options = {})
         : sim(simulator)
         , op(sim.portName())
     {
-        op.window->startRigServer(QHostAddress::LocalHost, 0);
+        op.window->startRigServer(QHostAddress::LocalHost, 0, options);
         port = op.window->rigServerPort();
     }
     SimulatorProcess sim;
@@ -123,6 +125,10 @@ private slots:
     void manyClientsAtOnce();
     void clientsComeAndGoWhileTracking();
     void portTakenIsSaid();
+    void clientKeysAndDownlinkWaitsForKeyUp();
+    void keyIsLetUpWhenItsClientGoes_data();
+    void keyIsLetUpWhenItsClientGoes();
+    void noCatPttWhenTheOperatorSaysSo();
     void programOptions_data();
     void programOptions();
 };
@@ -195,7 +201,7 @@ void TestRigServer::clientSequences_data()
                                "435300000\nset_freq: 435301000;RPRT 0\n"
                                "get_freq:|Frequency: 435301000|RPRT 0\n"};
     QTest::newRow("commands not served answer, never silence")
-            << QByteArrayList {"M USB 2400", "V VFOB", "T 1", "\\set_level AF 0.5", "f"}
+            << QByteArrayList {"M USB 2400", "V VFOB", "X USB 2400", "\\set_level AF 0.5", "f"}
             << QByteArrayList {"RPRT -11\n", "RPRT -11\n", "RPRT -11\n", "RPRT -11\n",
                                "435300000\n"};
 }
@@ -376,6 +382,94 @@ void TestRigServer::portTakenIsSaid()
 
 // The real program as an operator starts it: a mistyped option is said at once and nothing
 // starts; `--rigctld` serves Hamlib's client; without it nothing listens.
+namespace {
+const QByteArray kKey = QByteArray::fromHex("fefea4e01c0001fd");
+const QByteArray kUnkey = QByteArray::fromHex("fefea4e01c0000fd");
+
+// The frames the radio received while its key was down by CI-V, in order.
+QByteArrayList receivedWhileKeyed(const SimulatorProcess &sim)
+{
+    QByteArrayList keyed;
+    bool down = false;
+    for (const QByteArray &frame : sim.received()) {
+        if (frame == kKey)
+            down = true;
+        else if (frame == kUnkey)
+            down = false;
+        else if (down)
+            keyed.append(frame);
+    }
+    return keyed;
+}
+} // namespace
+
+// WSJT-X transmits with PTT CAT, Gpredict goes on setting the downlink during the over: its sets
+// are taken at once, nothing but reads reaches the radio while keyed, and the latest set goes
+// to it at key-up; tracking goes on.
+void TestRigServer::clientKeysAndDownlinkWaitsForKeyUp()
+{
+    Served s;
+    s.op.pressSync();
+    QVERIFY(s.op.tracking());
+    Client wsjtx(s.port);
+    Client gpredict(s.port);
+    QCOMPARE(wsjtx.ask("T 1", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QVERIFY(s.sim.received().contains(kKey));
+    QCOMPARE(wsjtx.ask("t", "1\n"), QByteArray("1\n"));
+    QCOMPARE(gpredict.ask("F 435301000", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(gpredict.ask("F 435302000", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QTest::qWait(300);
+    for (const QByteArray &frame : receivedWhileKeyed(s.sim)) {
+        QVERIFY2(!frame.startsWith(QByteArray::fromHex("fefea4e005"))
+                         && !frame.startsWith(QByteArray::fromHex("fefea4e02501")),
+                 frame.toHex(' ').constData());
+    }
+    QCOMPARE(wsjtx.ask("T 0", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QTRY_COMPARE(s.op.controller->rxFrequency(), 435'302'000);
+    QTRY_COMPARE(s.op.controller->txFrequency(),
+                 doppler(435'300'000, 145'900'000, 435'302'000));
+    QVERIFY(s.sim.received().contains(setUplink(doppler(435'300'000, 145'900'000, 435'302'000))));
+    QVERIFY(s.op.tracking());
+}
+
+void TestRigServer::keyIsLetUpWhenItsClientGoes_data()
+{
+    QTest::addColumn<bool>("leaves");
+    QTest::newRow("the client disconnects") << true;
+    QTest::newRow("the keyed limit passes") << false;
+}
+
+void TestRigServer::keyIsLetUpWhenItsClientGoes()
+{
+    QFETCH(bool, leaves);
+    RigServerOptions options;
+    options.keyedLimit = std::chrono::milliseconds(leaves ? 60000 : 1000);
+    Served s({"--no-pass"}, options);
+    s.op.window->setStatusMessageTimeout(0);
+    {
+        Client wsjtx(s.port);
+        QCOMPARE(wsjtx.ask("T 1", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+        if (!leaves)
+            QTRY_VERIFY_WITH_TIMEOUT(s.sim.received().endsWith(kUnkey), 3000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(s.sim.received().contains(kUnkey), 3000);
+    if (!leaves)
+        QCOMPARE(s.op.status(), QStringLiteral("rigctld: a client kept the transmitter keyed for "
+                                               "1 second(s): Corvane un-keyed it."));
+}
+
+void TestRigServer::noCatPttWhenTheOperatorSaysSo()
+{
+    RigServerOptions options;
+    options.ptt = false;
+    Served s({"--no-pass"}, options);
+    Client wsjtx(s.port);
+    QCOMPARE(wsjtx.ask("T 1", "RPRT -11\n"), QByteArray("RPRT -11\n"));
+    QVERIFY(!s.sim.received().contains(kKey));
+    QVERIFY(RigServer::dumpState(false).contains("\nptt_type=0x0\n"));
+    QVERIFY(RigServer::dumpState(true).contains("\nptt_type=0x1\n"));
+}
+
 void TestRigServer::programOptions_data()
 {
     QTest::addColumn<QStringList>("options");
@@ -388,9 +482,15 @@ void TestRigServer::programOptions_data()
                                 << "--rigctld needs a TCP port from 1 to 65535.";
     QTest::newRow("host alone") << QStringList {"--rigctld-host", "0.0.0.0"} << 2
                                 << "--rigctld-host needs --rigctld PORT.";
-    QTest::newRow("host by name") << QStringList {"--rigctld", "4532", "--rigctld-host", "radio"}
-                                  << 2 << "--rigctld-host needs an IP address, not a name.";
+    QTest::newRow("a name not of this computer")
+            << QStringList {"--rigctld", "4532", "--rigctld-host", "radio.invalid"} << 2
+            << "--rigctld-host radio.invalid is no address of this computer.";
+    QTest::newRow("keyed limit of 0")
+            << QStringList {"--rigctld", "4532", "--rigctld-ptt-limit", "0"} << 2
+            << "--rigctld-ptt-limit needs 1 to 60 minutes.";
     QTest::newRow("served") << QStringList {"--rigctld", "PORT"} << -1 << "";
+    QTest::newRow("served on localhost, by name")
+            << QStringList {"--rigctld", "PORT", "--rigctld-host", "localhost"} << -1 << "";
     QTest::newRow("not asked for") << QStringList {} << -1 << "";
 }
 

@@ -707,8 +707,9 @@ void TestCorvane::requestsGoThroughTheStateCheck_data()
     QTest::newRow("downlink refused by the radio")
             << "downlink" << 435301000 << false << false << true << Result::Refused << -1
             << QByteArrayList {kReadSplit, kReadPtt, setRx};
+    // Taken, and set once the key is up (below): nothing is written while it transmits.
     QTest::newRow("downlink while transmitting")
-            << "downlink" << 435301000 << true << false << false << Result::Rejected << -1
+            << "downlink" << 435301000 << true << false << false << Result::Done << -1
             << QByteArrayList {kReadSplit, kReadPtt};
     QTest::newRow("downlink while tracking: the uplink follows")
             << "downlink" << 435301000 << false << true << false << Result::Done << -1
@@ -765,8 +766,14 @@ void TestCorvane::requestsGoThroughTheStateCheck()
     QCOMPARE(f.finished.first().result, result);
     QCOMPARE(f.finished.first().value, value);
     QCOMPARE(f.controller.tracking(), tracking);
-    if (result == Result::Done && kind == "downlink")
+    if (result == Result::Done && kind == "downlink" && !transmitting)
         QCOMPARE(f.finished.first().rx, hz); // a read right after it gives the new value
+    if (kind == "downlink" && transmitting) {
+        // Key-up: the latest downlink asked for goes to the radio.
+        f.link.transmitting = false;
+        QTRY_COMPARE(f.controller.rxFrequency(), hz);
+        QVERIFY(f.link.written.contains(setOperating(hz)));
+    }
     if (result == Result::Done && kind == "uplink")
         QCOMPARE(f.finished.first().tx, hz);
 }

@@ -20,7 +20,9 @@ constexpr Known kKnown[] = {
         {'i', "get_split_freq", RigCommand::Name::GetSplitFreq},
         {'I', "set_split_freq", RigCommand::Name::SetSplitFreq, 1},
         {'s', "get_split_vfo", RigCommand::Name::GetSplitVfo},
+        {'S', "set_split_vfo", RigCommand::Name::SetSplitVfo, 2},
         {'v', "get_vfo", RigCommand::Name::GetVfo},
+        {'V', "set_vfo", RigCommand::Name::SetVfo, 1},
         {'t', "get_ptt", RigCommand::Name::GetPtt},
         {'T', "set_ptt", RigCommand::Name::SetPtt, 1},
         {'m', "get_mode", RigCommand::Name::GetMode},
@@ -35,8 +37,6 @@ constexpr Known kKnown[] = {
 // long name as rigctld's would; any other letter is simply unknown.
 constexpr Known kNotServed[] = {
         {'M', "set_mode", RigCommand::Name::Unknown, 2},
-        {'V', "set_vfo", RigCommand::Name::Unknown, 1},
-        {'S', "set_split_vfo", RigCommand::Name::Unknown, 2},
         {'X', "set_split_mode", RigCommand::Name::Unknown, 2},
         {'x', "get_split_mode", RigCommand::Name::Unknown},
         {'L', "set_level", RigCommand::Name::Unknown, 2},

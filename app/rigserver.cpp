@@ -238,6 +238,20 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
                              ? command.answer({{"State", dumpState(options.ptt).trimmed()}})
                              : dumpState(options.ptt));
         return;
+    case Name::SetSplitVfo: {
+        // Split means the uplink on the other VFO: Hamlib 4.6's clients say VFOB, TX or Sub.
+        bool ok = false;
+        const int on = command.arguments().value(0).toInt(&ok);
+        const QByteArray vfo = command.arguments().value(1).toLower();
+        const bool otherVfo = vfo == "vfob" || vfo == "tx" || vfo == "sub" || vfo == "currvfo";
+        if (!ok || on < 0 || on > 1 || (on == 1 && !otherVfo))
+            send(socket, command.report(RigCommand::kInvalid));
+        else if (on == 0 && controller->tracking())
+            send(socket, command.report(RigCommand::kNotAvailable)); // Sync needs split
+        else
+            waitFor(controller->requestSplit(on == 1));
+        return;
+    }
     case Name::SetPtt: {
         // Hamlib's 1, 2 and 3 (mic, data) all key; 0 un-keys.
         bool ok = false;
@@ -254,15 +268,30 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         send(socket, command.answer({{"Power Status", up ? "1" : "0"}}));
         return;
     case Name::GetVfo:
-        send(socket, command.answer({{"VFO", "VFOA"}}));
+        send(socket, command.answer({{"VFO", clients[socket].onUplink ? "VFOB" : "VFOA"}}));
         return;
-    case Name::GetFreq:
-        if (!up || controller->rxFrequency() <= 0)
+    case Name::SetVfo: {
+        const QByteArray vfo = command.arguments().value(0).toLower();
+        if (vfo == "vfob" || vfo == "sub" || vfo == "tx")
+            clients[socket].onUplink = true;
+        else if (vfo == "vfoa" || vfo == "main" || vfo == "rx")
+            clients[socket].onUplink = false;
+        else if (vfo != "currvfo") {
+            send(socket, command.report(RigCommand::kInvalid));
+            return;
+        }
+        send(socket, command.report(RigCommand::kOk));
+        return;
+    }
+    case Name::GetFreq: {
+        const int hz = clients[socket].onUplink ? controller->txFrequency()
+                                                : controller->rxFrequency();
+        if (!up || hz <= 0)
             send(socket, command.report(RigCommand::kIoError));
         else
-            send(socket,
-                 command.answer({{"Frequency", QByteArray::number(controller->rxFrequency())}}));
+            send(socket, command.answer({{"Frequency", QByteArray::number(hz)}}));
         return;
+    }
     case Name::GetSplitFreq:
         if (!up || controller->txFrequency() <= 0)
             send(socket, command.report(RigCommand::kIoError));
@@ -284,7 +313,7 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
             send(socket, command.report(RigCommand::kInvalid));
             return;
         }
-        waitFor(command.name() == Name::SetFreq
+        waitFor(command.name() == Name::SetFreq && !clients[socket].onUplink
                         ? controller->requestDownlink(int(command.frequency()))
                         : controller->requestUplink(int(command.frequency())));
         return;
@@ -366,7 +395,7 @@ QByteArray RigServer::dumpState(bool ptt)
                 "0x110 2400\n0x400001 6000\n0x400001 3000\n0x400001 9000\n0x1020 10000\n"
                 "0x1020 7000\n0x1020 15000\n0 0\n";
         text += "9999\n9999\n0\n0\n1 2 \n20 \n0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";
-        text += "vfo_ops=0x0\nptt_type=PTT\ntargetable_vfo=0x0\nhas_set_vfo=0\nhas_get_vfo=1\n"
+        text += "vfo_ops=0x0\nptt_type=PTT\ntargetable_vfo=0x0\nhas_set_vfo=1\nhas_get_vfo=1\n"
                 "has_set_freq=1\nhas_get_freq=1\nhas_set_conf=0\nhas_get_conf=0\n"
                 "has_power2mW=0\nhas_mW2power=0\ntimeout=1000\nrig_model=3085\n"
                 "rigctld_version=Corvane\ndone\n";

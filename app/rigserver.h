@@ -69,6 +69,9 @@ private:
         QList<RigCommand> pending; // the rest of the line being served
         int requestId = 0; // the controller's request this client waits for, or 0
         RigCommand waiting; // the command that request answers
+        // The VFO this client's f and F address (V): VFO A is the downlink, the radio's
+        // operating VFO; VFO B the uplink. Hamlib's client selects B around a split read.
+        bool onUplink = false;
     };
 
     void onNewConnection();

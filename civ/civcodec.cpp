@@ -131,6 +131,7 @@ constexpr CommandEntry kCommands[] = {
         {CivCodec::Command::ExchangeVfos, "\x07\xB0", 2, Payload::None, CivCodec::Kind::Ok},
         {CivCodec::Command::ReadPosition, "\x23\x00", 2, Payload::None, CivCodec::Kind::Position},
         {CivCodec::Command::SetTransmitState, "\x1C\x00", 2, Payload::Switch, CivCodec::Kind::Ok},
+        {CivCodec::Command::SetSplit, "\x0F", 1, Payload::Switch, CivCodec::Kind::Ok},
 };
 
 const CommandEntry &entryOf(CivCodec::Command command)

@@ -39,6 +39,7 @@ public:
         ExchangeVfos, // 07 B0: A and B change places
         ReadPosition, // 23 00: where the radio's GPS says it is
         SetTransmitState, // 1C 00 <00|01>: key or un-key the transmitter
+        SetSplit, // 0F <00|01>
     };
 
     // The IC-705's mode bytes (04, 06 and 26).

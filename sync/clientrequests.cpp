@@ -74,6 +74,16 @@ void ClientRequests::onChecked(const Outcome &outcome)
         }
         c.exchange.ask({{Command::SetTransmitState, request.hz}},
                        [this](const Outcome &outcome) { onServed(outcome); });
+    } else if (request.kind == Kind::Split) {
+        // Split as asked already: nothing to write. Tracking needs it on; the radio is not
+        // switched while it transmits.
+        if (c.split == request.hz)
+            finish(Result::Done);
+        else if (c.syncActive || c.transmitting != 0)
+            finish(Result::Rejected);
+        else
+            c.exchange.ask({{Command::SetSplit, request.hz}},
+                           [this](const Outcome &outcome) { onServed(outcome); });
     } else if (request.kind == Kind::Downlink && c.transmitting == 1
                && !(c.syncActive && !c.acceptsDownlink(request.hz))) {
         requests.removeFirst();
@@ -121,6 +131,10 @@ void ClientRequests::onServed(const Outcome &outcome)
         break;
     case Kind::Ptt:
         c.takeKey(request.hz == 1);
+        break;
+    case Kind::Split:
+        c.split = request.hz;
+        c.due(Corvane::Job::ReadUplink); // 1C 03 reads another VFO now
         break;
     }
     finish(Result::Done);

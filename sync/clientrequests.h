@@ -14,7 +14,7 @@
 class ClientRequests
 {
 public:
-    enum class Kind { Downlink, Uplink, Mode, State, Ptt };
+    enum class Kind { Downlink, Uplink, Mode, State, Ptt, Split };
 
     explicit ClientRequests(Corvane &controller)
         : controller(controller)

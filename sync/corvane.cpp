@@ -550,6 +550,11 @@ int Corvane::requestState()
     return requests->add(ClientRequests::Kind::State, -1);
 }
 
+int Corvane::requestSplit(bool on)
+{
+    return requests->add(ClientRequests::Kind::Split, on ? 1 : 0);
+}
+
 int Corvane::requestPtt(bool on)
 {
     return requests->add(ClientRequests::Kind::Ptt, on ? 1 : 0);

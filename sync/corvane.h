@@ -145,6 +145,9 @@ public:
     // nothing is written to either VFO; at un-keying tracking goes on as after any over. A
     // downlink requested while the radio transmits is taken (Done) and set at key-up.
     int requestPtt(bool on);
+    // Switches split, with Sync released and the radio receiving; Done at once when it is
+    // already as asked (tracking needs it on: switching it off then is Rejected).
+    int requestSplit(bool on);
     // Un-keys at once, ahead of anything queued: Corvane is quitting with a client's key down.
     void unkeyNow();
 

@@ -145,6 +145,14 @@ void TestRigServer::hamlibClientReadsAndSets_data()
     QTest::newRow("s") << QStringList {"s"} << "1\nVFOB" << QByteArray();
     QTest::newRow("t") << QStringList {"t"} << "0" << QByteArray();
     QTest::newRow("m") << QStringList {"m"} << "USB\n3000" << QByteArray();
+    // get_split_freq, as Hamlib 4.5's library asks it: VFO B selected around the read.
+    QTest::newRow("i") << QStringList {"i"} << "145900000" << QByteArray();
+    QTest::newRow("S 1 VFOB, split already on") << QStringList {"S", "1", "VFOB"} << ""
+                                                << QByteArray();
+    QTest::newRow("S 0 with Sync released switches split off")
+            << QStringList {"S", "0", "VFOA"} << "" << QByteArray::fromHex("fefea4e00f00fd");
+    // The client un-keys when it ends (it disconnects).
+    QTest::newRow("T 1") << QStringList {"T", "1"} << "" << QByteArray::fromHex("fefea4e01c0001fd");
     QTest::newRow("the radio's ranges, as the client read them from \\dump_state")
             << QStringList {"dump_state"} << "" << QByteArray();
 }
@@ -200,8 +208,12 @@ void TestRigServer::clientSequences_data()
                                "Passband: 3000\nRPRT 0\nget_vfo:\nVFO: VFOA\nRPRT 0\n",
                                "435300000\nset_freq: 435301000;RPRT 0\n"
                                "get_freq:|Frequency: 435301000|RPRT 0\n"};
+    QTest::newRow("V chooses the VFO f and F address: B is the uplink")
+            << QByteArrayList {"V VFOB", "v", "f", "F 145901000", "V VFOA", "f", "V VFOC"}
+            << QByteArrayList {"RPRT 0\n", "VFOB\n", "145900000\n", "RPRT 0\n", "RPRT 0\n",
+                               "435300000\n", "RPRT -1\n"};
     QTest::newRow("commands not served answer, never silence")
-            << QByteArrayList {"M USB 2400", "V VFOB", "X USB 2400", "\\set_level AF 0.5", "f"}
+            << QByteArrayList {"M USB 2400", "J 100", "X USB 2400", "\\set_level AF 0.5", "f"}
             << QByteArrayList {"RPRT -11\n", "RPRT -11\n", "RPRT -11\n", "RPRT -11\n",
                                "435300000\n"};
 }

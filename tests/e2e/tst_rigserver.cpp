@@ -5,9 +5,11 @@
 
 #include <QHostAddress>
 #include <QStandardPaths>
+#include <QRandomGenerator>
 #include <QTcpServer>
 
 #include <QTcpSocket>
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +131,7 @@ private slots:
     void keyIsLetUpWhenItsClientGoes_data();
     void keyIsLetUpWhenItsClientGoes();
     void noCatPttWhenTheOperatorSaysSo();
+    void clientSetsRaceTheKeyNoMoreThanTheKnob();
     void programOptions_data();
     void programOptions();
 };
@@ -480,6 +483,59 @@ void TestRigServer::noCatPttWhenTheOperatorSaysSo()
     QVERIFY(!s.sim.received().contains(kKey));
     QVERIFY(RigServer::dumpState(false).contains("\nptt_type=0x0\n"));
     QVERIFY(RigServer::dumpState(true).contains("\nptt_type=0x1\n"));
+}
+
+// The operator keys and un-keys every 7 to 23 ms while a client sets the downlink 300 times. A
+// set may reach the radio while it transmits only if the key went down after the radio's last
+// "receiving" (the gap between the check and its write, that no controller can close); the
+// figures are printed for the performance notes.
+void TestRigServer::clientSetsRaceTheKeyNoMoreThanTheKnob()
+{
+    Served s;
+    Client gpredict(s.port);
+    QRandomGenerator random(20261215);
+    QTimer operatorHand;
+    operatorHand.setSingleShot(true);
+    bool keyed = false;
+    connect(&operatorHand, &QTimer::timeout, this, [&] {
+        keyed = !keyed;
+        s.sim.command(keyed ? "ptt on" : "ptt off");
+        operatorHand.start(int(random.bounded(7, 24)));
+    });
+    operatorHand.start(10);
+    int acknowledged = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int hz = 435'300'000 + (i % 2 ? 1000 : 2000);
+        acknowledged += gpredict.ask("F " + QByteArray::number(hz), "RPRT 0\n") == "RPRT 0\n";
+    }
+    operatorHand.stop();
+    QVERIFY(s.sim.command("ptt off"));
+    QTest::qWait(300);
+
+    bool transmitting = false;
+    bool saidReceivingSinceKeyDown = false;
+    int written = 0, whileKeyed = 0, foreseeable = 0;
+    for (const SimulatorProcess::LogEntry &entry : s.sim.log()) {
+        if (entry.kind == SimulatorProcess::LogEntry::Event) {
+            if (entry.frame == "ptt on" || entry.frame == "ptt off") {
+                transmitting = entry.frame == "ptt on";
+                saidReceivingSinceKeyDown = false;
+            }
+        } else if (entry.kind == SimulatorProcess::LogEntry::Out) {
+            if (entry.frame == QByteArray::fromHex("fefee0a41c0000fd"))
+                saidReceivingSinceKeyDown = true;
+        } else if (entry.frame.startsWith(QByteArray::fromHex("fefea4e005"))) {
+            ++written;
+            whileKeyed += transmitting;
+            foreseeable += transmitting && saidReceivingSinceKeyDown;
+        }
+    }
+    // On standard error: the window's message handler takes Qt's messages.
+    std::fprintf(stderr, "PTT race: %d sets acknowledged, %d written, %d of them while keyed (the key down "
+                 "after the radio's last \"receiving\"), %d foreseeable\n",
+                 acknowledged, written, whileKeyed, foreseeable);
+    QCOMPARE(acknowledged, 300);
+    QCOMPARE(foreseeable, 0);
 }
 
 void TestRigServer::programOptions_data()

@@ -562,6 +562,24 @@ def decoding_runs():
     return results
 
 
+def ptt_race_runs():
+    """The rig server's PTT race, from the test build's tst_rigserver: (acknowledged, written,
+    written while keyed, keyed with "receiving" said since key-down) per run; none without it."""
+    binary = Path(os.environ.get("CORVANE_BUILD_DIR", ROOT / "build")) / "tests" / "e2e" / "tst_rigserver"
+    if not binary.exists():
+        return []
+    runs = []
+    for _ in range(REPEATS):
+        done = subprocess.run([str(binary), "clientSetsRaceTheKeyNoMoreThanTheKnob"],
+                              env={**os.environ, "QT_QPA_PLATFORM": "offscreen"},
+                              capture_output=True, text=True, timeout=120)
+        found = re.search(r"PTT race: (\d+) sets acknowledged, (\d+) written, (\d+) of them "
+                          r"while keyed.*?, (\d+) foreseeable", done.stderr)
+        if found:
+            runs.append(tuple(int(g) for g in found.groups()))
+    return runs
+
+
 def orbit_runs():
     """`bench_orbit` (Google Benchmark), pinned to one core: per benchmark, the time of one
     iteration in each repetition."""
@@ -925,6 +943,27 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
                   "150 ms", f"{statistics.median(told):.0f} ms; {max(follows):.0f} ms",
                   statistics.median(told) <= 2000 and max(follows) <= 150))
     add("")
+
+    race = ptt_race_runs()
+    if race:
+        add("## Client sets against the key")
+        add("")
+        add("`tst_rigserver clientSetsRaceTheKeyNoMoreThanTheKnob` (the test build): the "
+            "operator keys and un-keys the simulated radio every 7 to 23 ms while a client sets "
+            "the downlink 300 times. Sets that come while Corvane knows the radio transmits are "
+            "taken and set at key-up; a set is written only right after the radio said it "
+            "receives, the same gap as the knob's retunes. A write lands keyed only when the key "
+            "went down inside that gap, after the radio's last \"receiving\".")
+        add("")
+        add("| Run | Sets acknowledged | Written to the radio | Of those, while keyed | "
+            "Keyed with \"receiving\" said since key-down |")
+        add("|---|---|---|---|---|")
+        for i, (acknowledged, written, keyed, foreseeable) in enumerate(race, 1):
+            add(f"| {i} | {acknowledged} | {written} | {keyed} | {foreseeable} |")
+        add("")
+        goals.append(("No client set written while the radio is known to transmit",
+                      f"{max(r[3] for r in race)} in {len(race)} runs",
+                      max(r[3] for r in race) == 0))
 
     if orbit:
         add("## The orbit engine")

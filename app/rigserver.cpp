@@ -10,19 +10,22 @@ Q_LOGGING_CATEGORY(lcRigServer, "corvane.rigserver")
 namespace {
 constexpr int kLastWordWait = 2000; // ms a dropped client has to take its last answer
 
-// The IC-705's modes (CI-V 04) by Hamlib's names, and the widths of its three filters.
+// The IC-705's modes (CI-V 04) by Hamlib's names, with the data mode on (USB-D and the like)
+// where there is one, and the widths of FM's and D-STAR's filters, which the radio does not
+// say (for the others it reads the width of the filter in use).
 struct Mode
 {
     int civ;
     const char *name;
-    int widths[3]; // Hz, filters 1 to 3
+    const char *withData; // nullptr: no data mode
+    int fixedWidths[3]; // Hz, filters 1 to 3; 0: read from the radio
 };
 constexpr Mode kModes[] = {
-        {0x00, "LSB", {3000, 2400, 1800}},    {0x01, "USB", {3000, 2400, 1800}},
-        {0x02, "AM", {9000, 6000, 3000}},     {0x03, "CW", {1200, 500, 250}},
-        {0x04, "RTTY", {2400, 500, 250}},     {0x05, "FM", {15000, 10000, 7000}},
-        {0x07, "CWR", {1200, 500, 250}},      {0x08, "RTTYR", {2400, 500, 250}},
-        {0x17, "D-STAR", {6000, 6000, 6000}},
+        {0x00, "LSB", "PKTLSB", {0, 0, 0}},    {0x01, "USB", "PKTUSB", {0, 0, 0}},
+        {0x02, "AM", "PKTAM", {0, 0, 0}},      {0x03, "CW", nullptr, {0, 0, 0}},
+        {0x04, "RTTY", nullptr, {0, 0, 0}},    {0x05, "FM", "PKTFM", {15000, 10000, 7000}},
+        {0x07, "CWR", nullptr, {0, 0, 0}},     {0x08, "RTTYR", nullptr, {0, 0, 0}},
+        {0x17, "D-STAR", nullptr, {6000, 6000, 6000}},
 };
 
 int replyCode(Corvane::RequestResult result)
@@ -347,13 +350,19 @@ void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int val
         send(socket,
              command.answer({{"Split", split ? "1" : "0"}, {"TX VFO", split ? "VFOB" : "VFOA"}}));
     } else if (command.name() == Name::GetMode) {
-        const int civ = value >> 8;
-        const int filter = value & 0xFF;
+        const int civ = value >> 24;
+        const int data = value >> 20 & 0xF;
+        const int filter = value >> 16 & 0xF;
+        const int width = value & 0xFFFF;
         QList<RigCommand::Value> values {{"Mode", "None"}, {"Passband", "0"}};
         for (const Mode &mode : kModes) {
-            if (mode.civ == civ)
-                values = {{"Mode", mode.name},
-                          {"Passband", QByteArray::number(mode.widths[filter - 1])}};
+            if (mode.civ != civ)
+                continue;
+            const int passband = width > 0 ? width
+                    : filter >= 1 && filter <= 3 ? mode.fixedWidths[filter - 1]
+                                                 : 0;
+            values = {{"Mode", data != 0 && mode.withData ? mode.withData : mode.name},
+                      {"Passband", QByteArray::number(passband)}};
         }
         send(socket, command.answer(values));
     } else {

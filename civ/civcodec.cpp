@@ -132,6 +132,9 @@ constexpr CommandEntry kCommands[] = {
         {CivCodec::Command::ReadPosition, "\x23\x00", 2, Payload::None, CivCodec::Kind::Position},
         {CivCodec::Command::SetTransmitState, "\x1C\x00", 2, Payload::Switch, CivCodec::Kind::Ok},
         {CivCodec::Command::SetSplit, "\x0F", 1, Payload::Switch, CivCodec::Kind::Ok},
+        {CivCodec::Command::ReadDataMode, "\x1A\x06", 2, Payload::None, CivCodec::Kind::DataMode},
+        {CivCodec::Command::ReadFilterWidth, "\x1A\x03", 2, Payload::None,
+         CivCodec::Kind::FilterWidth},
 };
 
 const CommandEntry &entryOf(CivCodec::Command command)
@@ -308,6 +311,22 @@ CivCodec::Message CivCodec::decode(const QByteArray &frame) const
         return {Kind::Mode, mode};
     if (matches(frame, readIdCommand(), 1) && destination == m_controllerAddress.at(0))
         return {Kind::Identity, quint8(frame.at(kCommandOffset + readIdCommand().size()))};
+    const CommandEntry &dataMode = entryOf(Command::ReadDataMode);
+    if (destination == m_controllerAddress.at(0)
+        && matches(frame, QByteArray::fromRawData(dataMode.bytes, dataMode.size), 2)) {
+        const int data = quint8(frame.at(kCommandOffset + 2));
+        const int filter = quint8(frame.at(kCommandOffset + 3));
+        // Off, the filter byte is 00; on, it names the filter, 1 to 3.
+        if (data <= 3 && filter <= 3 && (data == 0 || filter >= 1))
+            return {Kind::DataMode, data * 256 + filter};
+    }
+    const CommandEntry &width = entryOf(Command::ReadFilterWidth);
+    if (destination == m_controllerAddress.at(0)
+        && matches(frame, QByteArray::fromRawData(width.bytes, width.size), 1)) {
+        const qint64 index = bcdDigits(frame.mid(kCommandOffset + 2, 1));
+        if (index >= 0 && index <= 49)
+            return {Kind::FilterWidth, int(index)};
+    }
     const CommandEntry &position = entryOf(Command::ReadPosition);
     if (destination == m_controllerAddress.at(0)
         && matches(frame, QByteArray::fromRawData(position.bytes, position.size), kPositionBytes)) {
@@ -447,6 +466,15 @@ bool CivCodec::isRequest(const QByteArray &frame) const
 // Five bytes of packed BCD, least significant digit pair first: 145,800,000 Hz is
 // 00 00 80 45 01 (byte 0 holds tens of hertz and hertz, byte 4 gigahertz and hundreds of
 // megahertz). A frequency the radio cannot have encodes as five zero bytes.
+int CivCodec::filterWidthHz(Mode mode, int index)
+{
+    if (mode == Mode::Am)
+        return index >= 0 && index <= 49 ? (index + 1) * 200 : -1;
+    if (index < 0 || index > 40)
+        return -1;
+    return index <= 9 ? (index + 1) * 50 : 600 + (index - 10) * 100;
+}
+
 QByteArray CivCodec::encodeFrequency(int hz)
 {
     QByteArray bcd(kFrequencyBytes, '\0');

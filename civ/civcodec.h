@@ -40,6 +40,8 @@ public:
         ReadPosition, // 23 00: where the radio's GPS says it is
         SetTransmitState, // 1C 00 <00|01>: key or un-key the transmitter
         SetSplit, // 0F <00|01>
+        ReadDataMode, // 1A 06: whether the data mode (USB-D and the like) is on
+        ReadFilterWidth, // 1A 03: the width of the filter in use, as ICOM's index
     };
 
     // The IC-705's mode bytes (04, 06 and 26).
@@ -72,6 +74,9 @@ public:
             Identity, // answer to 19 00; value is the model byte (A4 for an IC-705)
             TransceiveSetting, // answer to 1A 05 01 31; value 1 for on, 0 for off
             Position, // answer to 23 00 with a fix; value 1, the place in `position`
+            DataMode, // answer to 1A 06; value is the data mode (0 off, 1 to 3) times 256
+                      // plus the filter (0 with the data mode off)
+            FilterWidth, // answer to 1A 03; value is ICOM's width index, 0 to 49
             Unknown, // from the radio, but nothing understood (or digits that are no number)
         };
         Message() = default;
@@ -152,6 +157,10 @@ public:
 
     static QByteArray encodeFrequency(int hz);
     static int decodeFrequency(const QByteArray &data);
+    // The filter width in Hz that ICOM's index (1A 03) means in `mode`: 50 Hz steps to 500,
+    // then 100 Hz steps to 3.6 kHz; 200 Hz steps in AM (Hamlib's icom_get_dsp_flt). -1 for an
+    // index past the scale.
+    static int filterWidthHz(Mode mode, int index);
 
 private:
     QByteArray frame(char destination, char source, const QByteArray &command,

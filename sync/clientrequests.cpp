@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clientrequests.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -46,12 +47,41 @@ void ClientRequests::serveFirst()
 {
     controller.state = Corvane::State::Serving;
     if (requests.first().kind == Kind::Mode) {
-        controller.exchange.ask({{Command::ReadMode}},
-                                [this](const Outcome &outcome) { onServed(outcome); });
+        controller.exchange.ask({{Command::ReadMode}, {Command::ReadDataMode}},
+                                [this](const Outcome &outcome) { onModeRead(outcome); });
     } else {
         controller.exchange.ask(Corvane::stateCheck(),
                                 [this](const Outcome &outcome) { onChecked(outcome); });
     }
+}
+
+// The mode with its data mode, then, where the radio has a width command for it, the width of
+// the filter in use: what the passband really is, not what the filter's number usually means.
+void ClientRequests::onModeRead(const Outcome &outcome)
+{
+    if (outcome.status != Status::Answered) {
+        finish(resultOf(outcome.status));
+        return;
+    }
+    const int modeAndFilter = outcome.value(CivCodec::Kind::Mode);
+    const int mode = modeAndFilter >> 8;
+    const int filter = modeAndFilter & 0xFF;
+    const int data = std::max(0, outcome.value(CivCodec::Kind::DataMode) >> 8);
+    const auto packed = [=](int widthHz) {
+        return mode << 24 | data << 20 | filter << 16 | std::clamp(widthHz, 0, 0xFFFF);
+    };
+    // FM's filters and D-STAR's have fixed widths the radio does not say.
+    if (mode == int(CivCodec::Mode::Fm) || mode == 0x06 || mode == 0x17) {
+        finish(Corvane::RequestResult::Done, packed(0));
+        return;
+    }
+    controller.exchange.ask({{Command::ReadFilterWidth}}, [=](const Outcome &width) {
+        const int hz = width.status == Status::Answered
+                ? CivCodec::filterWidthHz(CivCodec::Mode(mode),
+                                          width.value(CivCodec::Kind::FilterWidth))
+                : 0;
+        finish(Corvane::RequestResult::Done, packed(std::max(0, hz)));
+    });
 }
 
 // The checks made when the request came are made again: Sync may have been pressed meanwhile.
@@ -110,9 +140,8 @@ void ClientRequests::onServed(const Outcome &outcome)
     Corvane &c = controller;
     const Request request = requests.first();
     switch (request.kind) {
-    case Kind::Mode:
-        finish(Result::Done, outcome.value(CivCodec::Kind::Mode));
-        return;
+    case Kind::Mode: // read in onModeRead
+        break;
     case Kind::Downlink:
         // The radio does not report a change made over CI-V, and it said it receives just
         // before: this is the downlink now. While tracking, the uplink follows after a check

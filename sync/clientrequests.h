@@ -45,6 +45,7 @@ private:
     using Outcome = CivExchange::Outcome;
 
     void onChecked(const Outcome &outcome);
+    void onModeRead(const Outcome &outcome);
     void onServed(const Outcome &outcome);
     void finish(Corvane::RequestResult result, int value = -1);
     void finishLater(int id, Corvane::RequestResult result, int value = -1);

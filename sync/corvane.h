@@ -136,7 +136,9 @@ public:
     int requestDownlink(int hz);
     // Sets the uplink on the unselected VFO, only while not tracking.
     int requestUplink(int hz);
-    // Reads the operating mode: the value is the mode byte times 256 plus the filter.
+    // Reads the operating mode: the value is the mode byte << 24 | the data mode (0 off, 1 to
+    // 3) << 20 | the filter (1 to 3) << 16 | the filter's width in Hz as the radio says it
+    // (0 where it does not: FM, D-STAR).
     int requestMode();
     // Whether it transmits and whether split is on: the value has bit 0 set while it
     // transmits and bit 1 while split is on. Answered by the check under way, if there is one.

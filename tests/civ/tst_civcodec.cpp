@@ -32,6 +32,7 @@ private slots:
     void buildsEveryQuestion();
     void decodesWhatAFrameIs_data();
     void decodesWhatAFrameIs();
+    void widthIndexMeansHertz();
     void decodesTheGpsPosition_data();
     void decodesTheGpsPosition();
     void namesTheAddressOfAnIdentityAnswer_data();
@@ -319,6 +320,14 @@ void TestCivCodec::decodesWhatAFrameIs_data()
     QTest::addColumn<int>("value");
 
     QTest::newRow("knob report") << hex("fefe00a4000050343504fd") << Kind::Report << 435345000;
+    QTest::newRow("data mode off") << hex("fefee0a41a060000fd") << Kind::DataMode << 0;
+    QTest::newRow("USB-D on FIL1") << hex("fefee0a41a060101fd") << Kind::DataMode << 0x0101;
+    QTest::newRow("data mode on without a filter")
+            << hex("fefee0a41a060100fd") << Kind::Unknown << -1;
+    QTest::newRow("data mode 4") << hex("fefee0a41a060401fd") << Kind::Unknown << -1;
+    QTest::newRow("filter width 34") << hex("fefee0a41a0334fd") << Kind::FilterWidth << 34;
+    QTest::newRow("filter width, hex digit") << hex("fefee0a41a033afd") << Kind::Unknown << -1;
+    QTest::newRow("filter width 50") << hex("fefee0a41a0350fd") << Kind::Unknown << -1;
     QTest::newRow("knob report to us") << hex("fefee0a4000050343504fd") << Kind::Report << 435345000;
     QTest::newRow("knob report, hex digit") << hex("fefe00a400005034350afd") << Kind::Unknown << -1;
     QTest::newRow("03 answer") << hex("fefee0a4030000804501fd") << Kind::OperatingFrequency
@@ -359,6 +368,20 @@ void TestCivCodec::decodesWhatAFrameIs()
     const CivCodec::Message message = codec.decode(frame);
     QCOMPARE(message.kind, kind);
     QCOMPARE(message.value, value);
+}
+
+// ICOM's scale, as Hamlib's filtericom table and icom_get_dsp_flt have it.
+void TestCivCodec::widthIndexMeansHertz()
+{
+    using Mode = CivCodec::Mode;
+    QCOMPARE(CivCodec::filterWidthHz(Mode::Usb, 0), 50);
+    QCOMPARE(CivCodec::filterWidthHz(Mode::Usb, 9), 500);
+    QCOMPARE(CivCodec::filterWidthHz(Mode::Usb, 10), 600);
+    QCOMPARE(CivCodec::filterWidthHz(Mode::Usb, 34), 3000);
+    QCOMPARE(CivCodec::filterWidthHz(Mode::Cw, 40), 3600);
+    QCOMPARE(CivCodec::filterWidthHz(Mode::Cw, 41), -1);
+    QCOMPARE(CivCodec::filterWidthHz(Mode::Am, 49), 10000);
+    QCOMPARE(CivCodec::filterWidthHz(Mode::Am, 0), 200);
 }
 
 void TestCivCodec::decodesTheGpsPosition_data()

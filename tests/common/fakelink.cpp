@@ -41,6 +41,10 @@ void FakeLink::write(const QByteArray &message)
         answer(hex(transceive ? "fefee0a41a05013101fd" : "fefee0a41a05013100fd"));
     } else if (is("fefea4e004fd")) {
         answer(hex("fefee0a4040101fd"));
+    } else if (is("fefea4e01a06fd")) {
+        answer(hex("fefee0a41a060000fd")); // data mode off
+    } else if (is("fefea4e01a03fd")) {
+        answer(hex("fefee0a41a0334fd")); // 3.0 kHz
     } else if (downlinkHz >= 0 && is("fefea4e003fd")) {
         answer(rxReply(downlinkHz));
     } else if (downlinkHz >= 0 && message.size() == 11 && message.startsWith(hex("fefea4e005"))) {

@@ -13,7 +13,8 @@
 //   0F and 1C 00 from `split` and `transmitting` (unless `answersState` is false);
 //   03 and 05 while `downlinkHz` is set (05 moves it); 1C 03 and 25 01 while `uplinkHz` is set
 //   (25 01 moves it, or is refused with a NAK when `refusesSets`);
-//   04 (USB, filter 1), 19 00, and 1A 05 01 31 from `transceive`;
+//   04 (USB, filter 1), 1A 06 (data mode off), 1A 03 (3.0 kHz wide), 19 00, and
+//   1A 05 01 31 from `transceive`;
 //   the sets of modes and tones (06, 26 01, 1B 00, 16 42, 16 43) and 07 B0 with OK (NAK while
 //   `refusesSets`), changing nothing; 23 00 with a NAK: no GPS fix.
 // Everything else, and what is not set, is the test's to answer. While `holding`, answers are

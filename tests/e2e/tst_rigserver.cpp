@@ -211,6 +211,9 @@ void TestRigServer::clientSequences_data()
                                "Passband: 3000\nRPRT 0\nget_vfo:\nVFO: VFOA\nRPRT 0\n",
                                "435300000\nset_freq: 435301000;RPRT 0\n"
                                "get_freq:|Frequency: 435301000|RPRT 0\n"};
+    QTest::newRow("m: the data mode and the filter's width, as the radio says them")
+            << QByteArrayList {"m", "DATA ON", "m"}
+            << QByteArrayList {"USB\n3000\n", "", "PKTUSB\n3000\n"};
     QTest::newRow("V chooses the VFO f and F address: B is the uplink")
             << QByteArrayList {"V VFOB", "v", "f", "F 145901000", "V VFOA", "f", "V VFOC"}
             << QByteArrayList {"RPRT 0\n", "VFOB\n", "145900000\n", "RPRT 0\n", "RPRT 0\n",
@@ -227,8 +230,14 @@ void TestRigServer::clientSequences()
     QFETCH(QByteArrayList, replies);
     Served s;
     Client client(s.port);
-    for (int i = 0; i < lines.size(); ++i)
+    for (int i = 0; i < lines.size(); ++i) {
+        // The radio's own keys, between the client's lines.
+        if (lines.at(i) == "DATA ON") {
+            QVERIFY(s.sim.command("data on"));
+            continue;
+        }
         QCOMPARE(client.ask(lines.at(i), replies.at(i)), replies.at(i));
+    }
 }
 
 void TestRigServer::downlinkFromAClientMovesTheUplink()

@@ -730,9 +730,11 @@ void TestCorvane::requestsGoThroughTheStateCheck_data()
     QTest::newRow("uplink while transmitting")
             << "uplink" << 145901000 << true << false << false << Result::Rejected << -1
             << QByteArrayList {kReadSplit, kReadPtt};
-    QTest::newRow("mode, also while transmitting") << "mode" << -1 << true << false << false
-                                                   << Result::Done << 0x0101
-                                                   << QByteArrayList {readMode};
+    // USB, data off, FIL1, 3000 Hz
+    QTest::newRow("mode, also while transmitting")
+            << "mode" << -1 << true << false << false << Result::Done
+            << (0x01 << 24 | 0 << 20 | 1 << 16 | 3000)
+            << QByteArrayList {readMode, hex("fefea4e01a06fd"), hex("fefea4e01a03fd")};
     QTest::newRow("state") << "state" << -1 << true << false << false << Result::Done << 3
                            << QByteArrayList {kReadSplit, kReadPtt};
 }

@@ -14,6 +14,7 @@
 //   station HZ             satellite mode: the operator moves to a station HZ away (in the
 //                          satellite's frame)
 //   settings               log both VFOs' frequency, mode and tone settings
+//   data on|off            the DATA key: USB-D and the like
 //
 // Satellite mode (--satellite with --tle, --observer, --transponder): the knob keeps the
 // station heard as the satellite's Doppler shift drifts, and every move of the uplink is

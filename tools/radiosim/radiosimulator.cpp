@@ -307,6 +307,8 @@ bool RadioSimulator::runOne(const QStringList &words)
         options.replyDelayMs = value;
     else if (verb == QLatin1String("station") && number && sky && words.size() == 2)
         sky->moveStation(value);
+    else if (verb == QLatin1String("data") && onOff)
+        radio.setDataMode(on);
     else if (verb == QLatin1String("settings") && words.size() == 1)
         logSettings();
     else if (verb == QLatin1String("pass") && onOff && passTimer && !sky) {

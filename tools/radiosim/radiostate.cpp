@@ -282,6 +282,22 @@ QByteArrayList RadioState::handle(const QByteArray &frame)
         }
         break;
     case kSettings:
+        if (rest == bytes({0x06}))
+            return {reply(body + bytes({operating().data,
+                                        operating().data ? operating().filter : kOff}))};
+        if (rest.size() == 3 && rest.at(0) == 0x06 && quint8(rest.at(1)) <= 3
+            && quint8(rest.at(2)) <= 3) {
+            if (refusingSets)
+                return {refuse()};
+            operating().data = rest.at(1);
+            if (rest.at(1) != kOff && rest.at(2) != kOff)
+                operating().filter = rest.at(2);
+            return {ack()};
+        }
+        if (rest == bytes({0x03}) && operating().mode != 0x05) {
+            const int i = operating().widthIndex;
+            return {reply(body + char((i / 10) << 4 | i % 10))};
+        }
         // 1A 05 01 31: CI-V Transceive, read or set (00 off, 01 on).
         if (rest.startsWith(kTransceiveSetting) && rest.size() == kTransceiveSetting.size())
             return {reply(body + (transceive ? kOn : kOff))};

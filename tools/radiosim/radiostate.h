@@ -32,6 +32,9 @@
 //   longitude 0DDDMM.MMMM and 01 for east, altitude in tenths of a metre and 01 below sea
 //   level, course, speed, date and UTC (K7MDL's IC-705/IC-905 CI-V decoders; not in Hamlib).
 //   Without a fix it is refused.
+// - 1A 06 reads and sets the data mode with its filter (00 00 off, 01 01 USB-D on FIL1), 1A 03
+//   the width of the filter in use as ICOM's index, which FM does not have (refused), on the
+//   operating VFO (Hamlib's icom_get_mode_with_data, icom_get_dsp_flt).
 // - Each VFO keeps its own mode, filter and tone settings: 06 sets the operating VFO's mode,
 //   26 00 and 26 01 read and set the selected and the other VFO's (mode, data mode, filter);
 //   1B 00 (the tone sent, three BCD bytes of tenths of a hertz), 16 42 (tone on) and 16 43
@@ -60,6 +63,8 @@ public:
     // Whether keying and unkeying send the newly operated frequency (unverified on the IC-705).
     void setAnnouncingPtt(bool on) { announcingPtt = on; }
     void setTransceive(bool on) { transceive = on; }
+    // The DATA key: the operating VFO's data mode (D1) on or off.
+    void setDataMode(bool on) { operating().data = on ? 0x01 : 0x00; }
     // Where its GPS puts it, or no fix (23 00 is then refused). The answer's layout: see
     // handle().
     void setPosition(double latitudeDeg, double longitudeDeg, double altitudeM)
@@ -78,6 +83,8 @@ public:
         bool toneOn = false;
         bool toneSquelch = false;
         int toneDecihertz = 885;
+        char data = 0x00; // the data mode: 00 off, 01 to 03 D1 to D3
+        int widthIndex = 34; // ICOM's filter width index: 34 is 3.0 kHz in SSB
     };
     const Settings &settings(Vfo vfo) const { return vfo == Vfo::A ? settingsA : settingsB; }
     Vfo selectedVfo() const { return selected; }

@@ -26,6 +26,7 @@ constexpr Known kKnown[] = {
         {'t', "get_ptt", RigCommand::Name::GetPtt},
         {'T', "set_ptt", RigCommand::Name::SetPtt, 1},
         {'m', "get_mode", RigCommand::Name::GetMode},
+        {'M', "set_mode", RigCommand::Name::SetMode, 2},
         {0, "get_powerstat", RigCommand::Name::GetPowerStat},
         {0, "chk_vfo", RigCommand::Name::CheckVfo},
         {0, "dump_state", RigCommand::Name::DumpState},
@@ -36,7 +37,6 @@ constexpr Known kKnown[] = {
 // Hamlib's short names for the commands not served, so that their extended answers carry the
 // long name as rigctld's would; any other letter is simply unknown.
 constexpr Known kNotServed[] = {
-        {'M', "set_mode", RigCommand::Name::Unknown, 2},
         {'X', "set_split_mode", RigCommand::Name::Unknown, 2},
         {'x', "get_split_mode", RigCommand::Name::Unknown},
         {'L', "set_level", RigCommand::Name::Unknown, 2},

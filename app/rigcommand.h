@@ -25,6 +25,7 @@ public:
         GetPtt,
         SetPtt,
         GetMode,
+        SetMode,
         GetPowerStat,
         CheckVfo,
         DumpState,

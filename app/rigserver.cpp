@@ -2,6 +2,8 @@
 #include "rigserver.h"
 
 #include <QLoggingCategory>
+
+#include <algorithm>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -253,6 +255,28 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
             send(socket, command.report(RigCommand::kNotAvailable)); // Sync needs split
         else
             waitFor(controller->requestSplit(on == 1));
+        return;
+    }
+    case Name::SetMode: {
+        // Hamlib's name (PKTUSB is USB with the data mode on) and a passband: above 0 the
+        // width of the filter in use, 0 and -1 (normal, no change) keep it.
+        const QByteArray name = command.arguments().value(0).toUpper();
+        bool ok = false;
+        const int passband = command.arguments().value(1).toInt(&ok);
+        int civ = -1;
+        int data = 0;
+        for (const Mode &mode : kModes) {
+            if (name == mode.name) {
+                civ = mode.civ;
+            } else if (mode.withData && name == mode.withData) {
+                civ = mode.civ;
+                data = 1;
+            }
+        }
+        if (civ < 0 || !ok || passband < -1 || passband > 50000)
+            send(socket, command.report(RigCommand::kInvalid));
+        else
+            waitFor(controller->requestSetMode(civ, data, std::max(0, passband)));
         return;
     }
     case Name::SetPtt: {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "civcodec.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -98,6 +99,8 @@ enum class Payload {
     ModeWithData, // <mode> <data mode 00: off> <filter>
     Tone, // three BCD bytes of tenths of a hertz, most significant first
     Switch, // 00 or 01
+    DataMode, // <data 00-03> <filter 00-03>, the filter 00 only with the data mode off
+    Index, // one BCD byte, 00 to 49
 };
 
 // The questions, their bytes and what answers them.
@@ -135,6 +138,8 @@ constexpr CommandEntry kCommands[] = {
         {CivCodec::Command::ReadDataMode, "\x1A\x06", 2, Payload::None, CivCodec::Kind::DataMode},
         {CivCodec::Command::ReadFilterWidth, "\x1A\x03", 2, Payload::None,
          CivCodec::Kind::FilterWidth},
+        {CivCodec::Command::SetDataMode, "\x1A\x06", 2, Payload::DataMode, CivCodec::Kind::Ok},
+        {CivCodec::Command::SetFilterWidth, "\x1A\x03", 2, Payload::Index, CivCodec::Kind::Ok},
 };
 
 const CommandEntry &entryOf(CivCodec::Command command)
@@ -269,6 +274,20 @@ QByteArray CivCodec::request(Command command, int value) const
         if (value != 0 && value != 1)
             return {};
         data.append(value == 1 ? kOn : kOff);
+        break;
+    case Payload::DataMode: {
+        const int mode = value / 256;
+        const int filter = value % 256;
+        if (value < 0 || mode > 3 || filter > 3 || (mode != 0 && filter == 0)
+            || (mode == 0 && filter != 0))
+            return {};
+        data.append(char(mode)).append(char(filter));
+        break;
+    }
+    case Payload::Index:
+        if (value < 0 || value > 49)
+            return {};
+        data.append(char((value / 10) << 4 | value % 10));
         break;
     }
     return request(QByteArray::fromRawData(entry.bytes, entry.size), data);
@@ -473,6 +492,16 @@ int CivCodec::filterWidthHz(Mode mode, int index)
     if (index < 0 || index > 40)
         return -1;
     return index <= 9 ? (index + 1) * 50 : 600 + (index - 10) * 100;
+}
+
+int CivCodec::filterWidthIndex(Mode mode, int hz)
+{
+    int best = 0;
+    for (int index = 1; filterWidthHz(mode, index) > 0; ++index) {
+        if (std::abs(filterWidthHz(mode, index) - hz) < std::abs(filterWidthHz(mode, best) - hz))
+            best = index;
+    }
+    return best;
 }
 
 QByteArray CivCodec::encodeFrequency(int hz)

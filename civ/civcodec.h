@@ -42,6 +42,8 @@ public:
         SetSplit, // 0F <00|01>
         ReadDataMode, // 1A 06: whether the data mode (USB-D and the like) is on
         ReadFilterWidth, // 1A 03: the width of the filter in use, as ICOM's index
+        SetDataMode, // 1A 06 <data 00-03> <filter>: value data * 256 + filter (0 when off)
+        SetFilterWidth, // 1A 03 <index, one BCD byte>
     };
 
     // The IC-705's mode bytes (04, 06 and 26).
@@ -161,6 +163,8 @@ public:
     // then 100 Hz steps to 3.6 kHz; 200 Hz steps in AM (Hamlib's icom_get_dsp_flt). -1 for an
     // index past the scale.
     static int filterWidthHz(Mode mode, int index);
+    // The index whose width is nearest `hz` in `mode`.
+    static int filterWidthIndex(Mode mode, int hz);
 
 private:
     QByteArray frame(char destination, char source, const QByteArray &command,

@@ -28,6 +28,8 @@ int ClientRequests::add(Kind kind, int hz)
         deferDownlink(id, hz);
     else if (sets && !TrackingRule::inCoverage(hz))
         finishLater(id, Result::OutOfRange);
+    else if (kind == Kind::SetMode && hz < 0)
+        finishLater(id, Result::OutOfRange);
     else if (kind == Kind::Uplink && c.syncActive)
         finishLater(id, Result::Rejected);
     else if (kind == Kind::Downlink && c.syncActive && !c.acceptsDownlink(hz))
@@ -84,6 +86,26 @@ void ClientRequests::onModeRead(const Outcome &outcome)
     });
 }
 
+void ClientRequests::setMode(const Outcome &current)
+{
+    if (current.status != Status::Answered) {
+        finish(resultOf(current.status));
+        return;
+    }
+    const int value = requests.first().hz;
+    const int mode = value >> 24;
+    const int data = value >> 20 & 0xF;
+    const int widthHz = value & 0xFFFFF;
+    const int filter = current.value(CivCodec::Kind::Mode) & 0xFF;
+    QList<CivExchange::Question> sets {
+            {Command::SetMode, mode * 256 + filter},
+            {Command::SetDataMode, data != 0 ? data * 256 + filter : 0}};
+    if (widthHz > 0 && mode != int(CivCodec::Mode::Fm))
+        sets.append({Command::SetFilterWidth,
+                     CivCodec::filterWidthIndex(CivCodec::Mode(mode), widthHz)});
+    controller.exchange.ask(sets, [this](const Outcome &outcome) { onServed(outcome); });
+}
+
 // The checks made when the request came are made again: Sync may have been pressed meanwhile.
 void ClientRequests::onChecked(const Outcome &outcome)
 {
@@ -104,6 +126,12 @@ void ClientRequests::onChecked(const Outcome &outcome)
         }
         c.exchange.ask({{Command::SetTransmitState, request.hz}},
                        [this](const Outcome &outcome) { onServed(outcome); });
+    } else if (request.kind == Kind::SetMode) {
+        if (c.transmitting != 0)
+            finish(Result::Rejected);
+        else
+            c.exchange.ask({{Command::ReadMode}},
+                           [this](const Outcome &outcome) { setMode(outcome); });
     } else if (request.kind == Kind::Split) {
         // Split as asked already: nothing to write. Tracking needs it on; the radio is not
         // switched while it transmits.
@@ -160,6 +188,8 @@ void ClientRequests::onServed(const Outcome &outcome)
         break;
     case Kind::Ptt:
         c.takeKey(request.hz == 1);
+        break;
+    case Kind::SetMode:
         break;
     case Kind::Split:
         c.split = request.hz;

@@ -14,7 +14,7 @@
 class ClientRequests
 {
 public:
-    enum class Kind { Downlink, Uplink, Mode, State, Ptt, Split };
+    enum class Kind { Downlink, Uplink, Mode, State, Ptt, Split, SetMode };
 
     explicit ClientRequests(Corvane &controller)
         : controller(controller)
@@ -46,6 +46,9 @@ private:
 
     void onChecked(const Outcome &outcome);
     void onModeRead(const Outcome &outcome);
+    // Sets the mode asked for, keeping the filter in use (read first), with its data mode and,
+    // where asked, the filter's width.
+    void setMode(const Outcome &current);
     void onServed(const Outcome &outcome);
     void finish(Corvane::RequestResult result, int value = -1);
     void finishLater(int id, Corvane::RequestResult result, int value = -1);

@@ -550,6 +550,13 @@ int Corvane::requestState()
     return requests->add(ClientRequests::Kind::State, -1);
 }
 
+int Corvane::requestSetMode(int mode, int data, int widthHz)
+{
+    if (mode < 0 || mode > 0x17 || data < 0 || data > 3 || widthHz < 0 || widthHz > 0xFFFFF)
+        return requests->add(ClientRequests::Kind::SetMode, -1);
+    return requests->add(ClientRequests::Kind::SetMode, mode << 24 | data << 20 | widthHz);
+}
+
 int Corvane::requestSplit(bool on)
 {
     return requests->add(ClientRequests::Kind::Split, on ? 1 : 0);

@@ -150,6 +150,10 @@ public:
     // Switches split, with Sync released and the radio receiving; Done at once when it is
     // already as asked (tracking needs it on: switching it off then is Rejected).
     int requestSplit(bool on);
+    // Sets the operating VFO's mode (a CivCodec::Mode byte), its data mode (0 off, 1 to 3) and,
+    // when `widthHz` is above 0, the width of the filter in use; the filter stays the one in
+    // use. Not while the radio transmits.
+    int requestSetMode(int mode, int data, int widthHz);
     // Un-keys at once, ahead of anything queued: Corvane is quitting with a client's key down.
     void unkeyNow();
 

@@ -290,6 +290,21 @@ void TestCivCodec::buildsEveryQuestion_data()
     QTest::newRow("tone squelch off")
             << Command::SetToneSquelch << 0 << hex("fefea4e0164300fd") << Kind::Ok;
     QTest::newRow("exchange VFOs") << Command::ExchangeVfos << -1 << hex("fefea4e007b0fd") << Kind::Ok;
+    QTest::newRow("key") << Command::SetTransmitState << 1 << hex("fefea4e01c0001fd") << Kind::Ok;
+    QTest::newRow("split off") << Command::SetSplit << 0 << hex("fefea4e00f00fd") << Kind::Ok;
+    QTest::newRow("data mode D1 on FIL2")
+            << Command::SetDataMode << 0x0102 << hex("fefea4e01a060102fd") << Kind::Ok;
+    QTest::newRow("data mode off") << Command::SetDataMode << 0 << hex("fefea4e01a060000fd")
+                                   << Kind::Ok;
+    QTest::newRow("data mode on without a filter")
+            << Command::SetDataMode << 0x0100 << QByteArray() << Kind::Ok;
+    QTest::newRow("filter width 2.4 kHz")
+            << Command::SetFilterWidth << 28 << hex("fefea4e01a0328fd") << Kind::Ok;
+    QTest::newRow("filter width 50") << Command::SetFilterWidth << 50 << QByteArray() << Kind::Ok;
+    QTest::newRow("read data mode") << Command::ReadDataMode << -1 << hex("fefea4e01a06fd")
+                                    << Kind::DataMode;
+    QTest::newRow("read filter width")
+            << Command::ReadFilterWidth << -1 << hex("fefea4e01a03fd") << Kind::FilterWidth;
     // What no frame can carry is built as nothing, so that nothing is sent.
     QTest::newRow("frequency over nine digits")
             << Command::SetUnselectedFrequency << 1000000000 << QByteArray() << Kind::Ok;
@@ -382,6 +397,10 @@ void TestCivCodec::widthIndexMeansHertz()
     QCOMPARE(CivCodec::filterWidthHz(Mode::Cw, 41), -1);
     QCOMPARE(CivCodec::filterWidthHz(Mode::Am, 49), 10000);
     QCOMPARE(CivCodec::filterWidthHz(Mode::Am, 0), 200);
+    QCOMPARE(CivCodec::filterWidthIndex(Mode::Usb, 2400), 28);
+    QCOMPARE(CivCodec::filterWidthIndex(Mode::Usb, 2440), 28);
+    QCOMPARE(CivCodec::filterWidthIndex(Mode::Cw, 20), 0);
+    QCOMPARE(CivCodec::filterWidthIndex(Mode::Cw, 9000), 40);
 }
 
 void TestCivCodec::decodesTheGpsPosition_data()

@@ -214,13 +214,17 @@ void TestRigServer::clientSequences_data()
     QTest::newRow("m: the data mode and the filter's width, as the radio says them")
             << QByteArrayList {"m", "DATA ON", "m"}
             << QByteArrayList {"USB\n3000\n", "", "PKTUSB\n3000\n"};
+    QTest::newRow("M: WSJT-X's Data/Pkt, the filter kept, then a width asked for")
+            << QByteArrayList {"M PKTUSB -1", "m", "M USB 2400", "m", "M FM 0", "m", "M DIGI 0"}
+            << QByteArrayList {"RPRT 0\n", "PKTUSB\n3000\n", "RPRT 0\n", "USB\n2400\n",
+                               "RPRT 0\n", "FM\n15000\n", "RPRT -1\n"};
     QTest::newRow("V chooses the VFO f and F address: B is the uplink")
             << QByteArrayList {"V VFOB", "v", "f", "F 145901000", "V VFOA", "f", "V VFOC"}
             << QByteArrayList {"RPRT 0\n", "VFOB\n", "145900000\n", "RPRT 0\n", "RPRT 0\n",
                                "435300000\n", "RPRT -1\n"};
     QTest::newRow("commands not served answer, never silence")
-            << QByteArrayList {"M USB 2400", "J 100", "X USB 2400", "\\set_level AF 0.5", "f"}
-            << QByteArrayList {"RPRT -11\n", "RPRT -11\n", "RPRT -11\n", "RPRT -11\n",
+            << QByteArrayList {"V VFOC", "J 100", "X USB 2400", "\\set_level AF 0.5", "f"}
+            << QByteArrayList {"RPRT -1\n", "RPRT -11\n", "RPRT -11\n", "RPRT -11\n",
                                "435300000\n"};
 }
 

@@ -298,6 +298,13 @@ QByteArrayList RadioState::handle(const QByteArray &frame)
             const int i = operating().widthIndex;
             return {reply(body + char((i / 10) << 4 | i % 10))};
         }
+        if (rest.size() == 2 && rest.at(0) == 0x03 && operating().mode != 0x05) {
+            const int high = quint8(rest.at(1)) >> 4, low = rest.at(1) & 0x0F;
+            if (refusingSets || high > 4 || low > 9)
+                return {refuse()};
+            operating().widthIndex = high * 10 + low;
+            return {ack()};
+        }
         // 1A 05 01 31: CI-V Transceive, read or set (00 off, 01 on).
         if (rest.startsWith(kTransceiveSetting) && rest.size() == kTransceiveSetting.size())
             return {reply(body + (transceive ? kOn : kOff))};

@@ -59,8 +59,10 @@ void TestRigCommand::parses_data()
                                 << QByteArray("dump_state") << false << -1LL;
     QTest::newRow("get_powerstat") << QByteArray("\\get_powerstat") << N::GetPowerStat
                                    << QByteArray("get_powerstat") << false << -1LL;
-    QTest::newRow("M not served") << QByteArray("M USB 2400") << N::Unknown
-                                  << QByteArray("set_mode") << false << -1LL;
+    QTest::newRow("M") << QByteArray("M USB 2400") << N::SetMode << QByteArray("set_mode")
+                       << false << -1LL;
+    QTest::newRow("X not served") << QByteArray("X USB 2400") << N::Unknown
+                                  << QByteArray("set_split_mode") << false << -1LL;
     QTest::newRow("unknown long name") << QByteArray("\\set_level AF 0.5") << N::Unknown
                                        << QByteArray("set_level") << false << -1LL;
     QTest::newRow("binary junk") << QByteArray("\x01\xff\x00zz", 5) << N::Unknown << QByteArray("?")

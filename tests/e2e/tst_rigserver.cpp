@@ -128,6 +128,7 @@ private slots:
     void clientsComeAndGoWhileTracking();
     void portTakenIsSaid();
     void clientKeysAndDownlinkWaitsForKeyUp();
+    void gpredictStaysEngagedAcrossAnOver();
     void keyIsLetUpWhenItsClientGoes_data();
     void keyIsLetUpWhenItsClientGoes();
     void noCatPttWhenTheOperatorSaysSo();
@@ -222,6 +223,10 @@ void TestRigServer::clientSequences_data()
             << QByteArrayList {"V VFOB", "v", "f", "F 145901000", "V VFOA", "f", "V VFOC"}
             << QByteArrayList {"RPRT 0\n", "VFOB\n", "145900000\n", "RPRT 0\n", "RPRT 0\n",
                                "435300000\n", "RPRT -1\n"};
+    QTest::newRow("Hamlib 4.6's library: split on before the split frequency")
+            << QByteArrayList {"\\chk_vfo", "S 1 VFOB", "I 145901000", "i", "s", "S 1 VFOA"}
+            << QByteArrayList {"0\n", "RPRT 0\n", "RPRT 0\n", "145901000\n", "1\nVFOB\n",
+                               "RPRT -1\n"};
     QTest::newRow("commands not served answer, never silence")
             << QByteArrayList {"V VFOC", "J 100", "X USB 2400", "\\set_level AF 0.5", "f"}
             << QByteArrayList {"RPRT -1\n", "RPRT -11\n", "RPRT -11\n", "RPRT -11\n",
@@ -457,6 +462,32 @@ void TestRigServer::clientKeysAndDownlinkWaitsForKeyUp()
     QTRY_COMPARE(s.op.controller->txFrequency(),
                  doppler(435'300'000, 145'900'000, 435'302'000));
     QVERIFY(s.sim.received().contains(setUplink(doppler(435'300'000, 145'900'000, 435'302'000))));
+    QVERIFY(s.op.tracking());
+}
+
+// Gpredict, RX only, PTT status None: the operator keys the radio himself and Gpredict goes on
+// following Doppler. Every set is answered RPRT 0 (Gpredict disengages after five errors), none
+// is written while keyed, and the last is the downlink at key-up.
+void TestRigServer::gpredictStaysEngagedAcrossAnOver()
+{
+    Served s;
+    s.op.pressSync();
+    Client gpredict(s.port);
+    QCOMPARE(gpredict.ask("f", "435300000\n"), QByteArray("435300000\n"));
+    QVERIFY(s.sim.command("ptt on"));
+    QTest::qWait(300); // the key-up watch has seen the key down
+    const int before = int(s.sim.received().size());
+    for (int hz = 435'300'100; hz <= 435'300'900; hz += 100) {
+        QCOMPARE(gpredict.ask("F " + QByteArray::number(hz), "RPRT 0\n"), QByteArray("RPRT 0\n"));
+        QTest::qWait(100);
+    }
+    for (const QByteArray &frame : s.sim.received().mid(before))
+        QVERIFY2(!frame.startsWith(QByteArray::fromHex("fefea4e005"))
+                         && !frame.startsWith(QByteArray::fromHex("fefea4e02501")),
+                 frame.toHex(' ').constData());
+    QVERIFY(s.sim.command("ptt off"));
+    QTRY_COMPARE(s.op.controller->rxFrequency(), 435'300'900);
+    QTRY_VERIFY(s.sim.received().contains(setUplink(doppler(435'300'000, 145'900'000, 435'300'900))));
     QVERIFY(s.op.tracking());
 }
 

@@ -63,9 +63,9 @@ SatellitePanel::SatellitePanel(Corvane *controller, QWidget *parent)
     store.load(TleStore::defaultFile(), &ignored);
     build();
     loadObserver();
-    populate();
+    // The passes are searched and the window refreshed only while it is open: without
+    // satellites in use, Corvane starts and runs as it always did.
     connect(&clock, &QTimer::timeout, this, &SatellitePanel::refresh);
-    clock.start(1000);
     connect(&download, &TleDownload::progress, this, [this](qint64 received, qint64 total) {
         tleLabel->setText(total > 0 ? tr("Downloading TLEs: %1 %").arg(received * 100 / total)
                                     : tr("Downloading TLEs: %1 KB").arg(received / 1024));
@@ -207,8 +207,16 @@ bool SatellitePanel::setObserver(const QString &coordinates, QString *why)
 void SatellitePanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    populate();
+    clock.start(1000);
     if (!fromGps)
         controller->readPosition();
+}
+
+void SatellitePanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    clock.stop();
 }
 
 void SatellitePanel::takeRadioPosition(double latitudeDeg, double longitudeDeg, double altitudeM)
@@ -224,14 +232,8 @@ void SatellitePanel::takeRadioPosition(double latitudeDeg, double longitudeDeg, 
                            .arg(altitudeM, 0, 'f', 0);
     observerEdit->setText(observerText);
     fromGps = true;
-    if (current) {
-        // The chosen satellite, seen from the place the radio is.
-        auto track = std::make_shared<SatelliteTrack>(current->elements(), *observer,
-                                                      current->transponder(), current->calibration());
-        current = track;
-        if (!controller->tracking())
-            controller->setSatellite(track);
-    }
+    if (current) // the chosen satellite, seen from the place the radio is
+        retrack(*observer, current->calibration());
     emit message(tr("Your place from the IC705's GPS: %1.").arg(observerText));
     populate();
 }
@@ -266,6 +268,8 @@ bool SatellitePanel::useTleFile(const QString &path, QString *why)
 // no observer yet) after them, by name.
 void SatellitePanel::populate()
 {
+    if (!isVisible())
+        return;
     struct Choice
     {
         QString text;
@@ -413,6 +417,17 @@ bool SatellitePanel::engage(const CatalogueSatellite &satellite, int transponder
     return true;
 }
 
+// The chosen satellite and transponder, from another place or calibrated anew. Tracking under
+// way is not changed beneath the operator: it keeps what it started with, and the next choice of
+// the satellite takes the new one (calibrating needs Sync released anyway).
+void SatellitePanel::retrack(const Observer &place, const SatelliteTrack::Calibration &calibration)
+{
+    current = std::make_shared<SatelliteTrack>(current->elements(), place, current->transponder(),
+                                               calibration);
+    if (!controller->tracking())
+        controller->setSatellite(current);
+}
+
 QString SatellitePanel::satelliteName() const
 {
     return currentName;
@@ -427,6 +442,8 @@ QString SatellitePanel::settingsKey(int catalogNumber) const
 
 void SatellitePanel::refresh()
 {
+    if (!isVisible())
+        return;
     const double now = controller->julianDateNow();
     const Tle *shown = current ? &current->elements() : nullptr;
     if (!store.loaded() && !current) {
@@ -477,7 +494,7 @@ void SatellitePanel::refresh()
 
 void SatellitePanel::showPassband()
 {
-    if (!current)
+    if (!current || !isVisible())
         return;
     const Transponder &t = current->transponder();
     const int rx = controller->rxFrequency();
@@ -512,10 +529,7 @@ void SatellitePanel::calibrate()
     SatelliteTrack::Calibration calibration = current->calibration();
     calibration.rxOffsetHz += error;
     QSettings().setValue(settingsKey(currentNumber) + QStringLiteral("/rx"), calibration.rxOffsetHz);
-    auto track = std::make_shared<SatelliteTrack>(current->elements(), current->place(),
-                                                  current->transponder(), calibration);
-    current = track;
-    controller->setSatellite(track);
+    retrack(current->place(), calibration);
     emit message(tr("%1 calibrated: you hear yourself %2 Hz from where the orbit says; kept for "
                     "the next pass.")
                          .arg(currentName)

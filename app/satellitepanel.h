@@ -54,6 +54,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void build();
@@ -66,6 +67,7 @@ private:
     void calibrate();
     void onChosen(int index);
     bool engage(const CatalogueSatellite &satellite, int transponder, QString *why);
+    void retrack(const Observer &place, const SatelliteTrack::Calibration &calibration);
     QString settingsKey(int catalogNumber) const;
 
     Corvane *controller;

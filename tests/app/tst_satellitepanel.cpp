@@ -114,6 +114,7 @@ void TestSatellitePanel::choosingSetsTheControllersSatellite()
     controller.init();
     FakeLink::settle();
     SatellitePanel panel(&controller);
+    panel.show();
     QString why;
     QVERIFY(panel.useTleFile(writeSets(), &why));
     QVERIFY(panel.setObserver(QStringLiteral("52.52,13.40"), &why));

@@ -28,6 +28,7 @@ constexpr Known kKnown[] = {
         {'m', "get_mode", RigCommand::Name::GetMode},
         {'M', "set_mode", RigCommand::Name::SetMode, 2},
         {0, "get_powerstat", RigCommand::Name::GetPowerStat},
+        {0, "get_lock_mode", RigCommand::Name::GetLockMode},
         {0, "chk_vfo", RigCommand::Name::CheckVfo},
         {0, "dump_state", RigCommand::Name::DumpState},
         {'q', "quit", RigCommand::Name::Quit},

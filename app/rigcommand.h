@@ -27,6 +27,7 @@ public:
         GetMode,
         SetMode,
         GetPowerStat,
+        GetLockMode,
         CheckVfo,
         DumpState,
         Quit,

@@ -291,6 +291,10 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
             waitFor(controller->requestPtt(value != 0));
         return;
     }
+    case Name::GetLockMode:
+        // Hamlib's library asks before every mode set, and takes an error for a lock.
+        send(socket, command.answer({{"Locked", "0"}}));
+        return;
     case Name::GetPowerStat:
         send(socket, command.answer({{"Power Status", up ? "1" : "0"}}));
         return;

@@ -155,6 +155,9 @@ void TestRigServer::hamlibClientReadsAndSets_data()
                                                 << QByteArray();
     QTest::newRow("S 0 with Sync released switches split off")
             << QStringList {"S", "0", "VFOA"} << "" << QByteArray::fromHex("fefea4e00f00fd");
+    // WSJT-X's Data/Pkt: USB with the data mode on, the filter kept.
+    QTest::newRow("M PKTUSB") << QStringList {"M", "PKTUSB", "-1"} << ""
+                              << QByteArray::fromHex("fefea4e01a060101fd");
     // The client un-keys when it ends (it disconnects).
     QTest::newRow("T 1") << QStringList {"T", "1"} << "" << QByteArray::fromHex("fefea4e01c0001fd");
     QTest::newRow("the radio's ranges, as the client read them from \\dump_state")
@@ -465,8 +468,8 @@ void TestRigServer::clientKeysAndDownlinkWaitsForKeyUp()
     QVERIFY(s.op.tracking());
 }
 
-// Gpredict, RX only, PTT status None: the operator keys the radio himself and Gpredict goes on
-// following Doppler. Every set is answered RPRT 0 (Gpredict disengages after five errors), none
+// Gpredict, RX only, PTT status None: the operator keys the radio himself for a 30 s over and
+// Gpredict goes on following Doppler. Every set is answered RPRT 0 (Gpredict disengages after five errors), none
 // is written while keyed, and the last is the downlink at key-up.
 void TestRigServer::gpredictStaysEngagedAcrossAnOver()
 {
@@ -476,18 +479,19 @@ void TestRigServer::gpredictStaysEngagedAcrossAnOver()
     QCOMPARE(gpredict.ask("f", "435300000\n"), QByteArray("435300000\n"));
     QVERIFY(s.sim.command("ptt on"));
     QTest::qWait(300); // the key-up watch has seen the key down
+    // Thirty seconds, a set a second as Gpredict's default cycle sends them.
     const int before = int(s.sim.received().size());
-    for (int hz = 435'300'100; hz <= 435'300'900; hz += 100) {
+    for (int hz = 435'300'100; hz <= 435'303'000; hz += 100) {
         QCOMPARE(gpredict.ask("F " + QByteArray::number(hz), "RPRT 0\n"), QByteArray("RPRT 0\n"));
-        QTest::qWait(100);
+        QTest::qWait(1000);
     }
     for (const QByteArray &frame : s.sim.received().mid(before))
         QVERIFY2(!frame.startsWith(QByteArray::fromHex("fefea4e005"))
                          && !frame.startsWith(QByteArray::fromHex("fefea4e02501")),
                  frame.toHex(' ').constData());
     QVERIFY(s.sim.command("ptt off"));
-    QTRY_COMPARE(s.op.controller->rxFrequency(), 435'300'900);
-    QTRY_VERIFY(s.sim.received().contains(setUplink(doppler(435'300'000, 145'900'000, 435'300'900))));
+    QTRY_COMPARE(s.op.controller->rxFrequency(), 435'303'000);
+    QTRY_VERIFY(s.sim.received().contains(setUplink(doppler(435'300'000, 145'900'000, 435'303'000))));
     QVERIFY(s.op.tracking());
 }
 

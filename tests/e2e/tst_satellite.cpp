@@ -253,11 +253,27 @@ void TestSatellite::fmSatelliteGetsToneAndDopplerNeverWhileKeyed()
     QVERIFY2(heardBefore >= 2, qPrintable(QString::number(heardBefore)));
 
     QVERIFY(p.sim.command("ptt on"));
-    const QByteArrayList keyedAt = p.sim.received();
-    const int retunesBefore = int(std::count_if(keyedAt.cbegin(), keyedAt.cend(), isRetune));
     QTest::qWait(2000);
-    const QByteArrayList received = p.sim.received();
-    QCOMPARE(int(std::count_if(received.cbegin(), received.cend(), isRetune)), retunesBefore);
+    // Nothing written while keyed: a retune may land keyed only when the key went down after
+    // the radio's last "receiving" (the gap between a check and its write, under way at ptt on).
+    bool transmitting = false;
+    bool saidReceivingSinceKeyDown = false;
+    int keyedRetunes = 0;
+    for (const SimulatorProcess::LogEntry &entry : p.sim.log()) {
+        if (entry.kind == SimulatorProcess::LogEntry::Event) {
+            if (entry.frame == "ptt on" || entry.frame == "ptt off") {
+                transmitting = entry.frame == "ptt on";
+                saidReceivingSinceKeyDown = false;
+            }
+        } else if (entry.kind == SimulatorProcess::LogEntry::Out) {
+            saidReceivingSinceKeyDown = saidReceivingSinceKeyDown
+                    || entry.frame == QByteArray::fromHex("fefee0a41c0000fd");
+        } else if (entry.in() && isRetune(entry.frame) && transmitting) {
+            QVERIFY2(!saidReceivingSinceKeyDown, entry.frame.toHex(' ').constData());
+            ++keyedRetunes;
+        }
+    }
+    QVERIFY(keyedRetunes <= 1);
     QVERIFY(p.sim.command("ptt off"));
     QTRY_VERIFY_WITH_TIMEOUT(p.hearings().size() > heardBefore, 2000);
     QVERIFY(p.op->tracking());

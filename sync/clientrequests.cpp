@@ -23,9 +23,6 @@ int ClientRequests::add(Kind kind, int hz)
     Corvane &c = controller;
     if (c.state == Corvane::State::Offline)
         finishLater(id, Result::NoRadio);
-    else if (kind == Kind::Downlink && c.transmitting == 1 && TrackingRule::inCoverage(hz)
-             && !(c.syncActive && !c.acceptsDownlink(hz)))
-        deferDownlink(id, hz);
     else if (sets && !TrackingRule::inCoverage(hz))
         finishLater(id, Result::OutOfRange);
     else if (kind == Kind::SetMode && hz < 0)
@@ -34,6 +31,8 @@ int ClientRequests::add(Kind kind, int hz)
         finishLater(id, Result::Rejected);
     else if (kind == Kind::Downlink && c.syncActive && !c.acceptsDownlink(hz))
         finishLater(id, Result::OutOfRange);
+    else if (kind == Kind::Downlink && c.transmitting == 1)
+        deferDownlink(id, hz);
     else if (kind == Kind::State && c.state == Corvane::State::Checking)
         stateReads.append(id);
     else {

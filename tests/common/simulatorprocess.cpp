@@ -97,6 +97,29 @@ QByteArrayList SimulatorProcess::received() const
     return frames;
 }
 
+SimulatorProcess::KeyedWrites
+SimulatorProcess::keyedWrites(const std::function<bool(const QByteArray &)> &isWrite) const
+{
+    KeyedWrites writes;
+    bool transmitting = false;
+    bool saidReceivingSinceKeyDown = false;
+    for (const LogEntry &entry : log()) {
+        if (entry.kind == LogEntry::Event && (entry.frame == "ptt on" || entry.frame == "ptt off")) {
+            transmitting = entry.frame == "ptt on";
+            saidReceivingSinceKeyDown = false;
+        } else if (entry.kind == LogEntry::Out) {
+            saidReceivingSinceKeyDown = saidReceivingSinceKeyDown
+                    || entry.frame == QByteArray::fromHex("fefee0a41c0000fd");
+        } else if (entry.in() && isWrite(entry.frame)) {
+            ++writes.written;
+            writes.whileKeyed += transmitting;
+            if (transmitting && saidReceivingSinceKeyDown)
+                writes.foreseeable.append(entry.frame);
+        }
+    }
+    return writes;
+}
+
 QByteArrayList SimulatorProcess::skyLines() const
 {
     QByteArrayList lines;

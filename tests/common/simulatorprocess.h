@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // The radio simulator, run as its own process on a pseudo-terminal, with its frame log.
 class SimulatorProcess
 {
@@ -31,6 +33,19 @@ public:
     QByteArrayList received() const; // frames in, in order
     QByteArrayList sent() const; // whole frames out, in order
     QByteArrayList skyLines() const; // the satellite mode's observations, in order
+
+    // The frames received that `isWrite` picks, against the key on the radio's front panel
+    // (ptt on|off). A write may land keyed only when the key went down after the radio's last
+    // "receiving" (1C 00 00): the gap between a check and its write, which no controller can
+    // close. One that lands keyed with "receiving" said since key-down, the check should have
+    // stopped: `foreseeable`.
+    struct KeyedWrites
+    {
+        int written = 0;
+        int whileKeyed = 0;
+        QByteArrayList foreseeable;
+    };
+    KeyedWrites keyedWrites(const std::function<bool(const QByteArray &)> &isWrite) const;
     // Works the radio's front panel (see the simulator's main.cpp) and waits until it is
     // done; false when the simulator did not understand it.
     bool command(const QString &line);

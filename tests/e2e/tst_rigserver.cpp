@@ -463,14 +463,14 @@ void TestRigServer::clientKeysAndDownlinkWaitsForKeyUp()
     QCOMPARE(wsjtx.ask("T 0", "RPRT 0\n"), QByteArray("RPRT 0\n"));
     QTRY_COMPARE(s.op.controller->rxFrequency(), 435'302'000);
     QTRY_COMPARE(s.op.controller->txFrequency(),
-                 doppler(435'300'000, 145'900'000, 435'302'000));
-    QVERIFY(s.sim.received().contains(setUplink(doppler(435'300'000, 145'900'000, 435'302'000))));
+                 doppler(kRx, kTx, 435'302'000));
+    QVERIFY(s.sim.received().contains(setUplink(doppler(kRx, kTx, 435'302'000))));
     QVERIFY(s.op.tracking());
 }
 
 // Gpredict, RX only, PTT status None: the operator keys the radio himself for a 30 s over and
-// Gpredict goes on following Doppler. Every set is answered RPRT 0 (Gpredict disengages after five errors), none
-// is written while keyed, and the last is the downlink at key-up.
+// Gpredict goes on following Doppler. Every set is answered RPRT 0 (Gpredict disengages after
+// five errors), none is written while keyed, and the last is the downlink at key-up.
 void TestRigServer::gpredictStaysEngagedAcrossAnOver()
 {
     Served s;
@@ -491,7 +491,7 @@ void TestRigServer::gpredictStaysEngagedAcrossAnOver()
                  frame.toHex(' ').constData());
     QVERIFY(s.sim.command("ptt off"));
     QTRY_COMPARE(s.op.controller->rxFrequency(), 435'303'000);
-    QTRY_VERIFY(s.sim.received().contains(setUplink(doppler(435'300'000, 145'900'000, 435'303'000))));
+    QTRY_VERIFY(s.sim.received().contains(setUplink(doppler(kRx, kTx, 435'303'000))));
     QVERIFY(s.op.tracking());
 }
 
@@ -553,37 +553,23 @@ void TestRigServer::clientSetsRaceTheKeyNoMoreThanTheKnob()
     operatorHand.start(10);
     int acknowledged = 0;
     for (int i = 0; i < 300; ++i) {
-        const int hz = 435'300'000 + (i % 2 ? 1000 : 2000);
+        const int hz = kRx + (i % 2 ? 1000 : 2000);
         acknowledged += gpredict.ask("F " + QByteArray::number(hz), "RPRT 0\n") == "RPRT 0\n";
     }
     operatorHand.stop();
     QVERIFY(s.sim.command("ptt off"));
     QTest::qWait(300);
 
-    bool transmitting = false;
-    bool saidReceivingSinceKeyDown = false;
-    int written = 0, whileKeyed = 0, foreseeable = 0;
-    for (const SimulatorProcess::LogEntry &entry : s.sim.log()) {
-        if (entry.kind == SimulatorProcess::LogEntry::Event) {
-            if (entry.frame == "ptt on" || entry.frame == "ptt off") {
-                transmitting = entry.frame == "ptt on";
-                saidReceivingSinceKeyDown = false;
-            }
-        } else if (entry.kind == SimulatorProcess::LogEntry::Out) {
-            if (entry.frame == QByteArray::fromHex("fefee0a41c0000fd"))
-                saidReceivingSinceKeyDown = true;
-        } else if (entry.frame.startsWith(QByteArray::fromHex("fefea4e005"))) {
-            ++written;
-            whileKeyed += transmitting;
-            foreseeable += transmitting && saidReceivingSinceKeyDown;
-        }
-    }
+    const auto writes = s.sim.keyedWrites([](const QByteArray &frame) {
+        return frame.startsWith(QByteArray::fromHex("fefea4e005"));
+    });
     // On standard error: the window's message handler takes Qt's messages.
-    std::fprintf(stderr, "PTT race: %d sets acknowledged, %d written, %d of them while keyed (the key down "
-                 "after the radio's last \"receiving\"), %d foreseeable\n",
-                 acknowledged, written, whileKeyed, foreseeable);
+    std::fprintf(stderr,
+                 "PTT race: %d sets acknowledged, %d written, %d of them while keyed (the key "
+                 "down after the radio's last \"receiving\"), %d foreseeable\n",
+                 acknowledged, writes.written, writes.whileKeyed, int(writes.foreseeable.size()));
     QCOMPARE(acknowledged, 300);
-    QCOMPARE(foreseeable, 0);
+    QCOMPARE(writes.foreseeable, QByteArrayList());
 }
 
 void TestRigServer::programOptions_data()

@@ -254,26 +254,10 @@ void TestSatellite::fmSatelliteGetsToneAndDopplerNeverWhileKeyed()
 
     QVERIFY(p.sim.command("ptt on"));
     QTest::qWait(2000);
-    // Nothing written while keyed: a retune may land keyed only when the key went down after
-    // the radio's last "receiving" (the gap between a check and its write, under way at ptt on).
-    bool transmitting = false;
-    bool saidReceivingSinceKeyDown = false;
-    int keyedRetunes = 0;
-    for (const SimulatorProcess::LogEntry &entry : p.sim.log()) {
-        if (entry.kind == SimulatorProcess::LogEntry::Event) {
-            if (entry.frame == "ptt on" || entry.frame == "ptt off") {
-                transmitting = entry.frame == "ptt on";
-                saidReceivingSinceKeyDown = false;
-            }
-        } else if (entry.kind == SimulatorProcess::LogEntry::Out) {
-            saidReceivingSinceKeyDown = saidReceivingSinceKeyDown
-                    || entry.frame == QByteArray::fromHex("fefee0a41c0000fd");
-        } else if (entry.in() && isRetune(entry.frame) && transmitting) {
-            QVERIFY2(!saidReceivingSinceKeyDown, entry.frame.toHex(' ').constData());
-            ++keyedRetunes;
-        }
-    }
-    QVERIFY(keyedRetunes <= 1);
+    // Nothing written while keyed but a retune already under way when the key went down.
+    const auto retunes = p.sim.keyedWrites(isRetune);
+    QCOMPARE(retunes.foreseeable, QByteArrayList());
+    QVERIFY(retunes.whileKeyed <= 1);
     QVERIFY(p.sim.command("ptt off"));
     QTRY_VERIFY_WITH_TIMEOUT(p.hearings().size() > heardBefore, 2000);
     QVERIFY(p.op->tracking());

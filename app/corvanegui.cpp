@@ -85,7 +85,6 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
 
 CorvaneGui::~CorvaneGui()
 {
-    delete rigServer;
     delete form;
 }
 
@@ -127,42 +126,36 @@ bool CorvaneGui::formTextsFit() const
     return true;
 }
 
-bool CorvaneGui::startRigServer(const QHostAddress &address, quint16 port)
+void CorvaneGui::showRigServer(RigServer *server)
 {
-    return startRigServer(address, port, RigServerOptions {});
-}
-
-bool CorvaneGui::startRigServer(const QHostAddress &address, quint16 port,
-                                const RigServerOptions &options)
-{
-    rigServer = new RigServer(controller, options);
-    if (!rigServer->listen(address, port)) {
-        showStatus(tr("Error: the rig server cannot listen on %1 port %2: %3")
-                           .arg(address.toString())
-                           .arg(port)
-                           .arg(rigServer->errorString()),
-                   0);
-        delete rigServer;
-        rigServer = nullptr;
-        // The radio's status comes next and takes the message's place: this stays in view.
-        rigServerLabel = new QLabel(tr("rigctld off: port %1 taken").arg(port), this);
-        rigServerLabel->setObjectName(QStringLiteral("rigServerLabel"));
-        statusBar()->addPermanentWidget(rigServerLabel);
-        return false;
-    }
+    rigServer = server;
     // Beside the status messages, outside the form: on for as long as the server is.
     rigServerLabel = new QLabel(this);
     rigServerLabel->setObjectName(QStringLiteral("rigServerLabel"));
     statusBar()->addPermanentWidget(rigServerLabel);
-    auto showClients = [this](int count) {
+    auto showClients = [this, server](int count) {
         rigServerLabel->setText(tr("rigctld %1:%2, %n client(s)", nullptr, count)
-                                        .arg(rigServer->address().toString())
-                                        .arg(rigServer->port()));
+                                        .arg(server->address().toString())
+                                        .arg(server->port()));
     };
-    connect(rigServer, &RigServer::clientCountChanged, rigServerLabel, showClients);
-    connect(rigServer, &RigServer::message, this, [this](const QString &text) { showStatus(text, 0); });
+    connect(server, &RigServer::clientCountChanged, rigServerLabel, showClients);
+    connect(server, &RigServer::message, this, [this](const QString &text) { showStatus(text, 0); });
+    connect(server, &QObject::destroyed, this, [this] { rigServer = nullptr; });
     showClients(0);
-    return true;
+}
+
+void CorvaneGui::showRigServerFailure(const QHostAddress &address, quint16 port,
+                                      const QString &error)
+{
+    showStatus(tr("Error: the rig server cannot listen on %1 port %2: %3")
+                       .arg(address.toString())
+                       .arg(port)
+                       .arg(error),
+               0);
+    // The radio's status comes next and takes the message's place: this stays in view.
+    rigServerLabel = new QLabel(tr("rigctld off: port %1 taken").arg(port), this);
+    rigServerLabel->setObjectName(QStringLiteral("rigServerLabel"));
+    statusBar()->addPermanentWidget(rigServerLabel);
 }
 
 quint16 CorvaneGui::rigServerPort() const

@@ -10,7 +10,6 @@
 class QHostAddress;
 class QLabel;
 class RigServer;
-struct RigServerOptions;
 class SatellitePanel;
 namespace Ui {
 class CorvaneGui;
@@ -38,10 +37,10 @@ public:
     // How long a passing status message stays; tests shorten it.
     void setStatusMessageTimeout(int ms) { statusMessageTimeout = ms; }
 
-    // Serves Hamlib's network rig protocol on `address`:`port`, and says so in the status bar
-    // with the number of clients. False, and the reason in the status bar, when it cannot.
-    bool startRigServer(const QHostAddress &address, quint16 port);
-    bool startRigServer(const QHostAddress &address, quint16 port, const RigServerOptions &options);
+    // Shows the rig server (listening, and not owned) in the status bar with the number of its
+    // clients, and passes on what it has to say; or why it could not listen.
+    void showRigServer(RigServer *server);
+    void showRigServerFailure(const QHostAddress &address, quint16 port, const QString &error);
     // The port it listens on (the one the system chose for port 0), or 0 when it is off.
     quint16 rigServerPort() const;
 

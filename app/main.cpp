@@ -2,6 +2,7 @@
 #include "corvane.h"
 #include "corvanegui.h"
 #include "ic705serial.h"
+#include "quitonsignal.h"
 #include "rigserver.h"
 #include "satellitepanel.h"
 
@@ -10,9 +11,11 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QLoggingCategory>
 #include <QNetworkInterface>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -26,6 +29,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    // kill, Ctrl+C and a logout end the event loop as closing the window does, so that what
+    // Corvane set on the radio (a client's key) is let go on the way out.
+    QuitOnSignal quitOnSignal;
+    QObject::connect(&quitOnSignal, &QuitOnSignal::received, [](int signal) {
+        qInfo("Quitting on signal %d", signal);
+    });
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -175,8 +184,20 @@ int main(int argc, char **argv)
             return satelliteFailure(why);
         satellites->show();
     }
-    if (rigctldPort != 0)
-        window.startRigServer(rigctldHost, rigctldPort, rigctldOptions);
+    // Destroyed before the window and the controller: its last word may be a key-up.
+    std::unique_ptr<RigServer> rigServer;
+    if (rigctldPort != 0) {
+        rigServer = std::make_unique<RigServer>(&controller, rigctldOptions);
+        if (rigServer->listen(rigctldHost, rigctldPort)) {
+            window.showRigServer(rigServer.get());
+            // The desktop session ending: the key comes up now, whatever follows.
+            QObject::connect(&app, &QGuiApplication::commitDataRequest, rigServer.get(),
+                             &RigServer::releaseKeyNow);
+        } else {
+            window.showRigServerFailure(rigctldHost, rigctldPort, rigServer->errorString());
+            rigServer.reset();
+        }
+    }
     controller.init();
     window.show();
     window.setFixedSize(window.width(), window.height());

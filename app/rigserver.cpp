@@ -57,11 +57,14 @@ RigServer::RigServer(Corvane *controller, const Options &options, QObject *paren
     : QObject(parent)
     , controller(controller)
     , options(options)
+    , keys({options.keyedLimit, options.keyDownFloor})
 {
-    keyedTimer.setSingleShot(true);
-    keyedTimer.setInterval(options.keyedLimit);
-    connect(&keyedTimer, &QTimer::timeout, this, [this] {
-        const auto limit = this->options.keyedLimit;
+    // A key-up nobody asked for: its client is gone, or kept the key down too long.
+    connect(&keys, &KeyOwnership::unkeyWanted, controller, [controller] {
+        controller->requestPtt(false);
+    });
+    connect(&keys, &KeyOwnership::limitReached, this, [this] {
+        const auto limit = keys.keyedLimit();
         const QString how = limit >= std::chrono::minutes(1)
                 ? tr("%n minute(s)", nullptr,
                      int(std::chrono::duration_cast<std::chrono::minutes>(limit).count()))
@@ -70,7 +73,6 @@ RigServer::RigServer(Corvane *controller, const Options &options, QObject *paren
         emit message(tr("rigctld: a client kept the transmitter keyed for %1: Corvane un-keyed "
                         "it.")
                              .arg(how));
-        releaseKey();
     });
     connect(&server, &QTcpServer::newConnection, this, &RigServer::onNewConnection);
     connect(controller, &Corvane::requestFinished, this, &RigServer::onRequestFinished);
@@ -78,9 +80,7 @@ RigServer::RigServer(Corvane *controller, const Options &options, QObject *paren
 
 RigServer::~RigServer()
 {
-    // Quitting with a client's key down: the transmitter must not stay on.
-    if (keyHolder)
-        controller->unkeyNow();
+    releaseKeyNow();
     disconnect(controller, nullptr, this, nullptr);
     server.close();
     for (QTcpSocket *socket : clients.keys()) {
@@ -88,6 +88,16 @@ RigServer::~RigServer()
         socket->abort();
         delete socket;
     }
+}
+
+// Quitting with a client's key down, or its key-down on the way: the transmitter must not stay
+// on.
+void RigServer::releaseKeyNow()
+{
+    if (!keys.held())
+        return;
+    keys.release(keys.keyHolder());
+    controller->unkeyNow();
 }
 
 bool RigServer::listen(const QHostAddress &address, quint16 port)
@@ -121,19 +131,9 @@ void RigServer::onNewConnection()
     }
 }
 
-void RigServer::releaseKey()
-{
-    keyHolder = nullptr;
-    keyedTimer.stop();
-    controller->requestPtt(false); // answered to nobody
-}
-
 void RigServer::onDisconnected(QTcpSocket *socket)
 {
-    if (socket == keyHolder) {
-        qCWarning(lcRigServer) << "The client that keyed the transmitter left: un-keying";
-        releaseKey();
-    }
+    keys.forget(socket);
     if (!clients.remove(socket))
         return;
     qCInfo(lcRigServer).noquote() << "Client" << socket->peerAddress().toString()
@@ -150,8 +150,7 @@ void RigServer::drop(QTcpSocket *socket, const char *why, const QByteArray &last
     // connection closes, unless the client reads nothing anyway.
     disconnect(socket, nullptr, this, nullptr);
     clients.remove(socket);
-    if (socket == keyHolder)
-        releaseKey();
+    keys.forget(socket);
     emit clientCountChanged(clients.size());
     if (lastWord.isEmpty()) {
         socket->abort();
@@ -279,18 +278,9 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
             waitFor(controller->requestSetMode(civ, data, std::max(0, passband)));
         return;
     }
-    case Name::SetPtt: {
-        // Hamlib's 1, 2 and 3 (mic, data) all key; 0 un-keys.
-        bool ok = false;
-        const int value = command.arguments().value(0).toInt(&ok);
-        if (!options.ptt)
-            send(socket, command.report(RigCommand::kNotAvailable));
-        else if (!ok || value < 0 || value > 3)
-            send(socket, command.report(RigCommand::kInvalid));
-        else
-            waitFor(controller->requestPtt(value != 0));
+    case Name::SetPtt:
+        serveKey(socket, command);
         return;
-    }
     case Name::GetLockMode:
         // Hamlib's library asks before every mode set, and takes an error for a lock.
         send(socket, command.answer({{"Locked", "0"}}));
@@ -351,6 +341,33 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
     }
 }
 
+// Hamlib's 1, 2 and 3 (mic, data) all key; 0 un-keys. Whoever keys last holds the key from
+// this moment, and whoever un-keys ends it; an un-key is never refused.
+void RigServer::serveKey(QTcpSocket *socket, const RigCommand &command)
+{
+    bool ok = false;
+    const int value = command.arguments().value(0).toInt(&ok);
+    if (!options.ptt) {
+        send(socket, command.report(RigCommand::kNotAvailable));
+        return;
+    }
+    if (!ok || value < 0 || value > 3) {
+        send(socket, command.report(RigCommand::kInvalid));
+        return;
+    }
+    if (value == 0) {
+        keys.release(socket);
+    } else if (keys.claim(socket) != KeyOwnership::Claim::Accepted) {
+        qCInfo(lcRigServer) << "Key-down refused: too soon after the last, or past the limit";
+        send(socket, command.report(RigCommand::kRejected));
+        return;
+    }
+    const int id = controller->requestPtt(value != 0);
+    clients[socket].requestId = id;
+    clients[socket].waiting = command;
+    waitingFor.insert(id, socket);
+}
+
 void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int value)
 {
     const QPointer<QTcpSocket> socket = waitingFor.take(id);
@@ -360,17 +377,13 @@ void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int val
     const RigCommand command = client.waiting;
     client.requestId = 0;
     using Name = RigCommand::Name;
+    // A key-down the radio refused, or that found no radio, keyed nothing. One unanswered may
+    // have: its client still holds the key.
+    if (command.name() == Name::SetPtt && command.arguments().value(0).toInt() != 0
+        && result != Corvane::RequestResult::Done && result != Corvane::RequestResult::NoAnswer)
+        keys.keyDownFailed(socket);
     if (result != Corvane::RequestResult::Done) {
         send(socket, command.report(replyCode(result)));
-    } else if (command.name() == Name::SetPtt) {
-        // Whoever keyed last holds the key; whoever un-keys ends it.
-        const bool keyed = command.arguments().value(0).toInt() != 0;
-        keyHolder = keyed ? socket.data() : nullptr;
-        if (keyed)
-            keyedTimer.start();
-        else
-            keyedTimer.stop();
-        send(socket, command.report(RigCommand::kOk));
     } else if (command.name() == Name::GetPtt) {
         send(socket, command.answer({{"PTT", value & 1 ? "1" : "0"}}));
     } else if (command.name() == Name::GetSplitVfo) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "corvane.h"
+#include "keyownership.h"
 #include "rigcommand.h"
 
 #include <QHash>
@@ -21,8 +22,10 @@ struct RigServerOptions
     // Whether clients may key the transmitter (T). Off, T is refused and \dump_state says there
     // is no CAT PTT, so that Hamlib's clients do not send it for VOX or a foot switch.
     bool ptt = true;
-    // How long a client may hold the key down before Corvane lets it up.
+    // How long a client may hold the key down before Corvane lets it up, and how soon after
+    // one key-down the next may come.
     std::chrono::milliseconds keyedLimit = std::chrono::minutes(10);
+    std::chrono::milliseconds keyDownFloor = KeyOwnership::Limits().keyDownFloor;
 };
 
 // Serves Hamlib's network rig protocol (rigctld's) on a TCP port, so that a logger, Gpredict or
@@ -53,6 +56,9 @@ public:
     quint16 port() const { return server.serverPort(); }
     int clientCount() const { return clients.size(); }
 
+    // Lets a client's key up now, ahead of anything queued: Corvane is quitting.
+    void releaseKeyNow();
+
     // What \dump_state says: the IC-705's ranges and what this server can do, with CAT PTT
     // or without.
     static QByteArray dumpState(bool ptt = true);
@@ -82,14 +88,12 @@ private:
     void onRequestFinished(int id, Corvane::RequestResult result, int value);
     void drop(QTcpSocket *socket, const char *why, const QByteArray &lastWord);
     void send(QTcpSocket *socket, const QByteArray &bytes);
-    // The client that keyed the transmitter is gone, or kept it keyed too long: un-key.
-    void releaseKey();
+    void serveKey(QTcpSocket *socket, const RigCommand &command);
 
     Corvane *controller;
     QTcpServer server;
     QHash<QTcpSocket *, Client> clients;
     QHash<int, QPointer<QTcpSocket>> waitingFor; // request id -> its client
     Options options;
-    QTcpSocket *keyHolder = nullptr; // the client whose T 1 keyed the transmitter
-    QTimer keyedTimer;
+    KeyOwnership keys;
 };

@@ -76,9 +76,11 @@ QList<SimulatorProcess::LogEntry> SimulatorProcess::log() const
         if (fields.size() < 3)
             continue;
         const double seconds = fields.at(0).toDouble();
-        if (fields.at(1) == "ev" || fields.at(1) == "sky") {
-            entries.append({seconds, fields.at(1) == "ev" ? LogEntry::Event : LogEntry::Sky,
-                            fields.mid(2).join(' ')});
+        if (fields.at(1) == "ev" || fields.at(1) == "sky" || fields.at(1) == "ptt") {
+            const LogEntry::Kind kind = fields.at(1) == "ev" ? LogEntry::Event
+                    : fields.at(1) == "sky"                  ? LogEntry::Sky
+                                                             : LogEntry::Ptt;
+            entries.append({seconds, kind, fields.mid(2).join(' ')});
         } else if (fields.size() == 3 && (fields.at(1) == "in" || fields.at(1) == "out")) {
             entries.append({seconds, fields.at(1) == "in" ? LogEntry::In : LogEntry::Out,
                             QByteArray::fromHex(fields.at(2))});
@@ -128,6 +130,26 @@ QByteArrayList SimulatorProcess::skyLines() const
             lines.append(entry.frame);
     }
     return lines;
+}
+
+bool SimulatorProcess::transmitting() const
+{
+    bool keyed = false;
+    for (const LogEntry &entry : log()) {
+        if (entry.kind == LogEntry::Ptt)
+            keyed = entry.frame == "on";
+        else if (entry.kind == LogEntry::Event && entry.frame.startsWith("ptt "))
+            keyed = entry.frame == "ptt on";
+    }
+    return keyed;
+}
+
+int SimulatorProcess::keyDowns() const
+{
+    const auto entries = log();
+    return int(std::count_if(entries.cbegin(), entries.cend(), [](const LogEntry &e) {
+        return e.kind == LogEntry::Ptt && e.frame == "on";
+    }));
 }
 
 // The log has one line per write; a reply written in parts comes back together here.

@@ -15,9 +15,10 @@ public:
     struct LogEntry
     {
         double seconds; // monotonic
-        enum Kind { In, Out, Event, Sky };
-        // a frame received or sent by the radio, a front-panel action, or what the satellite
-        // mode observed (where the operator hears himself, the VFOs' settings)
+        enum Kind { In, Out, Event, Sky, Ptt };
+        // a frame received or sent by the radio, a front-panel action, what the satellite mode
+        // observed (where the operator hears himself, the VFOs' settings), or the transmitter
+        // keyed or let up over CI-V ("on", "off")
         Kind kind;
         QByteArray frame; // the frame's bytes, or the action's words
         bool in() const { return kind == In; }
@@ -33,6 +34,10 @@ public:
     QByteArrayList received() const; // frames in, in order
     QByteArrayList sent() const; // whole frames out, in order
     QByteArrayList skyLines() const; // the satellite mode's observations, in order
+    // Whether the radio's transmitter is keyed now, by CI-V or its front panel, and how many
+    // times CI-V keyed it.
+    bool transmitting() const;
+    int keyDowns() const;
 
     // The frames received that `isWrite` picks, against the key on the radio's front panel
     // (ptt on|off). A write may land keyed only when the key went down after the radio's last

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 
 #include <QTcpSocket>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -101,12 +102,16 @@ struct Served
                     const RigServerOptions &options = {})
         : sim(simulator)
         , op(sim.portName())
+        , server(std::make_unique<RigServer>(op.controller.get(), options))
     {
-        op.window->startRigServer(QHostAddress::LocalHost, 0, options);
-        port = op.window->rigServerPort();
+        // As main() composes it.
+        if (server->listen(QHostAddress::LocalHost, 0))
+            op.window->showRigServer(server.get());
+        port = server->port();
     }
     SimulatorProcess sim;
     Operator op;
+    std::unique_ptr<RigServer> server; // destroyed first: its last word may be a key-up
     quint16 port = 0;
 };
 } // namespace
@@ -135,6 +140,8 @@ private slots:
     void clientSetsRaceTheKeyNoMoreThanTheKnob();
     void programOptions_data();
     void programOptions();
+    void signalUnkeysBeforeTheProgramEnds_data();
+    void signalUnkeysBeforeTheProgramEnds();
 };
 
 void TestRigServer::hamlibClientReadsAndSets_data()
@@ -407,7 +414,10 @@ void TestRigServer::portTakenIsSaid()
     Served first;
     SimulatorProcess sim({"--no-pass"});
     Operator second(sim.portName());
-    QVERIFY(!second.window->startRigServer(QHostAddress::LocalHost, first.port));
+    RigServer server(second.controller.get());
+    QVERIFY(!server.listen(QHostAddress::LocalHost, first.port));
+    second.window->showRigServerFailure(QHostAddress(QHostAddress::LocalHost), first.port,
+                                        server.errorString());
     QVERIFY2(second.status().startsWith(
                      QStringLiteral("Error: the rig server cannot listen on 127.0.0.1 port %1")
                              .arg(first.port)),
@@ -497,28 +507,74 @@ void TestRigServer::gpredictStaysEngagedAcrossAnOver()
 
 void TestRigServer::keyIsLetUpWhenItsClientGoes_data()
 {
-    QTest::addColumn<bool>("leaves");
-    QTest::newRow("the client disconnects") << true;
-    QTest::newRow("the keyed limit passes") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("gone before the answer") << "gone at once";
+    QTest::newRow("gone just after the answer") << "gone after the answer";
+    QTest::newRow("the keyed limit passes") << "limit";
+    QTest::newRow("T 1 repeated does not extend the limit") << "repeated";
+    QTest::newRow("a line of T 1 T 0 keys once") << "chatter";
 }
 
+// Judged by the radio's own transmitter, not by the frames sent: the key comes up, whatever
+// the client does.
 void TestRigServer::keyIsLetUpWhenItsClientGoes()
 {
-    QFETCH(bool, leaves);
+    QFETCH(QString, how);
     RigServerOptions options;
-    options.keyedLimit = std::chrono::milliseconds(leaves ? 60000 : 1000);
+    constexpr int kLimitMs = 1500;
+    options.keyedLimit = std::chrono::milliseconds(how == "limit" || how == "repeated" ? kLimitMs
+                                                                                      : 60000);
     Served s({"--no-pass"}, options);
     s.op.window->setStatusMessageTimeout(0);
-    {
+    QElapsedTimer keyed;
+    if (how == "gone at once") {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, s.port);
+        QVERIFY(socket.waitForConnected(2000));
+        socket.write("T 1\n");
+        QVERIFY(socket.waitForBytesWritten(2000));
+        socket.abort();
+        QTRY_VERIFY(s.sim.keyDowns() == 1); // the key-down on its way went out...
+    } else if (how == "gone after the answer") {
         Client wsjtx(s.port);
         QCOMPARE(wsjtx.ask("T 1", "RPRT 0\n"), QByteArray("RPRT 0\n"));
-        if (!leaves)
-            QTRY_VERIFY_WITH_TIMEOUT(s.sim.received().endsWith(kUnkey), 3000);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(s.sim.received().contains(kUnkey), 3000);
-    if (!leaves)
+        QVERIFY(s.sim.transmitting());
+    } else if (how == "chatter") {
+        Client logger(s.port);
+        QByteArray line;
+        QByteArray answers;
+        for (int i = 0; i < 16; ++i) {
+            line += i % 2 ? "T 0 " : "T 1 ";
+            answers += i == 0 || i % 2 ? "RPRT 0\n" : "RPRT -9\n";
+        }
+        QCOMPARE(logger.ask(line.trimmed(), answers), answers);
+        QCOMPARE(s.sim.keyDowns(), 1);
+        QVERIFY(!s.sim.transmitting());
+        return;
+    } else {
+        Client wsjtx(s.port);
+        QCOMPARE(wsjtx.ask("T 1", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+        keyed.start();
+        if (how == "repeated") {
+            for (int i = 0; i < 2; ++i) {
+                QTest::qWait(kLimitMs / 3);
+                QCOMPARE(wsjtx.ask("T 1", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!s.sim.transmitting(), 3 * kLimitMs);
+        QVERIFY2(keyed.elapsed() < kLimitMs + 700, QByteArray::number(keyed.elapsed()));
         QCOMPARE(s.op.status(), QStringLiteral("rigctld: a client kept the transmitter keyed for "
                                                "1 second(s): Corvane un-keyed it."));
+        // It must let the key up itself before it keys again.
+        QCOMPARE(wsjtx.ask("T 1", "RPRT -9\n"), QByteArray("RPRT -9\n"));
+        QVERIFY(!s.sim.transmitting());
+        QCOMPARE(wsjtx.ask("T 0", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+        QCOMPARE(wsjtx.ask("T 1", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+        QVERIFY(s.sim.transmitting());
+        return; // and it leaves keyed: the next row's Served starts afresh
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!s.sim.transmitting(), 3000);
+    QCOMPARE(s.sim.keyDowns(), 1);
 }
 
 void TestRigServer::noCatPttWhenTheOperatorSaysSo()
@@ -642,6 +698,57 @@ void TestRigServer::programOptions()
     QCOMPARE(listeningSockets(corvane.processId()), 1);
     corvane.terminate();
     QVERIFY(corvane.waitForFinished(5000));
+}
+
+void TestRigServer::signalUnkeysBeforeTheProgramEnds_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM (kill, shutdown)") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+    QTest::newRow("SIGHUP (logout, the terminal closed)") << int(SIGHUP);
+}
+
+// The program itself, a client holding the key: a signal ends it as closing its window would,
+// and the radio's transmitter is let up before it is gone.
+void TestRigServer::signalUnkeysBeforeTheProgramEnds()
+{
+    QFETCH(int, signal);
+    SimulatorProcess sim({"--no-pass"});
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    QProcess corvane;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    corvane.setProcessEnvironment(environment);
+    corvane.start(QStringLiteral(CORVANE_BINARY),
+                  {"--port", sim.portName(), "--rigctld", QString::number(port)});
+    QVERIFY(corvane.waitForStarted());
+    QTcpSocket client;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray answer;
+    while (!answer.contains("RPRT 0") && clock.elapsed() < 10000) {
+        // Until the program listens and has found the radio.
+        client.abort();
+        client.connectToHost(QHostAddress::LocalHost, port);
+        if (!client.waitForConnected(500)) {
+            QTest::qWait(50);
+            continue;
+        }
+        client.write("T 1\n");
+        client.waitForReadyRead(2000);
+        answer = client.readAll();
+    }
+    QCOMPARE(answer, QByteArray("RPRT 0\n"));
+    QVERIFY(sim.transmitting());
+    ::kill(pid_t(corvane.processId()), signal);
+    QVERIFY(corvane.waitForFinished(5000));
+    QCOMPARE(corvane.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(!sim.transmitting(), "the transmitter was left keyed");
 }
 
 QTEST_MAIN(TestRigServer)

@@ -216,7 +216,12 @@ void RadioSimulator::takeFrames()
         }
         if (options.echo)
             queue(frame, 0);
+        const bool wasTransmitting = radio.isTransmitting();
         reply(frame);
+        // The transmitter's state as the radio holds it, for tests to judge by: keyed over CI-V
+        // here, from the front panel by "ptt on|off".
+        if (radio.isTransmitting() != wasTransmitting)
+            log("ptt", radio.isTransmitting() ? "on" : "off", false);
         // Only a frequency set moves the uplink for good: A/B exchanged and back is no retune.
         if (sky && frame.size() > 4 && (frame.at(4) == 0x25 || frame.at(4) == 0x05))
             logHearing();

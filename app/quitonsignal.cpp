@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "quitonsignal.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+int socketPair[2] = {-1, -1}; // the handler writes into [0], the notifier reads [1]
+
+extern "C" void onSignal(int signal)
+{
+    // Only what is safe in a signal handler: one write, errno kept.
+    const int saved = errno;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = ::write(socketPair[0], &byte, 1);
+    errno = saved;
+}
+} // namespace
+
+QuitOnSignal::QuitOnSignal(QObject *parent)
+    : QObject(parent)
+{
+    if (socketPair[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, socketPair) != 0)
+        return; // one per program; without a pair the signals keep their default
+    notifier = new QSocketNotifier(socketPair[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &QuitOnSignal::onReadable);
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : kSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+QuitOnSignal::~QuitOnSignal()
+{
+    if (!notifier)
+        return;
+    // From now on a signal ends the program at once, as it would without us.
+    for (const int signal : kSignals)
+        std::signal(signal, SIG_DFL);
+    delete notifier;
+    ::close(socketPair[0]);
+    ::close(socketPair[1]);
+    socketPair[0] = socketPair[1] = -1;
+}
+
+void QuitOnSignal::onReadable()
+{
+    char byte = 0;
+    if (::read(socketPair[1], &byte, 1) != 1)
+        return;
+    emit received(int(byte));
+    QCoreApplication::quit();
+}
+#else
+QuitOnSignal::QuitOnSignal(QObject *parent)
+    : QObject(parent)
+{ }
+
+QuitOnSignal::~QuitOnSignal() = default;
+
+void QuitOnSignal::onReadable() { }
+#endif

@@ -326,6 +326,9 @@ QString CorvaneGui::releaseMessage(Corvane::Release why, qint64 hz, qint64 nomin
     case Corvane::Release::PresetRefused:
         return tr("Sync not started: the IC705 refused the satellite's modes or tone. Is it "
                   "locked, or busy with a menu?");
+    case Corvane::Release::PresetInterrupted:
+        return tr("Sync not started: the transmitter was keyed while the IC705 was set for the "
+                  "satellite. Its VFOs are put back at key-up; press Sync again.");
     }
     return {};
 }

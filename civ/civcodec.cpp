@@ -128,6 +128,8 @@ constexpr CommandEntry kCommands[] = {
         {CivCodec::Command::SetMode, "\x06", 1, Payload::Mode, CivCodec::Kind::Ok},
         {CivCodec::Command::SetUnselectedMode, "\x26\x01", 2, Payload::ModeWithData,
          CivCodec::Kind::Ok},
+        {CivCodec::Command::SetSelectedMode, "\x26\x00", 2, Payload::ModeWithData,
+         CivCodec::Kind::Ok},
         {CivCodec::Command::SetRepeaterTone, "\x1B\x00", 2, Payload::Tone, CivCodec::Kind::Ok},
         {CivCodec::Command::SetToneEncoder, "\x16\x42", 2, Payload::Switch, CivCodec::Kind::Ok},
         {CivCodec::Command::SetToneSquelch, "\x16\x43", 2, Payload::Switch, CivCodec::Kind::Ok},

@@ -33,6 +33,8 @@ public:
         // tenths of a hertz, or 1/0 for on/off.
         SetMode, // 06 <mode> <filter>: the selected VFO's mode
         SetUnselectedMode, // 26 01 <mode> <data 00> <filter>: the other VFO's
+        SetSelectedMode, // 26 00 <mode> <data 00> <filter>: the selected VFO's, even while the
+                         // radio transmits on the other
         SetRepeaterTone, // 1B 00 <tone, 3 BCD bytes in tenths of Hz>: the tone it sends
         SetToneEncoder, // 16 42 <00|01>: send the tone (repeater tone)
         SetToneSquelch, // 16 43 <00|01>: open only on a received tone

@@ -44,8 +44,32 @@ int ClientRequests::add(Kind kind, int hz)
 
 // A read of the mode goes straight to the radio; everything else starts with the state check,
 // for nothing is written while the radio transmits.
-void ClientRequests::serveFirst()
+namespace {
+bool writesNoVfo(ClientRequests::Kind kind)
 {
+    return kind == ClientRequests::Kind::Ptt || kind == ClientRequests::Kind::State;
+}
+} // namespace
+
+bool ClientRequests::waiting(bool keyingOnly) const
+{
+    return std::any_of(requests.cbegin(), requests.cend(), [keyingOnly](const Request &r) {
+        return !keyingOnly || writesNoVfo(r.kind);
+    });
+}
+
+void ClientRequests::serveFirst(bool keyingOnly)
+{
+    // The first that may go now comes to the front: the one under way is always the first.
+    if (keyingOnly) {
+        const auto it = std::find_if(requests.begin(), requests.end(),
+                                     [](const Request &r) { return writesNoVfo(r.kind); });
+        if (it == requests.end())
+            return;
+        const Request request = *it;
+        requests.erase(it);
+        requests.prepend(request);
+    }
     controller.state = Corvane::State::Serving;
     if (requests.first().kind == Kind::Mode) {
         controller.exchange.ask({{Command::ReadMode}, {Command::ReadDataMode}},

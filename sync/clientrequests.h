@@ -21,10 +21,13 @@ public:
     { }
 
     int add(Kind kind, int hz);
-    bool waiting() const { return !requests.isEmpty(); }
+    // Whether a request waits; with `keyingOnly`, one that keys or reads the state, which
+    // writes to neither VFO.
+    bool waiting(bool keyingOnly = false) const;
     bool downlinkDeferred() const { return deferredDownlink != -1; }
-    // Serves the first waiting request; the controller is Idle and gives it the turn.
-    void serveFirst();
+    // Serves the first waiting request (of those `keyingOnly` picks); the controller is Idle
+    // and gives it the turn.
+    void serveFirst(bool keyingOnly = false);
     // The radio's answers to a check asked for anything: the state reads waiting on it are
     // answered with `value` (bit 0 transmitting, bit 1 split on), or failed without a value.
     void answerStateReads(int value);

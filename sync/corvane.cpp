@@ -139,6 +139,7 @@ void Corvane::onConnectionLost()
     knobPollTimer.stop();
     report.reset();
     dueJobs = 0;
+    preset.reset();
     stopSync();
     requests->failAll();
     emit connectionLost();
@@ -169,7 +170,8 @@ void Corvane::stopSync()
     retuneWanted = false;
     presetOwed = false;
     downlinkCorrection = -1;
-    keyUpTimer.stop();
+    if (!waitsForKeyUp())
+        keyUpTimer.stop();
     driftTimer.stop();
 }
 
@@ -209,9 +211,14 @@ void Corvane::onReport(int hz)
     next();
 }
 
+bool Corvane::waitsForKeyUp() const
+{
+    return syncActive || preset || requests->downlinkDeferred();
+}
+
 void Corvane::onKeyUpWatch()
 {
-    if ((syncActive || requests->downlinkDeferred()) && transmitting == 1) {
+    if (waitsForKeyUp() && transmitting == 1) {
         due(Job::Check);
         next();
     }
@@ -238,9 +245,12 @@ void Corvane::next()
 {
     if (state != State::Idle)
         return;
-    if (clientsTurn && requests->waiting()) {
+    // While the VFOs may be exchanged for the satellite's tone, a client's set could land on
+    // the wrong one: only keying and state reads are served.
+    const bool keyingOnly = preset.has_value();
+    if (clientsTurn && requests->waiting(keyingOnly)) {
         clientsTurn = false;
-        requests->serveFirst();
+        requests->serveFirst(keyingOnly);
     } else if (takeDue(Job::ReadDownlink)) {
         ask(State::Reading, {{Command::ReadOperatingFrequency}}, &Corvane::onDownlinkRead);
     } else if (report || takeDue(Job::Check)) {
@@ -252,8 +262,8 @@ void Corvane::next()
         ask(State::Reading, {{Command::ReadTransceiveSetting}}, &Corvane::onSettingRead);
     } else if (takeDue(Job::ReadPosition)) {
         ask(State::Reading, {{Command::ReadPosition}}, &Corvane::onPositionRead);
-    } else if (requests->waiting()) {
-        requests->serveFirst();
+    } else if (requests->waiting(keyingOnly)) {
+        requests->serveFirst(keyingOnly);
     }
 }
 
@@ -296,7 +306,7 @@ void Corvane::takeState(const Outcome &outcome)
     requests->answerStateReads(stateValue());
     if (wasTransmitting && transmitting == 0)
         requests->keyUp();
-    if ((syncActive || requests->downlinkDeferred()) && transmitting == 1) {
+    if (waitsForKeyUp() && transmitting == 1) {
         keyUpTimer.start();
     } else if (syncActive && wasTransmitting) {
         // Key-up. What the knob reported during the over was the uplink's and was set aside:
@@ -322,10 +332,22 @@ void Corvane::onChecked(const Outcome &outcome)
         return;
     }
     takeState(outcome);
+    // Between the preset's steps the VFOs may be exchanged: what the radio reported then is no
+    // downlink. It is read afresh once the preset is done.
+    const bool presetting = preset && preset->started();
     if (transmitting != 0) {
         if (checked)
             qCDebug(lcCiv) << "Not the downlink, the radio transmits:" << *checked;
+        if (presetting && transmitting == 1) {
+            qCWarning(lcCiv) << "Keyed while the radio was set for the satellite: putting back";
+            preset->interrupt();
+            releaseSync(Release::PresetInterrupted);
+        }
         endKnobTurn();
+        return;
+    }
+    if (presetting) {
+        continuePreset();
         return;
     }
     if (syncActive && split != 1)
@@ -356,8 +378,8 @@ void Corvane::onChecked(const Outcome &outcome)
     // Engaging a satellite: its modes and tone first, with the radio receiving.
     if (syncActive && presetOwed) {
         presetOwed = false;
-        ask(State::Retuning, SatellitePreset::questions(m_satellite->transponder()),
-            &Corvane::onPresetSet);
+        preset.emplace(m_satellite->transponder());
+        continuePreset();
         return;
     }
     if (syncActive && downlinkCorrection != -1) {
@@ -406,17 +428,47 @@ void Corvane::onRetuned(const Outcome &outcome)
     endKnobTurn();
 }
 
-// The radio set for the satellite. Its VFOs changed places and back meanwhile: what it reported
-// then is no turn of the knob, and the downlink is read afresh before the uplink follows it.
-void Corvane::onPresetSet(const Outcome &outcome)
+// The next of the satellite's steps, right after the check that found the radio receiving;
+// or, with none left, the end of the preset.
+void Corvane::continuePreset()
+{
+    const QList<CivExchange::Question> step = preset->step();
+    if (step.isEmpty()) {
+        preset->advance(); // a check was all that was left
+        finishPreset();
+        return;
+    }
+    ask(State::Retuning, step, &Corvane::onPresetStep);
+}
+
+// Each step is followed by a check before the next: a key-down under the step is seen there.
+void Corvane::onPresetStep(const Outcome &outcome)
 {
     report.reset();
     if (outcome.status == Status::Refused) {
         qCWarning(lcCiv) << "The radio refused the satellite's modes or tone";
+        preset->refuse();
         releaseSync(Release::PresetRefused);
     } else {
-        retuneWanted = true;
+        preset->advance();
     }
+    if (preset->done()) {
+        finishPreset();
+        return;
+    }
+    due(Job::Check);
+    endKnobTurn();
+}
+
+// The radio set for the satellite, or put back. What it reported meanwhile is no turn of the
+// knob: the downlink is read afresh, and the uplink follows it if tracking goes on.
+void Corvane::finishPreset()
+{
+    const bool completed = !preset->interrupted();
+    preset.reset();
+    report.reset();
+    if (completed && syncActive)
+        retuneWanted = true;
     due(Job::ReadDownlink);
     endKnobTurn();
 }
@@ -426,7 +478,7 @@ void Corvane::onPresetSet(const Outcome &outcome)
 void Corvane::onDriftCheck()
 {
     if (!syncActive || !m_satellite || state != State::Idle || report || dueJobs != 0
-        || transmitting != 0 || retuneWanted || presetOwed)
+        || transmitting != 0 || retuneWanted || presetOwed || preset)
         return;
     const double rangeRate = rangeRateNow();
     const std::int64_t step = SatelliteRule::correctionStepHz(m_satellite->transponder());
@@ -519,6 +571,15 @@ void Corvane::onSilence()
 {
     state = State::Idle;
     releaseSync(Release::NoAnswer);
+    // A step of the satellite's may or may not have been taken: put back at the next check,
+    // once; silent again while putting back, give up rather than ask a silent radio forever.
+    if (preset && preset->interrupted()) {
+        qCWarning(lcCiv) << "The radio fell silent while its VFOs were put back";
+        preset.reset();
+    } else if (preset) {
+        preset->interrupt();
+        due(Job::Check);
+    }
     requests->failStateReads(RequestResult::NoAnswer);
     // A report that came meanwhile is still unchecked, and may be the last the knob sends: ask
     // once more for it (an answer can be lost when another program reads the port), but do not

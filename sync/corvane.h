@@ -4,6 +4,7 @@
 #include "civcodec.h"
 #include "civexchange.h"
 #include "linkstatus.h"
+#include "satellitepreset.h"
 #include "satelliterule.h"
 #include "trackingrule.h"
 
@@ -62,6 +63,7 @@ public:
         UplinkRefused, // the radio answered the retune with its NAK
         NoAnswer, // the radio fell silent while an answer was owed
         PresetRefused, // the radio refused the satellite's modes or tone
+        PresetInterrupted, // the key went down while the radio was being set for the satellite
     };
     Q_ENUM(Release)
 
@@ -234,7 +236,13 @@ private:
     void onChecked(const Outcome &outcome);
     void retune(const TrackingRule::Verdict &verdict);
     void onRetuned(const Outcome &outcome);
-    void onPresetSet(const Outcome &outcome);
+    // The satellite's settings, a step after each check that finds the radio receiving.
+    void continuePreset();
+    void onPresetStep(const Outcome &outcome);
+    void finishPreset();
+    // Whether anything waits for the key to come up: tracking, the preset's steps, a client's
+    // downlink.
+    bool waitsForKeyUp() const;
     void onDownlinkCorrected(const Outcome &outcome);
     // Where the uplink goes for the downlink `rxHz`: by the satellite chosen, else the nominals.
     TrackingRule::Verdict verdictFor(int rxHz) const;
@@ -283,6 +291,7 @@ private:
     std::chrono::milliseconds knobRest {500};
     QElapsedTimer sinceKnob; // since the knob's last report was taken
     bool presetOwed = false; // the satellite's modes go to the radio at the next check
+    std::optional<SatellitePreset> preset; // under way, or putting back
     bool correctDownlink = false;
     double heldSatelliteDownlink = -1; // Hz, in the satellite's frame; -1: none yet
     int downlinkCorrection = -1; // the downlink to write at the next check, or -1

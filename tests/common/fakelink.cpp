@@ -51,7 +51,7 @@ void FakeLink::write(const QByteArray &message)
         if (!refusesSets)
             downlinkHz = int(bcdValue(message.mid(5, 5)));
         answer(hex(refusesSets ? "fefee0a4fafd" : "fefee0a4fbfd"));
-    } else if (message.startsWith(hex("fefea4e006")) || message.startsWith(hex("fefea4e02601"))
+    } else if (message.startsWith(hex("fefea4e006")) || message.startsWith(hex("fefea4e026"))
                || message.startsWith(hex("fefea4e01b00")) || message.startsWith(hex("fefea4e01642"))
                || message.startsWith(hex("fefea4e01643")) || is("fefea4e007b0fd")) {
         answer(hex(refusesSets ? "fefee0a4fafd" : "fefee0a4fbfd"));

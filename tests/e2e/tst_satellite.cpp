@@ -158,6 +158,8 @@ private slots:
     void stationChangeMovesTheUplinkThroughTheTransponder_data();
     void stationChangeMovesTheUplinkThroughTheTransponder();
     void fmSatelliteGetsToneAndDopplerNeverWhileKeyed();
+    void fmPresetCrossedByAKeyDown_data();
+    void fmPresetCrossedByAKeyDown();
     void placeComesFromTheRadiosGps();
 };
 
@@ -264,6 +266,58 @@ void TestSatellite::fmSatelliteGetsToneAndDopplerNeverWhileKeyed()
     for (const auto &hearing : p.hearings().mid(1))
         QVERIFY2(std::fabs(hearing.second - 145'850'000) <= 600,
                  qPrintable(QString::number(hearing.second, 'f', 1)));
+}
+
+void TestSatellite::fmPresetCrossedByAKeyDown_data()
+{
+    QTest::addColumn<QString>("frame"); // the key goes down right after the radio takes it
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<bool>("tracks"); // whether tracking starts all the same
+
+    QTest::newRow("26 00, the downlink's mode") << "fefea4e02600" << 1 << false;
+    QTest::newRow("26 01, the uplink's mode") << "fefea4e02601" << 1 << false;
+    QTest::newRow("16 42 00, the downlink's tone off") << "fefea4e01642" << 1 << false;
+    QTest::newRow("16 43 00, the downlink's tone squelch off") << "fefea4e01643" << 1 << false;
+    QTest::newRow("07 B0, the exchange") << "fefea4e007b0" << 1 << false;
+    QTest::newRow("1B 00, the tone") << "fefea4e01b00" << 1 << false;
+    QTest::newRow("16 42 01, the uplink's tone on") << "fefea4e01642" << 2 << false;
+    QTest::newRow("16 43 00, the uplink's tone squelch off") << "fefea4e01643" << 2 << false;
+    QTest::newRow("07 B0, the exchange back") << "fefea4e007b0" << 2 << true;
+}
+
+// The operator keys at any moment of the FM satellite's preset, faster than any hand: the
+// tone's commands work on whichever VFO the radio operates on, which is the downlink's while
+// it transmits with the VFOs exchanged. Judged by the radio's own settings after key-up.
+void TestSatellite::fmPresetCrossedByAKeyDown()
+{
+    QFETCH(QString, frame);
+    QFETCH(int, nth);
+    QFETCH(bool, tracks);
+    const PassFinder::Pass pass = passOf("SO-50");
+    Pass p(so50(), pass.tcaJd - 30 / 86400.0, 20, {"--no-pass"});
+    p.op->window->setStatusMessageTimeout(0);
+    QVERIFY(p.sim.command(QStringLiteral("ptt after %1 %2").arg(frame).arg(nth)));
+    p.op->click("syncButton");
+    QTRY_VERIFY(p.sim.transmitting());
+    QTest::qWait(300); // the check after the step finds the key down
+    if (!tracks) {
+        QTRY_VERIFY(!p.op->tracking());
+        QCOMPARE(p.op->status(),
+                 QStringLiteral("Sync not started: the transmitter was keyed while the IC705 was "
+                                "set for the satellite. Its VFOs are put back at key-up; press "
+                                "Sync again."));
+    }
+    QVERIFY(p.sim.command("ptt off"));
+    QTest::qWait(600); // key-up seen, the rest put back
+    const QByteArray settings = p.settings();
+    // "settings rx HZ mode M tone T tsql S tx HZ mode M tone T tsql S"
+    const QList<QByteArray> f = settings.split(' ');
+    QCOMPARE(f.size(), 17);
+    QVERIFY2(f.at(2).startsWith("4367") && f.at(10).startsWith("1458"), settings.constData());
+    QVERIFY2(f.at(6) == "off" && f.at(8) == "off", settings.constData()); // the downlink's
+    QCOMPARE(p.op->tracking(), tracks);
+    if (tracks)
+        QVERIFY2(f.at(14) == "670", settings.constData());
 }
 
 // No place set: the radio's GPS has a fix, and the satellite can be chosen from there.

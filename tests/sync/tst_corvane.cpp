@@ -891,7 +891,7 @@ void TestCorvane::satelliteEngagesWithItsModes()
     QVERIFY(f.controller.tracking());
     const QStringList written = f.link.writtenHex();
     QCOMPARE(written.mid(0, 5),
-             QStringList({"fe fe a4 e0 0f fd", "fe fe a4 e0 1c 00 fd", "fe fe a4 e0 06 01 01 fd",
+             QStringList({"fe fe a4 e0 0f fd", "fe fe a4 e0 1c 00 fd", "fe fe a4 e0 26 00 01 00 01 fd",
                           "fe fe a4 e0 26 01 00 00 01 fd", "fe fe a4 e0 03 fd"}));
     QCOMPARE(f.retunes().size(), 1);
     // A radio that refuses them: tracking does not start.

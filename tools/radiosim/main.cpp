@@ -8,6 +8,8 @@
 //   spin STEP COUNT RATE   COUNT knob steps of STEP Hz at RATE steps a second
 //   swap                   the A/B key             band HZ       a band key, landing on HZ
 //   split on|off           ptt on|off              refuse on|off (answer every set with FA)
+//   ptt after HEX N        the key down right after the Nth frame from now that starts with
+//                          the bytes HEX (fefea4e007b0 and the like)
 //   pass on|off            start the pass again, or stop it
 //   transceive on|off      the CI-V Transceive menu setting
 //   delay MS               answer this long after each request from now on

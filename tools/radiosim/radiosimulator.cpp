@@ -220,6 +220,11 @@ void RadioSimulator::takeFrames()
         reply(frame);
         // The transmitter's state as the radio holds it, for tests to judge by: keyed over CI-V
         // here, from the front panel by "ptt on|off".
+        if (!keyAfterPrefix.isEmpty() && frame.startsWith(keyAfterPrefix)
+            && --keyAfterCount == 0) {
+            keyAfterPrefix.clear();
+            announce(radio.setTransmitting(true));
+        }
         if (radio.isTransmitting() != wasTransmitting)
             log("ptt", radio.isTransmitting() ? "on" : "off", false);
         // Only a frequency set moves the uplink for good: A/B exchanged and back is no retune.
@@ -304,6 +309,17 @@ bool RadioSimulator::runOne(const QStringList &words)
         radio.setSplit(on);
     else if (verb == QLatin1String("ptt") && onOff)
         announce(radio.setTransmitting(on));
+    else if (verb == QLatin1String("ptt") && argument == QLatin1String("after") && words.size() == 4) {
+        // The operator's hand, as fast as no hand is: the key down right after the radio took
+        // a frame, before it reads the next.
+        bool countOk = false;
+        keyAfterPrefix = QByteArray::fromHex(words.at(2).toLatin1());
+        keyAfterCount = words.at(3).toInt(&countOk);
+        if (!countOk || keyAfterCount < 1 || keyAfterPrefix.isEmpty()) {
+            keyAfterPrefix.clear();
+            return false;
+        }
+    }
     else if (verb == QLatin1String("refuse") && onOff)
         radio.setRefusingSets(on);
     else if (verb == QLatin1String("transceive") && onOff)
@@ -367,8 +383,13 @@ void RadioSimulator::logSettings()
 void RadioSimulator::onPassTick()
 {
     if (sky) {
+        // The operator follows the satellite by ear: only while he hears it, on its band, not
+        // with the uplink's VFO in his receiver (the VFOs exchanged for a moment).
+        constexpr int kHearingHz = 1'000'000;
         const int dial = sky->dialFor(julianDate(), options.stepHz);
-        if (!radio.isTransmitting() && dial != radio.operatingFrequency()) {
+        const int operating = radio.operatingFrequency();
+        if (!radio.isTransmitting() && dial != operating
+            && std::abs(dial - operating) < kHearingHz) {
             dialBeforeHz = radio.operatingFrequency();
             announce(radio.tune(dial));
         }

@@ -135,6 +135,9 @@ private:
     QTimer *spinTimer = nullptr;
     QElapsedTimer spinClock;
     int spinFromHz = 0;
+    // "ptt after": key once the radio has taken this many more frames that start so.
+    QByteArray keyAfterPrefix;
+    int keyAfterCount = 0;
     int spinStepHz = 0;
     int spinSteps = 0;
     int spinDone = 0;

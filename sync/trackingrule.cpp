@@ -31,10 +31,14 @@ bool TrackingRule::fitsWindow(std::int64_t rxHz) const
     return nominalRx > 0 && std::llabs(rxHz - nominalRx) <= windowHz(nominalRx);
 }
 
+// An uplink within the downlink's window is no pair a satellite makes: reports of the two could
+// not be told apart, and the uplink would be written into the band the operator listens on.
 TrackingRule::Refusal TrackingRule::checkNominals() const
 {
-    return inCoverage(nominalRx) && inCoverage(nominalTx) ? Refusal::None
-                                                          : Refusal::NominalsUnusable;
+    if (!inCoverage(nominalRx) || !inCoverage(nominalTx)
+        || std::llabs(nominalTx - nominalRx) <= windowHz(nominalRx))
+        return Refusal::NominalsUnusable;
+    return Refusal::None;
 }
 
 TrackingRule::Verdict TrackingRule::uplinkFor(std::int64_t rxHz, std::int64_t uplinkHz) const

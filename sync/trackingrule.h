@@ -14,7 +14,8 @@ class TrackingRule
 public:
     enum class Refusal {
         None,
-        NominalsUnusable, // a nominal that is not positive, or one the radio cannot tune
+        NominalsUnusable, // a nominal that is not positive, one the radio cannot tune, or a
+                          // pair in one band (the uplink within the downlink's window)
         DownlinkNotReceivable, // outside what the IC-705 receives (0 Hz, 250 MHz, ...)
         DownlinkIsUplink, // the report is where the uplink is: VFOs swapped, or keyed
         DownlinkOutsideWindow, // too far from the nominal downlink for a pass to explain

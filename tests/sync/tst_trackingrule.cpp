@@ -73,6 +73,11 @@ void TestTrackingRule::refusesWhatItCannotTrack_data()
                                   << Refusal::NominalsUnusable;
     QTest::newRow("nominal Tx in the coverage gap") << 435000000LL << 300000000LL << 435000000LL
                                                     << -1LL << Refusal::NominalsUnusable;
+    QTest::newRow("nominal Rx = Tx") << 435000000LL << 435000000LL << 435000000LL << -1LL
+                                     << Refusal::NominalsUnusable;
+    // 100 kHz + 2 x 2.6e-5 x 435 MHz = 122,620 Hz: one more and they are two links.
+    QTest::newRow("nominal Tx at the window's edge")
+            << 435000000LL << 435122620LL << 435000000LL << -1LL << Refusal::NominalsUnusable;
     QTest::newRow("0 Hz report") << 435000000LL << 145900000LL << 0LL << -1LL
                                  << Refusal::DownlinkNotReceivable;
     QTest::newRow("250 MHz report") << 435000000LL << 145900000LL << 250000000LL << -1LL

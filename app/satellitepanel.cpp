@@ -25,7 +25,6 @@
 namespace {
 constexpr double kSecondsPerDay = 86400;
 constexpr int kBarSteps = 1000;
-const QString kObserverKey = QStringLiteral("observer/place");
 
 QString countdown(double days)
 {
@@ -126,16 +125,28 @@ void SatellitePanel::build()
     observerEdit->setObjectName(QStringLiteral("observerEdit"));
     observerEdit->setPlaceholderText(tr("Locator (JO62qm) or latitude,longitude"));
     connect(observerEdit, &QLineEdit::editingFinished, this, [this] {
-        if (observerEdit->text() == observerText)
+        if (observerEdit->text() == place.text())
             return;
         QString why;
-        const QString text = observerEdit->text().trimmed();
-        const bool ok = text.contains(QLatin1Char(',')) ? setObserver(text, &why)
-                                                        : setLocator(text, &why);
-        if (!ok) {
+        if (!setObserver(observerEdit->text(), &why)) {
             emit message(why);
-            observerEdit->setText(observerText);
+            observerEdit->setText(place.text());
         }
+    });
+    placeSource = new QLabel(this);
+    placeSource->setObjectName(QStringLiteral("placeSourceLabel"));
+    gpsBox = new QCheckBox(tr("From the radio's GPS"), this);
+    gpsBox->setObjectName(QStringLiteral("gpsPlaceBox"));
+    gpsBox->setToolTip(tr("Use the place the IC705's GPS gives, when it has a fix, instead of "
+                          "the one you typed."));
+    connect(gpsBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (on == place.prefersGps())
+            return;
+        place.setPreferGps(on);
+        if (on)
+            controller->readPosition();
+        else
+            placeChanged();
     });
     correctDownlink = new QCheckBox(tr("Correct the downlink too"), this);
     correctDownlink->setObjectName(QStringLiteral("correctDownlinkBox"));
@@ -158,7 +169,11 @@ void SatellitePanel::build()
     bar->addWidget(passband, 1);
     bar->addWidget(passbandWarning);
     form->addRow(tr("Passband"), bar);
-    form->addRow(tr("Observer"), observerEdit);
+    auto *where = new QHBoxLayout;
+    where->addWidget(observerEdit, 1);
+    where->addWidget(placeSource);
+    where->addWidget(gpsBox);
+    form->addRow(tr("Observer"), where);
     auto *tles = new QHBoxLayout;
     tles->addWidget(tleLabel, 1);
     tles->addWidget(updateButton);
@@ -173,35 +188,42 @@ void SatellitePanel::build()
 
 void SatellitePanel::loadObserver()
 {
-    const QString saved = QSettings().value(kObserverKey).toString();
     QString why;
-    if (!saved.isEmpty()
-        && !(saved.contains(QLatin1Char(',')) ? setObserver(saved, &why) : setLocator(saved, &why)))
+    if (!place.load(&why))
         emit message(why);
+    gpsBox->setChecked(place.prefersGps());
+    showPlace();
 }
 
-bool SatellitePanel::setObserver(const QString &coordinates, QString *why)
+bool SatellitePanel::setObserver(const QString &text, QString *why)
 {
-    const QStringList fields = coordinates.split(QLatin1Char(','));
-    bool ok = fields.size() == 2 || fields.size() == 3;
-    double values[3] = {0, 0, 0};
-    for (int i = 0; ok && i < fields.size(); ++i)
-        values[i] = fields.at(i).trimmed().toDouble(&ok);
-    std::string reason;
-    const std::optional<Observer> place
-            = ok ? Observer::fromCoordinates(values[0], values[1], values[2], &reason) : std::nullopt;
-    if (!place) {
-        *why = tr("Observer %1: %2").arg(coordinates,
-                                         ok ? QString::fromStdString(reason)
-                                            : tr("give latitude,longitude[,altitude m]"));
+    if (!place.set(text, why))
         return false;
-    }
-    observer = place;
-    observerText = coordinates;
-    observerEdit->setText(coordinates);
-    QSettings().setValue(kObserverKey, coordinates);
-    populate();
+    placeChanged();
     return true;
+}
+
+bool SatellitePanel::setLocator(const QString &locator, QString *why)
+{
+    return setObserver(locator, why);
+}
+
+void SatellitePanel::showPlace()
+{
+    observerEdit->setText(place.text());
+    placeSource->setText(place.source() == ObserverPlace::Source::Gps ? tr("from the GPS")
+                                 : place.source() == ObserverPlace::Source::Operator
+                                 ? tr("yours")
+                                 : QString());
+}
+
+// The chosen satellite, seen from the place now in force.
+void SatellitePanel::placeChanged()
+{
+    showPlace();
+    if (current && place.place())
+        retrack(*place.place(), current->calibration());
+    populate();
 }
 
 void SatellitePanel::showEvent(QShowEvent *event)
@@ -209,7 +231,7 @@ void SatellitePanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     populate();
     clock.start(1000);
-    if (!fromGps)
+    if (place.source() != ObserverPlace::Source::Gps)
         controller->readPosition();
 }
 
@@ -221,37 +243,23 @@ void SatellitePanel::hideEvent(QHideEvent *event)
 
 void SatellitePanel::takeRadioPosition(double latitudeDeg, double longitudeDeg, double altitudeM)
 {
-    const std::optional<Observer> place
-            = Observer::fromCoordinates(latitudeDeg, longitudeDeg, altitudeM);
-    if (!place)
+    const bool wasGps = place.source() == ObserverPlace::Source::Gps;
+    switch (place.takeGps(latitudeDeg, longitudeDeg, altitudeM)) {
+    case ObserverPlace::GpsOutcome::NoFix:
+    case ObserverPlace::GpsOutcome::Kept:
         return;
-    observer = place;
-    observerText = QStringLiteral("%1,%2,%3")
-                           .arg(latitudeDeg, 0, 'f', 5)
-                           .arg(longitudeDeg, 0, 'f', 5)
-                           .arg(altitudeM, 0, 'f', 0);
-    observerEdit->setText(observerText);
-    fromGps = true;
-    if (current) // the chosen satellite, seen from the place the radio is
-        retrack(*observer, current->calibration());
-    emit message(tr("Your place from the IC705's GPS: %1.").arg(observerText));
-    populate();
-}
-
-bool SatellitePanel::setLocator(const QString &locator, QString *why)
-{
-    std::string reason;
-    const std::optional<Observer> place = Observer::fromLocator(locator.toStdString(), &reason);
-    if (!place) {
-        *why = tr("Locator %1: %2").arg(locator, QString::fromStdString(reason));
-        return false;
+    case ObserverPlace::GpsOutcome::UsedFarFromYours:
+        emit message(tr("The IC705's GPS puts you %1 km from the place you gave: using the "
+                        "GPS's %2.")
+                             .arg(place.gpsDistanceKm(), 0, 'f', 0)
+                             .arg(place.text()));
+        break;
+    case ObserverPlace::GpsOutcome::Used:
+        if (!wasGps)
+            emit message(tr("Your place from the IC705's GPS: %1.").arg(place.text()));
+        break;
     }
-    observer = place;
-    observerText = locator;
-    observerEdit->setText(locator);
-    QSettings().setValue(kObserverKey, locator);
-    populate();
-    return true;
+    placeChanged();
 }
 
 bool SatellitePanel::useTleFile(const QString &path, QString *why)
@@ -283,10 +291,10 @@ void SatellitePanel::populate()
         double aos = 1e12;
         QString when = tr("no elements");
         const Tle *tle = store.sets().find(std::to_string(satellite.catalogNumber), nullptr);
-        if (tle && observer) {
+        if (tle && place.place()) {
             const Sgp4 orbit(*tle);
             const auto passes = orbit.error() == Sgp4::Error::None
-                    ? PassFinder(orbit, *observer).find(now, 24, 0, 1)
+                    ? PassFinder(orbit, *place.place()).find(now, 24, 0, 1)
                     : std::vector<PassFinder::Pass> {};
             when = tr("no pass in 24 h");
             if (!passes.empty()) {
@@ -386,7 +394,7 @@ bool SatellitePanel::engage(const CatalogueSatellite &satellite, int transponder
                      "Tracking by the nominal pair works without them.");
         return false;
     }
-    if (!observer) {
+    if (!place.place()) {
         *why = tr("Set your locator or latitude,longitude first: the Doppler shift depends on "
                   "where you are.");
         return false;
@@ -395,7 +403,7 @@ bool SatellitePanel::engage(const CatalogueSatellite &satellite, int transponder
     SatelliteTrack::Calibration calibration;
     calibration.rxOffsetHz = settings.value(settingsKey(satellite.catalogNumber) + QStringLiteral("/rx"), 0).toDouble();
     calibration.txOffsetHz = settings.value(settingsKey(satellite.catalogNumber) + QStringLiteral("/tx"), 0).toDouble();
-    auto track = std::make_shared<SatelliteTrack>(*tle, *observer,
+    auto track = std::make_shared<SatelliteTrack>(*tle, *place.place(),
                                                   satellite.transponders.at(transponder), calibration);
     if (track->error() != Sgp4::Error::None) {
         *why = tr("%1 cannot be followed: %2.").arg(satellite.name, QLatin1String(Sgp4::describe(track->error())));
@@ -460,7 +468,7 @@ void SatellitePanel::refresh()
                                                            : QString());
     }
     calibrateButton->setEnabled(current != nullptr);
-    if (!current || !observer) {
+    if (!current || !place.place()) {
         passLabel->setText(tr("No satellite chosen"));
         lookLabel->clear();
         dopplerLabel->clear();
@@ -469,7 +477,7 @@ void SatellitePanel::refresh()
         return;
     }
     const Observer::Look look = current->look(now);
-    const auto passes = PassFinder(current->propagator(), *observer).find(now, 24, 0, 1);
+    const auto passes = PassFinder(current->propagator(), *place.place()).find(now, 24, 0, 1);
     if (passes.empty())
         passLabel->setText(tr("%1: no pass in the next 24 hours").arg(currentName));
     else if (passes.front().aosJd <= now)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "observerplace.h"
 #include "satellitecatalogue.h"
 #include "satellitetrack.h"
 #include "tledownload.h"
@@ -34,12 +35,14 @@ public:
 
     // Each false, with the reason in `why`, when it cannot be done; nothing changes then.
     bool useTleFile(const QString &path, QString *why);
-    // "LAT,LON[,ALT]" or a Maidenhead locator; remembered for the next start.
-    bool setObserver(const QString &coordinates, QString *why);
+    // "LAT,LON[,ALT]" or a Maidenhead locator: the operator's place, remembered for the next
+    // start, in force until he chooses the radio's GPS.
+    bool setObserver(const QString &text, QString *why);
     bool setLocator(const QString &locator, QString *why);
-    // The radio's GPS has a fix: its place is used (not remembered: the radio tells it again).
+    // The radio's GPS has a fix: its place is used if the operator chose it, or gave none (not
+    // remembered: the radio tells it again).
     void takeRadioPosition(double latitudeDeg, double longitudeDeg, double altitudeM);
-    bool placeFromGps() const { return fromGps; }
+    bool placeFromGps() const { return place.source() == ObserverPlace::Source::Gps; }
     // By name or catalogue number; empty: none, the nominal pair again.
     bool choose(const QString &nameOrNumber, QString *why);
     // Where "Update TLEs" downloads from; tests serve their own.
@@ -59,6 +62,8 @@ protected:
 private:
     void build();
     void loadObserver();
+    void showPlace();
+    void placeChanged();
     void populate();
     void refresh();
     // Where the downlink sits in the passband: at every move of the knob, so cheaply.
@@ -73,8 +78,7 @@ private:
     Corvane *controller;
     SatelliteCatalogue catalogue;
     TleStore store;
-    std::optional<Observer> observer;
-    QString observerText;
+    ObserverPlace place;
     std::shared_ptr<const SatelliteTrack> current;
     QString currentName;
     int currentNumber = 0;
@@ -83,7 +87,6 @@ private:
     QUrl tleSource;
     QTimer clock;
     bool populating = false;
-    bool fromGps = false;
 
     QComboBox *satelliteBox = nullptr;
     QLabel *passLabel = nullptr;
@@ -94,6 +97,8 @@ private:
     QLabel *tleLabel = nullptr;
     QPushButton *updateButton = nullptr;
     QLineEdit *observerEdit = nullptr;
+    QLabel *placeSource = nullptr;
+    QCheckBox *gpsBox = nullptr;
     QCheckBox *correctDownlink = nullptr;
     QPushButton *calibrateButton = nullptr;
 };

@@ -160,6 +160,7 @@ private slots:
     void fmSatelliteGetsToneAndDopplerNeverWhileKeyed();
     void fmPresetCrossedByAKeyDown_data();
     void fmPresetCrossedByAKeyDown();
+    void placeComesFromTheRadiosGps_data();
     void placeComesFromTheRadiosGps();
 };
 
@@ -320,24 +321,66 @@ void TestSatellite::fmPresetCrossedByAKeyDown()
         QVERIFY2(f.at(14) == "670", settings.constData());
 }
 
-// No place set: the radio's GPS has a fix, and the satellite can be chosen from there.
+void TestSatellite::placeComesFromTheRadiosGps_data()
+{
+    QTest::addColumn<QString>("gps"); // where the radio's GPS puts it
+    QTest::addColumn<QString>("given"); // the operator's place, or none
+    QTest::addColumn<bool>("chooseGps");
+    QTest::addColumn<QString>("inForce");
+    QTest::addColumn<QString>("said"); // the start of the status message, or none
+
+    QTest::newRow("no place given: the GPS's")
+            << "-33.87,151.21,20" << "" << false << "-33.87000,151.21000,20"
+            << "Your place from the IC705's GPS";
+    QTest::newRow("a place given: kept") << "-33.87,151.21,20" << "52.52,13.40" << false
+                                         << "52.52,13.40" << "";
+    QTest::newRow("a place given, GPS at 0 N 0 E: kept")
+            << "0,0" << "52.52,13.40" << false << "52.52,13.40" << "";
+    QTest::newRow("no place given, GPS at 0 N 0 E: no fix, no place")
+            << "0,0" << "" << false << "" << "";
+    QTest::newRow("the GPS chosen, 1,000 km away: said, then used")
+            << "43.52,13.40,5" << "52.52,13.40" << true << "43.52000,13.40000,5"
+            << "The IC705's GPS puts you 1001 km from the place you gave";
+}
+
 void TestSatellite::placeComesFromTheRadiosGps()
 {
+    QFETCH(QString, gps);
+    QFETCH(QString, given);
+    QFETCH(bool, chooseGps);
+    QFETCH(QString, inForce);
+    QFETCH(QString, said);
     QSettings().clear();
-    SimulatorProcess sim({"--no-pass", "--gps", "-33.87,151.21,20"});
+    SimulatorProcess sim({"--no-pass", "--gps", gps});
     Operator op(sim.portName());
+    op.window->setStatusMessageTimeout(0);
     SatellitePanel *panel = op.window->satellitePanel();
+    QString why;
+    if (!given.isEmpty())
+        QVERIFY(panel->setObserver(given, &why)); // as --observer gives it
+    op.find<QCheckBox>("gpsPlaceBox")->setChecked(chooseGps);
+    const QByteArray ask = QByteArray::fromHex("fefea4e02300fd");
     QTest::mouseClick(op.find<QToolButton>("satelliteButton"), Qt::LeftButton);
-    QTRY_VERIFY(panel->placeFromGps());
-    QCOMPARE(op.find<QLineEdit>("observerEdit")->text(), QStringLiteral("-33.87000,151.21000,20"));
+    QTRY_VERIFY(sim.received().contains(ask));
+    QTest::qWait(200); // its answer taken
+    QCOMPARE(op.find<QLineEdit>("observerEdit")->text(), inForce);
+    QCOMPARE(panel->placeFromGps(), inForce.contains(QLatin1String("000,")));
+    QCOMPARE(op.find<QLabel>("placeSourceLabel")->text(),
+             inForce.isEmpty()                            ? QString()
+                     : panel->placeFromGps()              ? QStringLiteral("from the GPS")
+                                                          : QStringLiteral("yours"));
+    if (!said.isEmpty())
+        QVERIFY2(op.status().startsWith(said), qPrintable(op.status()));
+    if (inForce.isEmpty())
+        return;
     QTemporaryFile sets;
     QVERIFY(sets.open());
     sets.write(TestElements::kSets);
     sets.flush();
-    QString why;
     QVERIFY(panel->useTleFile(sets.fileName(), &why));
     QVERIFY2(panel->choose(QStringLiteral("SO-50"), &why), qPrintable(why));
-    QVERIFY(std::fabs(op.controller->satellite()->place().latitudeDeg() + 33.87) < 1e-6);
+    QCOMPARE(op.controller->satellite()->place().latitudeDeg(),
+             inForce.section(QLatin1Char(','), 0, 0).toDouble());
 }
 
 QTEST_MAIN(TestSatellite)

@@ -61,6 +61,7 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     keyUpTimer.setSingleShot(true);
     connect(&keyUpTimer, &QTimer::timeout, this, &Corvane::onKeyUpWatch);
     connect(&knobPollTimer, &QTimer::timeout, this, &Corvane::onKnobPoll);
+    connect(&silentKnobTimer, &QTimer::timeout, this, &Corvane::onSilentKnobProbe);
     connect(&driftTimer, &QTimer::timeout, this, &Corvane::onDriftCheck);
     clock = systemJulianDate;
     sinceKnob.start();
@@ -74,6 +75,7 @@ void Corvane::setTiming(const Timing &timing)
     exchange.setAnswerWait(timing.answerWait);
     keyUpTimer.setInterval(timing.keyUpWatch);
     knobPollTimer.setInterval(timing.knobPoll);
+    silentKnobTimer.setInterval(timing.silentKnobProbe);
     driftTimer.setInterval(timing.driftCheck);
     knobRest = timing.knobRest;
 }
@@ -137,6 +139,7 @@ void Corvane::onConnectionLost()
     exchange.clear();
     keyUpTimer.stop();
     knobPollTimer.stop();
+    silentKnobTimer.stop();
     report.reset();
     dueJobs = 0;
     preset.reset();
@@ -157,6 +160,8 @@ void Corvane::startSync()
         releaseSync(Release::NominalsUnusable);
         return;
     }
+    if (knobReported())
+        silentKnobTimer.start();
     // Split decides whether tracking may start at all; and the uplink belongs where the
     // downlink is now, not where it will be after the next turn of the knob.
     retuneWanted = true;
@@ -173,6 +178,7 @@ void Corvane::stopSync()
     if (!waitsForKeyUp())
         keyUpTimer.stop();
     driftTimer.stop();
+    silentKnobTimer.stop();
 }
 
 void Corvane::releaseSync(Release why, qint64 hz)
@@ -205,6 +211,9 @@ void Corvane::onReport(int hz)
     if (hz == std::exchange(writtenDownlink, -1))
         return;
     report = hz;
+    unreportedMove = false; // the radio reports its knob
+    if (silentKnobTimer.isActive())
+        silentKnobTimer.start();
     // The radio is talking: if the question asked again after a silence goes unanswered too,
     // this newer report still deserves its own.
     askedAgain = false;
@@ -227,6 +236,15 @@ void Corvane::onKeyUpWatch()
 void Corvane::onKnobPoll()
 {
     if (state == State::Idle && dueJobs == 0 && !report) {
+        due(Job::ReadDownlink);
+        next();
+    }
+}
+
+void Corvane::onSilentKnobProbe()
+{
+    if (state == State::Idle && dueJobs == 0 && !report && transmitting == 0) {
+        probingKnob = true;
         due(Job::ReadDownlink);
         next();
     }
@@ -338,6 +356,8 @@ void Corvane::onChecked(const Outcome &outcome)
     if (transmitting != 0) {
         if (checked)
             qCDebug(lcCiv) << "Not the downlink, the radio transmits:" << *checked;
+        unreportedMove = false; // what a read found was the uplink, not the knob
+
         if (presetting && transmitting == 1) {
             qCWarning(lcCiv) << "Keyed while the radio was set for the satellite: putting back";
             preset->interrupt();
@@ -367,6 +387,9 @@ void Corvane::onChecked(const Outcome &outcome)
             return;
         }
         verifyingSwap = false;
+        // The knob moved, the radio receiving, and it said nothing: its reports are off.
+        if (std::exchange(unreportedMove, false) && knobReported())
+            knobFoundUnreported();
         retuneWanted = retuneWanted || *checked != m_rxFrequency;
         applyRxFrequency(*checked);
         sinceKnob.restart();
@@ -520,8 +543,11 @@ void Corvane::onDownlinkRead(const Outcome &outcome)
 {
     const int hz = outcome.value(Kind::OperatingFrequency);
     // Read because the radio does not report its knob: only a move is news.
-    const bool unmoved = knobPollTimer.isActive() && hz == m_rxFrequency && !retuneWanted
-            && !verifyingSwap;
+    const bool probing = std::exchange(probingKnob, false);
+    const bool unmoved = (knobPollTimer.isActive() || probing) && hz == m_rxFrequency
+            && !retuneWanted && !verifyingSwap;
+    if (probing && hz >= 0 && hz != m_rxFrequency)
+        unreportedMove = true;
     // Newer than any report before it: the radio answered after sending those.
     if (hz >= 0 && !unmoved)
         report = hz;
@@ -539,13 +565,18 @@ void Corvane::onUplinkRead(const Outcome &outcome)
 // change; until then the knob is read, at a rate the line carries easily.
 void Corvane::onSettingRead(const Outcome &outcome)
 {
-    if (outcome.status == Status::Answered && outcome.value(Kind::TransceiveSetting) == 0) {
-        qCInfo(lcCiv) << "CI-V Transceive is off on the radio: reading its knob every"
-                      << knobPollTimer.interval() << "ms";
-        knobPollTimer.start();
-        emit knobNotReported();
-    }
+    if (outcome.status == Status::Answered && outcome.value(Kind::TransceiveSetting) == 0)
+        knobFoundUnreported();
     endKnobTurn();
+}
+
+void Corvane::knobFoundUnreported()
+{
+    qCInfo(lcCiv) << "CI-V Transceive is off on the radio: reading its knob every"
+                  << knobPollTimer.interval() << "ms";
+    silentKnobTimer.stop();
+    knobPollTimer.start();
+    emit knobNotReported();
 }
 
 // Asked before the radio is there, it is asked once it is.

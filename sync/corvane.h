@@ -80,6 +80,9 @@ public:
         // How long after the knob's last report the downlink is left alone: the operator is
         // tuning, and a correction now would fight his hand.
         std::chrono::milliseconds knobRest {500};
+        // How often to read the downlink while tracking and the knob is silent: a move that
+        // came without a report means CI-V Transceive was switched off meanwhile.
+        std::chrono::milliseconds silentKnobProbe {1000};
     };
 
     // Drives `link`, which it does not own; the link must outlive it. `radioAddress` is the
@@ -219,6 +222,7 @@ private:
     // waits for it.
     void watchForKeyUp();
     void onKnobPoll();
+    void onSilentKnobProbe();
     void onDriftCheck();
 
     void next();
@@ -253,6 +257,8 @@ private:
     void onDownlinkRead(const Outcome &outcome);
     void onUplinkRead(const Outcome &outcome);
     void onSettingRead(const Outcome &outcome);
+    // The radio does not report its knob: read it from now on, and say so.
+    void knobFoundUnreported();
     void onPositionRead(const Outcome &outcome);
     void onSilence();
     void releaseSync(Release why, qint64 hz = -1);
@@ -284,6 +290,9 @@ private:
     LinkStatus status;
     QTimer keyUpTimer;
     QTimer knobPollTimer;
+    QTimer silentKnobTimer;
+    bool probingKnob = false; // the downlink read under way asks whether the knob moved unheard
+    bool unreportedMove = false; // it had: the report it made waits for its check
 
     std::shared_ptr<const SatelliteTrack> m_satellite;
     std::function<double()> clock;

@@ -52,6 +52,7 @@ private slots:
     void keyUpPutsTheUplinkRightForTheNextOver();
     void lateAnswersAreNotTakenForFreshOnes();
     void radioAtAnotherAddressIsNamedAndUsable();
+    void unreportedKnobIsReadInstead_data();
     void unreportedKnobIsReadInstead();
     void saturatedLineIsNoSilentRadio();
 };
@@ -151,20 +152,45 @@ void TestConversation::radioAtAnotherAddressIsNamedAndUsable()
                                         + hex("fd")));
 }
 
-// CI-V Transceive off: the operator is told, and the knob is read rather than heard.
+void TestConversation::unreportedKnobIsReadInstead_data()
+{
+    QTest::addColumn<bool>("offFromTheStart");
+    QTest::newRow("off from the start") << true;
+    QTest::newRow("switched off while tracking") << false;
+}
+
+// CI-V Transceive off: the operator is told, and the knob is read rather than heard; switched
+// off in the radio's menu during a pass, within two seconds.
 void TestConversation::unreportedKnobIsReadInstead()
 {
-    SimulatorProcess sim({"--no-pass", "--transceive-off"});
+    QFETCH(bool, offFromTheStart);
+    const QString told = QStringLiteral(
+            "CI-V Transceive is off on the IC705: Corvane reads the knob instead. Switch it on: "
+            "MENU, SET, Connectors, CI-V, CI-V Transceive.");
+    SimulatorProcess sim(offFromTheStart ? QStringList {"--no-pass", "--transceive-off"}
+                                         : QStringList {"--no-pass"});
     Operator op(sim.portName());
-    QTRY_COMPARE_WITH_TIMEOUT(
-            op.status(),
-            QStringLiteral("CI-V Transceive is off on the IC705: Corvane reads the knob instead. "
-                           "Switch it on: MENU, SET, Connectors, CI-V, CI-V Transceive."),
-            2000);
-    QVERIFY(op.log.inCategory("corvane.status").contains(op.status()));
-    op.pressSync();
-    QVERIFY(sim.command("step 1000"));
+    op.window->setStatusMessageTimeout(0);
+    if (offFromTheStart) {
+        QTRY_COMPARE_WITH_TIMEOUT(op.status(), told, 2000);
+        op.pressSync();
+        QVERIFY(sim.command("step 500"));
+        QTRY_VERIFY(sim.received().contains(setUplink(doppler(kRx, kTx, kRx + 500))));
+    } else {
+        op.pressSync();
+        QTRY_VERIFY(retuneCount(sim) == 1);
+        QVERIFY(sim.command("transceive off"));
+        QVERIFY(sim.command("step 500"));
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_COMPARE_WITH_TIMEOUT(op.status(), told, 2500);
+        QVERIFY2(clock.elapsed() <= 2000, QByteArray::number(clock.elapsed()));
+        QTRY_VERIFY(sim.received().contains(setUplink(doppler(kRx, kTx, kRx + 500))));
+    }
+    QVERIFY(op.log.inCategory("corvane.status").contains(told));
+    QVERIFY(sim.command("step 500"));
     QTRY_VERIFY(sim.received().contains(setUplink(doppler(kRx, kTx, kRx + 1000))));
+    QVERIFY(op.tracking());
     for (const QByteArray &frame : sim.received())
         QVERIFY2(!frame.startsWith(hex("fefea4e01a050131")) || frame.size() == 9,
                  frame.toHex(' ').constData()); // never a write to the radio's menu

@@ -326,6 +326,11 @@ QString CorvaneGui::releaseMessage(Corvane::Release why, qint64 hz, qint64 nomin
     case Corvane::Release::PresetRefused:
         return tr("Sync not started: the IC705 refused the satellite's modes or tone. Is it "
                   "locked, or busy with a menu?");
+    case Corvane::Release::CrossedWriteUnrepaired:
+        return tr("Sync released: the transmitter was keyed just as Corvane retuned, and the "
+                  "IC705 would not put the downlink back on %1 MHz. Tune it again, then press "
+                  "Sync.")
+                .arg(megahertz(hz));
     case Corvane::Release::PresetInterrupted:
         return tr("Sync not started: the transmitter was keyed while the IC705 was set for the "
                   "satellite. Its VFOs are put back at key-up; press Sync again.");

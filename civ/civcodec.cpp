@@ -118,6 +118,10 @@ constexpr CommandEntry kCommands[] = {
         {CivCodec::Command::SetOperatingFrequency, "\x05", 1, Payload::Frequency, CivCodec::Kind::Ok},
         {CivCodec::Command::SetUnselectedFrequency, "\x25\x01", 2, Payload::Frequency, CivCodec::Kind::Ok},
         {CivCodec::Command::ReadTxFrequency, "\x1C\x03", 2, Payload::None, CivCodec::Kind::TxFrequency},
+        {CivCodec::Command::ReadSelectedFrequency, "\x25\x00", 2, Payload::None,
+         CivCodec::Kind::SelectedFrequency},
+        {CivCodec::Command::ReadUnselectedFrequency, "\x25\x01", 2, Payload::None,
+         CivCodec::Kind::UnselectedFrequency},
         {CivCodec::Command::ReadTransmitState, "\x1C\x00", 2, Payload::None,
          CivCodec::Kind::TransmitState},
         {CivCodec::Command::ReadSplit, "\x0F", 1, Payload::None, CivCodec::Kind::Split},
@@ -326,6 +330,15 @@ CivCodec::Message CivCodec::decode(const QByteArray &frame) const
         return {Kind::TxFrequency, hz};
     if (const int on = transmitStateReply(frame); on != -1)
         return {Kind::TransmitState, on};
+    // FE FE E0 A4 25 <00|01> <frequency> FD: a VFO read by itself.
+    for (const Command read : {Command::ReadSelectedFrequency, Command::ReadUnselectedFrequency}) {
+        const CommandEntry &entry = entryOf(read);
+        if (destination != m_controllerAddress.at(0))
+            break;
+        if (const int hz = frequencyOf(frame, QByteArray::fromRawData(entry.bytes, entry.size));
+            hz != -1)
+            return {entry.answer, hz};
+    }
     if (const int on = splitReply(frame); on != -1)
         return {Kind::Split, on};
     if (const int mode = modeReply(frame); mode != -1)

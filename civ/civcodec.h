@@ -24,6 +24,8 @@ public:
         SetOperatingFrequency, // 05 <frequency>
         SetUnselectedFrequency, // 25 01 <frequency>: the VFO that is not operated on
         ReadTxFrequency, // 1C 03: the frequency it would transmit on
+        ReadSelectedFrequency, // 25 00: the selected VFO's frequency
+        ReadUnselectedFrequency, // 25 01: the other VFO's
         ReadTransmitState, // 1C 00
         ReadSplit, // 0F
         ReadMode, // 04
@@ -72,6 +74,8 @@ public:
             Report, // 00: the radio's own report of its operating frequency; value in Hz
             OperatingFrequency, // answer to 03; value in Hz
             TxFrequency, // answer to 1C 03; value in Hz
+            SelectedFrequency, // answer to 25 00; value in Hz
+            UnselectedFrequency, // answer to 25 01; value in Hz
             TransmitState, // answer to 1C 00; value 1 while it transmits, else 0
             Split, // answer to 0F; value 1 for split on, else 0
             Mode, // answer to 04; value is the mode byte times 256 plus the filter

@@ -143,6 +143,9 @@ void Corvane::onConnectionLost()
     report.reset();
     dueJobs = 0;
     preset.reset();
+    lastWrite.reset();
+    crossedWrite.reset();
+    repairing = false;
     stopSync();
     requests->failAll();
     emit connectionLost();
@@ -269,6 +272,10 @@ void Corvane::next()
     if (clientsTurn && requests->waiting(keyingOnly)) {
         clientsTurn = false;
         requests->serveFirst(keyingOnly);
+    } else if (takeDue(Job::ReadVfos)) {
+        ask(State::Reading,
+            {{Command::ReadSelectedFrequency}, {Command::ReadUnselectedFrequency}},
+            &Corvane::onVfosRead);
     } else if (takeDue(Job::ReadDownlink)) {
         ask(State::Reading, {{Command::ReadOperatingFrequency}}, &Corvane::onDownlinkRead);
     } else if (report || takeDue(Job::Check)) {
@@ -321,6 +328,13 @@ void Corvane::takeState(const Outcome &outcome)
     const bool wasTransmitting = transmitting == 1;
     split = outcome.value(Kind::Split);
     transmitting = outcome.value(Kind::TransmitState);
+    if (lastWrite && transmitting == 1) {
+        qCWarning(lcCiv) << "A write may have crossed a key-down:" << (lastWrite->uplink ? "uplink" : "downlink")
+                         << lastWrite->hz << "; the VFOs are read back at key-up";
+        crossedWrite = lastWrite;
+    }
+    if (transmitting != -1)
+        lastWrite.reset();
     requests->answerStateReads(stateValue());
     if (wasTransmitting && transmitting == 0)
         requests->keyUp();
@@ -329,9 +343,10 @@ void Corvane::takeState(const Outcome &outcome)
     } else if (syncActive && wasTransmitting) {
         // Key-up. What the knob reported during the over was the uplink's and was set aside:
         // the downlink is read again and the uplink put where it belongs for the next over.
+        // After a write that may have crossed the key-down, both VFOs are read first.
         keyUpTimer.stop();
         retuneWanted = true;
-        due(Job::ReadDownlink);
+        due(crossedWrite ? Job::ReadVfos : Job::ReadDownlink);
     }
 }
 
@@ -411,7 +426,8 @@ void Corvane::onChecked(const Outcome &outcome)
         return;
     }
     // At key-up the downlink is read first: the retune follows its check.
-    if (syncActive && retuneWanted && !(dueJobs & int(Job::ReadDownlink))) {
+    if (syncActive && retuneWanted
+        && !(dueJobs & (int(Job::ReadDownlink) | int(Job::ReadVfos)))) {
         retune(verdictFor(m_rxFrequency));
         return;
     }
@@ -444,6 +460,7 @@ void Corvane::onRetuned(const Outcome &outcome)
         releaseSync(Release::UplinkRefused, retuneHz);
         due(Job::ReadUplink);
     } else {
+        lastWrite = Write {true, retuneHz};
         applyTxFrequency(retuneHz);
         if (!report)
             due(Job::ReadUplink);
@@ -529,11 +546,17 @@ void Corvane::onDriftCheck()
 void Corvane::onDownlinkCorrected(const Outcome &outcome)
 {
     const int hz = std::exchange(downlinkCorrection, -1);
+    const bool repair = std::exchange(repairing, false);
     if (outcome.status == Status::Refused) {
         qCDebug(lcCiv) << "The radio refused the downlink correction" << hz;
+        if (repair)
+            releaseSync(Release::CrossedWriteUnrepaired, hz);
         endKnobTurn();
         return;
     }
+    if (repair)
+        qCInfo(lcCiv) << "Repaired: the downlink is back on" << hz;
+    lastWrite = Write {false, hz};
     writtenDownlink = hz;
     applyRxFrequency(hz);
     retune(verdictFor(m_rxFrequency));
@@ -551,6 +574,36 @@ void Corvane::onDownlinkRead(const Outcome &outcome)
     // Newer than any report before it: the radio answered after sending those.
     if (hz >= 0 && !unmoved)
         report = hz;
+    endKnobTurn();
+}
+
+// Key-up after a write that may have crossed the key-down: with the radio keyed in split, a
+// write to the other VFO reaches the one it receives on, and one to the operating VFO the
+// uplink's. Whatever the write moved is put back: the downlink to where the operator was, the
+// uplink by the rule (the retune after the check that follows).
+void Corvane::onVfosRead(const Outcome &outcome)
+{
+    const std::optional<Write> crossed = std::exchange(crossedWrite, std::nullopt);
+    const int selected = outcome.value(Kind::SelectedFrequency);
+    if (outcome.status != Status::Answered || selected < 0 || !crossed || !syncActive) {
+        due(Job::ReadDownlink); // as after any over
+    } else if (crossed->uplink && selected == crossed->hz && selected != m_rxFrequency) {
+        qCWarning(lcCiv) << "The uplink" << crossed->hz
+                         << "crossed a key-down and landed on the downlink's VFO; putting the "
+                            "downlink back on"
+                         << m_rxFrequency;
+        downlinkCorrection = m_rxFrequency;
+        repairing = true;
+        due(Job::Check);
+    } else {
+        // The downlink's VFO as it is: where the operator is. A downlink written into the
+        // uplink's VFO is overwritten by the retune that follows.
+        if (!crossed->uplink && selected != crossed->hz)
+            qCWarning(lcCiv) << "The downlink" << crossed->hz
+                             << "crossed a key-down; the downlink is" << selected
+                             << ", the uplink follows it";
+        report = selected;
+    }
     endKnobTurn();
 }
 

@@ -64,6 +64,7 @@ public:
         NoAnswer, // the radio fell silent while an answer was owed
         PresetRefused, // the radio refused the satellite's modes or tone
         PresetInterrupted, // the key went down while the radio was being set for the satellite
+        CrossedWriteUnrepaired, // a write crossed a key-down, and the downlink would not go back
     };
     Q_ENUM(Release)
 
@@ -209,6 +210,7 @@ private:
         ReadUplink = 4, // 1C 03
         ReadSetting = 8, // CI-V Transceive
         ReadPosition = 16, // 23 00
+        ReadVfos = 32, // 25 00 and 25 01: what a write that crossed a key-down moved
     };
     using Outcome = CivExchange::Outcome;
 
@@ -255,6 +257,7 @@ private:
     // Remembers what the satellite sends where the operator now listens.
     void holdSatelliteDownlink();
     void onDownlinkRead(const Outcome &outcome);
+    void onVfosRead(const Outcome &outcome);
     void onUplinkRead(const Outcome &outcome);
     void onSettingRead(const Outcome &outcome);
     // The radio does not report its knob: read it from now on, and say so.
@@ -305,4 +308,15 @@ private:
     double heldSatelliteDownlink = -1; // Hz, in the satellite's frame; -1: none yet
     int downlinkCorrection = -1; // the downlink to write at the next check, or -1
     int writtenDownlink = -1; // the last downlink written: its report is no turn of the knob
+    // A write waiting for the check after it, which tells whether it may have landed on a
+    // transmitting radio (the key down between the check before and the write); one that did.
+    struct Write
+    {
+        bool uplink; // 25 01, else 05
+        int hz;
+    };
+    std::optional<Write> lastWrite;
+    std::optional<Write> crossedWrite;
+    bool repairing = false; // the downlink goes back where the operator had it
+
 };

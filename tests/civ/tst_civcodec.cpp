@@ -268,6 +268,10 @@ void TestCivCodec::buildsEveryQuestion_data()
             << Kind::Ok;
     QTest::newRow("read tx frequency")
             << Command::ReadTxFrequency << -1 << hex("fefea4e01c03fd") << Kind::TxFrequency;
+    QTest::newRow("read the selected VFO") << Command::ReadSelectedFrequency << -1
+                                           << hex("fefea4e02500fd") << Kind::SelectedFrequency;
+    QTest::newRow("read the other VFO") << Command::ReadUnselectedFrequency << -1
+                                        << hex("fefea4e02501fd") << Kind::UnselectedFrequency;
     QTest::newRow("read transmit state")
             << Command::ReadTransmitState << -1 << hex("fefea4e01c00fd") << Kind::TransmitState;
     QTest::newRow("read split") << Command::ReadSplit << -1 << hex("fefea4e00ffd") << Kind::Split;
@@ -351,6 +355,11 @@ void TestCivCodec::decodesWhatAFrameIs_data()
                                << 145800000;
     QTest::newRow("1C 03 answer") << hex("fefee0a41c030000904501fd") << Kind::TxFrequency
                                   << 145900000;
+    QTest::newRow("25 00 answer, a digit no number") << hex("fefee0a4250000503543fefd") << Kind::Unknown << -1;
+    QTest::newRow("25 00 answer, 435.35 MHz")
+            << hex("fefee0a425000000353504fd") << Kind::SelectedFrequency << 435350000;
+    QTest::newRow("25 01 answer, 145.9 MHz")
+            << hex("fefee0a425010000904501fd") << Kind::UnselectedFrequency << 145900000;
     QTest::newRow("receiving") << hex("fefee0a41c0000fd") << Kind::TransmitState << 0;
     QTest::newRow("transmitting") << hex("fefee0a41c0001fd") << Kind::TransmitState << 1;
     QTest::newRow("split on") << hex("fefee0a40f01fd") << Kind::Split << 1;

@@ -59,6 +59,10 @@ void FakeLink::write(const QByteArray &message)
         answer(hex("fefee0a4fafd")); // no GPS fix
     } else if (uplinkHz >= 0 && is("fefea4e01c03fd")) {
         answer(txReply(uplinkHz));
+    } else if (downlinkHz >= 0 && is("fefea4e02500fd")) {
+        answer(hex("fefee0a42500") + bcd(downlinkHz) + hex("fd"));
+    } else if (uplinkHz >= 0 && is("fefea4e02501fd")) {
+        answer(hex("fefee0a42501") + bcd(uplinkHz) + hex("fd"));
     } else if (uplinkHz >= 0 && message.size() == 12 && message.startsWith(hex("fefea4e02501"))) {
         if (!refusesSets)
             uplinkHz = int(bcdValue(message.mid(6, 5)));

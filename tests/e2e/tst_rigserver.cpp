@@ -392,7 +392,7 @@ void TestRigServer::clientsComeAndGoWhileTracking()
     }
     QVERIFY(answered > 4);
     QTRY_VERIFY(s.sim.received().contains(setUplink(doppler(kRx, kTx, kRx - 3000))));
-    QList<int> knob;
+    QList<int> knob {kRx}; // where the downlink was when Sync was pressed, and every step
     for (const QByteArray &frame : s.sim.sent()) {
         if (frame.startsWith(QByteArray::fromHex("fefe00a400")) && frame.size() == 11)
             knob.append(int(RadioFrames::bcdValue(frame.mid(5, 5))));
@@ -538,7 +538,7 @@ void TestRigServer::keyIsLetUpWhenItsClientGoes()
     } else if (how == "gone after the answer") {
         Client wsjtx(s.port);
         QCOMPARE(wsjtx.ask("T 1", "RPRT 0\n"), QByteArray("RPRT 0\n"));
-        QVERIFY(s.sim.transmitting());
+        QTRY_VERIFY(s.sim.transmitting());
     } else if (how == "chatter") {
         Client logger(s.port);
         QByteArray line;
@@ -549,7 +549,7 @@ void TestRigServer::keyIsLetUpWhenItsClientGoes()
         }
         QCOMPARE(logger.ask(line.trimmed(), answers), answers);
         QCOMPARE(s.sim.keyDowns(), 1);
-        QVERIFY(!s.sim.transmitting());
+        QTRY_VERIFY(!s.sim.transmitting());
         return;
     } else {
         Client wsjtx(s.port);
@@ -570,7 +570,7 @@ void TestRigServer::keyIsLetUpWhenItsClientGoes()
         QVERIFY(!s.sim.transmitting());
         QCOMPARE(wsjtx.ask("T 0", "RPRT 0\n"), QByteArray("RPRT 0\n"));
         QCOMPARE(wsjtx.ask("T 1", "RPRT 0\n"), QByteArray("RPRT 0\n"));
-        QVERIFY(s.sim.transmitting());
+        QTRY_VERIFY(s.sim.transmitting());
         return; // and it leaves keyed: the next row's Served starts afresh
     }
     QTRY_VERIFY_WITH_TIMEOUT(!s.sim.transmitting(), 3000);
@@ -744,11 +744,12 @@ void TestRigServer::signalUnkeysBeforeTheProgramEnds()
         answer = client.readAll();
     }
     QCOMPARE(answer, QByteArray("RPRT 0\n"));
-    QVERIFY(sim.transmitting());
+    QTRY_VERIFY(sim.transmitting()); // its log may lag its answer
     ::kill(pid_t(corvane.processId()), signal);
     QVERIFY(corvane.waitForFinished(5000));
     QCOMPARE(corvane.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(!sim.transmitting(), "the transmitter was left keyed");
+    // The key-up went out before the program ended; the radio may take a moment to read it.
+    QTRY_VERIFY2(!sim.transmitting(), "the transmitter was left keyed");
 }
 
 QTEST_MAIN(TestRigServer)

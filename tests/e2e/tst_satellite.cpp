@@ -158,6 +158,7 @@ private slots:
     void stationChangeMovesTheUplinkThroughTheTransponder_data();
     void stationChangeMovesTheUplinkThroughTheTransponder();
     void fmSatelliteGetsToneAndDopplerNeverWhileKeyed();
+    void keyDownCrossingACorrectionIsRepaired();
     void fmPresetCrossedByAKeyDown_data();
     void fmPresetCrossedByAKeyDown();
     void placeComesFromTheRadiosGps_data();
@@ -267,6 +268,37 @@ void TestSatellite::fmSatelliteGetsToneAndDopplerNeverWhileKeyed()
     for (const auto &hearing : p.hearings().mid(1))
         QVERIFY2(std::fabs(hearing.second - 145'850'000) <= 600,
                  qPrintable(QString::number(hearing.second, 'f', 1)));
+}
+
+// The key goes down between the radio's "receiving" and the drift correction written after it,
+// faster than any hand: keyed in split, the radio puts the other VFO's frequency on the one it
+// receives on. At key-up both VFOs are read back and put right, and tracking goes on.
+void TestSatellite::keyDownCrossingACorrectionIsRepaired()
+{
+    const PassFinder::Pass pass = passOf("RS-44");
+    Pass p(kRs44, pass.tcaJd, 1);
+    p.op->pressSync();
+    QTRY_VERIFY(p.hearings().size() >= 1);
+    QVERIFY(p.op->tracking());
+    QVERIFY(p.sim.command("ptt before fefea4e02501 1"));
+    QTRY_VERIFY(p.sim.transmitting());
+    const QByteArray crossed = p.settings();
+    QVERIFY2(crossed.startsWith("settings rx 1459"), crossed.constData()); // the uplink landed
+    // Corvane's next check finds the key down.
+    QTRY_VERIFY(!p.op->log.inCategory("corvane.civ")
+                         .filter(QStringLiteral("may have crossed a key-down"))
+                         .isEmpty());
+    QVERIFY(p.sim.command("ptt off"));
+    QTest::qWait(1000);
+    const QByteArray settings = p.settings();
+    QVERIFY2(settings.startsWith("settings rx 4356") && settings.contains(" tx 1459"),
+             settings.constData());
+    QVERIFY(p.op->tracking());
+    const QStringList warned = p.op->log.inCategory("corvane.civ");
+    QVERIFY2(warned.filter(QStringLiteral("landed on the downlink's VFO")).size() == 1,
+             qPrintable(warned.join('\n')));
+    const auto last = p.hearings().last();
+    QVERIFY2(std::fabs(last.first) <= 10, qPrintable(QString::number(last.first)));
 }
 
 void TestSatellite::fmPresetCrossedByAKeyDown_data()

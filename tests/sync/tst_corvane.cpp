@@ -120,7 +120,7 @@ public:
     {
         QByteArrayList frames;
         for (const QByteArray &frame : link.written) {
-            if (frame.startsWith(hex("fefea4e02501")))
+            if (frame.size() == 12 && frame.startsWith(hex("fefea4e02501")))
                 frames.append(frame);
         }
         return frames;
@@ -518,7 +518,9 @@ void TestCorvane::keyUpIsWatchedForAndRetunes()
     QTRY_COMPARE(f.retunes().size(), 1);
     FakeLink::settle();
     QCOMPARE(f.retunes().first(), setUnselectedVfo(145896646));
-    QVERIFY(f.link.written.contains(kReadRx));
+    // The downlink read again: 03, or 25 00 with 25 01 when the retune before the over may
+    // have crossed its key-down.
+    QVERIFY(f.link.written.contains(kReadRx) || f.link.written.contains(hex("fefea4e02500fd")));
     QVERIFY(f.released.isEmpty());
     QCOMPARE(f.controller.rxFrequency(), 435010000);
 }

@@ -216,15 +216,22 @@ void RadioSimulator::takeFrames()
         }
         if (options.echo)
             queue(frame, 0);
-        const bool wasTransmitting = radio.isTransmitting();
+        bool wasTransmitting = radio.isTransmitting();
+        const bool keyNow = !keyAfterPrefix.isEmpty() && frame.startsWith(keyAfterPrefix)
+                && --keyAfterCount == 0;
+        if (keyNow && keyBefore) {
+            keyAfterPrefix.clear();
+            announce(radio.setTransmitting(true));
+            log("ptt", "on", false);
+            wasTransmitting = true;
+        }
         reply(frame);
-        // The transmitter's state as the radio holds it, for tests to judge by: keyed over CI-V
-        // here, from the front panel by "ptt on|off".
-        if (!keyAfterPrefix.isEmpty() && frame.startsWith(keyAfterPrefix)
-            && --keyAfterCount == 0) {
+        if (keyNow && !keyBefore) {
             keyAfterPrefix.clear();
             announce(radio.setTransmitting(true));
         }
+        // The transmitter's state as the radio holds it, for tests to judge by: keyed over CI-V
+        // here, from the front panel by "ptt on|off".
         if (radio.isTransmitting() != wasTransmitting)
             log("ptt", radio.isTransmitting() ? "on" : "off", false);
         // Only a frequency set moves the uplink for good: A/B exchanged and back is no retune.
@@ -309,7 +316,10 @@ bool RadioSimulator::runOne(const QStringList &words)
         radio.setSplit(on);
     else if (verb == QLatin1String("ptt") && onOff)
         announce(radio.setTransmitting(on));
-    else if (verb == QLatin1String("ptt") && argument == QLatin1String("after") && words.size() == 4) {
+    else if (verb == QLatin1String("ptt")
+             && (argument == QLatin1String("after") || argument == QLatin1String("before"))
+             && words.size() == 4) {
+        keyBefore = argument == QLatin1String("before");
         // The operator's hand, as fast as no hand is: the key down right after the radio took
         // a frame, before it reads the next.
         bool countOk = false;

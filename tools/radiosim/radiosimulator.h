@@ -135,9 +135,11 @@ private:
     QTimer *spinTimer = nullptr;
     QElapsedTimer spinClock;
     int spinFromHz = 0;
-    // "ptt after": key once the radio has taken this many more frames that start so.
+    // "ptt after" and "ptt before": key once the radio has taken this many more frames that
+    // start so, or just before it takes the last of them.
     QByteArray keyAfterPrefix;
     int keyAfterCount = 0;
+    bool keyBefore = false;
     int spinStepHz = 0;
     int spinSteps = 0;
     int spinDone = 0;

@@ -21,7 +21,6 @@ CivExchange::CivExchange(IICOMcomm *link, const CivCodec &codec, QObject *parent
     , codec(codec)
 {
     answerTimer.setSingleShot(true);
-    answerTimer.setInterval(kDefaultAnswerWait);
     connect(&answerTimer, &QTimer::timeout, this, &CivExchange::onSilence);
     connect(link, &IICOMcomm::dataReceived, this, &CivExchange::onFrames);
 }
@@ -65,7 +64,7 @@ void CivExchange::sendNext()
     if (sent || groups.isEmpty())
         return;
     sent = true;
-    answerTimer.start();
+    startWaiting();
     if (fenceOwed) {
         fenceOwed = false;
         awaitingFence = true;
@@ -91,7 +90,7 @@ void CivExchange::take(const QByteArray &frame)
         return;
     // The radio is talking: an answer owed may be queued behind what it says.
     if (answerTimer.isActive())
-        answerTimer.start();
+        startWaiting();
 
     switch (message.kind) {
     case Kind::Foreign:
@@ -141,10 +140,29 @@ void CivExchange::finish(Outcome::Status status)
     group.handler({status, group.answers});
 }
 
+void CivExchange::startWaiting()
+{
+    graceGiven = false;
+    waiting.start();
+    answerTimer.start(wait);
+}
+
 void CivExchange::onSilence()
 {
     if (!sent)
         return;
+    // A wait that ends well after it was due means this thread stood still meanwhile (a
+    // repaint, a busy machine): what the radio said then may be read but not yet handed on.
+    // It gets one short turn of the event loop before the radio is called silent.
+    constexpr std::chrono::milliseconds kLate {100};
+    constexpr std::chrono::milliseconds kGrace {20};
+    if (!graceGiven && waiting.elapsed() > (wait + kLate).count()) {
+        qCDebug(lcCiv) << "The wait ended" << waiting.elapsed() - wait.count()
+                       << "ms late: a short grace for what the radio said meanwhile";
+        graceGiven = true;
+        answerTimer.start(kGrace);
+        return;
+    }
     qCDebug(lcCiv) << "No answer from the radio within" << answerWait().count() << "ms";
     awaitingFence = false;
     fenceOwed = true;

@@ -4,6 +4,7 @@
 #include "civcodec.h"
 
 #include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -52,11 +53,8 @@ public:
 
     CivExchange(IICOMcomm *link, const CivCodec &codec, QObject *parent = nullptr);
 
-    void setAnswerWait(std::chrono::milliseconds wait) { answerTimer.setInterval(wait); }
-    std::chrono::milliseconds answerWait() const
-    {
-        return std::chrono::milliseconds(answerTimer.interval());
-    }
+    void setAnswerWait(std::chrono::milliseconds wait) { this->wait = wait; }
+    std::chrono::milliseconds answerWait() const { return wait; }
 
     // Asks `questions` now, or once the groups asked before are answered; `handler` is called
     // once with the outcome (Refused, with nothing sent, for a value the codec cannot build). The link must deliver the radio's frames from the event loop (a
@@ -89,6 +87,8 @@ private:
     void sendNext();
     void finish(Outcome::Status status);
     void onSilence();
+    // (Re)starts the wait for the radio's next byte.
+    void startWaiting();
 
     IICOMcomm *link;
     CivCodec codec;
@@ -97,4 +97,7 @@ private:
     bool fenceOwed = false; // a wait went unanswered: fence the next group
     bool awaitingFence = false; // asked for the identity: what comes before it is late
     QTimer answerTimer;
+    std::chrono::milliseconds wait = kDefaultAnswerWait;
+    QElapsedTimer waiting; // since the wait last started
+    bool graceGiven = false;
 };

@@ -3,7 +3,11 @@
 #include "fakelink.h"
 #include "radioframes.h"
 
+#include <QSocketNotifier>
 #include <QtTest>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace RadioFrames;
 using Command = CivCodec::Command;
@@ -38,6 +42,44 @@ struct Bench
 };
 } // namespace
 
+// A link whose bytes come from a socket, read when the event loop sees them, as a serial
+// port's are; the test writes the radio's side.
+class SocketLink : public IICOMcomm
+{
+public:
+    SocketLink()
+    {
+        ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
+        notifier = new QSocketNotifier(fds[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] {
+            char buffer[256];
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            // Handed on in the loop's next turn, as a link that reads in steps does: the
+            // bytes are in, and not yet delivered, when an expired wait is due too.
+            if (n > 0)
+                QTimer::singleShot(0, this, [this, bytes = QByteArray(buffer, int(n))] {
+                    emit dataReceived(QByteArrayList {bytes});
+                });
+        });
+    }
+    ~SocketLink() override
+    {
+        delete notifier;
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    void init() override { }
+    void write(const QByteArray &) override { }
+    void radioSays(const QByteArray &frame)
+    {
+        QCOMPARE(::write(fds[1], frame.constData(), size_t(frame.size())), ssize_t(frame.size()));
+    }
+
+private:
+    int fds[2] = {-1, -1};
+    QSocketNotifier *notifier = nullptr;
+};
+
 class TestCivExchange : public QObject
 {
     Q_OBJECT
@@ -48,6 +90,7 @@ private slots:
     void groupsGoOutInOrder();
     void aTalkingRadioIsNotSilent();
     void lateAnswersAreFencedOff();
+    void aStalledEventLoopIsNoSilentRadio();
 };
 
 void TestCivExchange::answersAreMatchedToTheirQuestions_data()
@@ -160,6 +203,24 @@ void TestCivExchange::lateAnswersAreFencedOff()
     bench.link.written.clear();
     bench.ask({{Command::ReadSplit}});
     QCOMPARE(bench.link.written, QByteArrayList {hex("fefea4e00ffd")});
+}
+
+// The window's thread stood still longer than the wait (a repaint, a search, a swapping
+// machine) while the radio answered at once: when it runs again, the expired wait and the
+// waiting answer are both due. The answer is taken, not dropped after a false "no answer".
+void TestCivExchange::aStalledEventLoopIsNoSilentRadio()
+{
+    SocketLink link;
+    CivExchange exchange(&link, CivCodec());
+    exchange.setAnswerWait(kWait);
+    QList<CivExchange::Outcome> outcomes;
+    exchange.ask({{Command::ReadTransmitState}},
+                 [&outcomes](const CivExchange::Outcome &outcome) { outcomes.append(outcome); });
+    link.radioSays(hex("fefee0a41c0001fd"));
+    QThread::msleep(3 * kWait.count());
+    QTRY_COMPARE(outcomes.size(), 1);
+    QCOMPARE(int(outcomes.first().status), int(Status::Answered));
+    QCOMPARE(outcomes.first().value(CivCodec::Kind::TransmitState), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCivExchange)

@@ -36,12 +36,6 @@ Corvane::Release releaseFor(TrackingRule::Refusal refusal)
     return Corvane::Release::NominalsUnusable;
 }
 
-double systemJulianDate()
-{
-    constexpr double kUnixEpochJd = 2440587.5;
-    constexpr double kMsPerDay = 86'400'000.0;
-    return kUnixEpochJd + double(QDateTime::currentMSecsSinceEpoch()) / kMsPerDay;
-}
 } // namespace
 
 Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
@@ -62,9 +56,7 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     connect(&keyUpTimer, &QTimer::timeout, this, &Corvane::onKeyUpWatch);
     connect(&knobPollTimer, &QTimer::timeout, this, &Corvane::onKnobPoll);
     connect(&silentKnobTimer, &QTimer::timeout, this, &Corvane::onSilentKnobProbe);
-    connect(&driftTimer, &QTimer::timeout, this, &Corvane::onDriftCheck);
-    clock = systemJulianDate;
-    sinceKnob.start();
+    connect(&drift, &SatelliteDrift::tick, this, &Corvane::onDriftCheck);
     setTiming({});
 }
 
@@ -76,39 +68,27 @@ void Corvane::setTiming(const Timing &timing)
     keyUpTimer.setInterval(timing.keyUpWatch);
     knobPollTimer.setInterval(timing.knobPoll);
     silentKnobTimer.setInterval(timing.silentKnobProbe);
-    driftTimer.setInterval(timing.driftCheck);
-    knobRest = timing.knobRest;
+    drift.setPace(timing.driftCheck, timing.knobRest);
 }
 
 void Corvane::setSatellite(std::shared_ptr<const SatelliteTrack> track)
 {
     stopSync();
-    m_satellite = std::move(track);
-}
-
-double Corvane::rangeRateNow() const
-{
-    return m_satellite ? m_satellite->look(clock()).rangeRateKmS : 0.0;
+    drift.setTrack(std::move(track));
 }
 
 TrackingRule::Verdict Corvane::verdictFor(int rxHz) const
 {
-    if (!m_satellite)
+    if (!drift.track())
         return rule().uplinkFor(rxHz, m_txFrequency);
-    return SatelliteRule::uplinkFor(*m_satellite, rxHz, m_txFrequency, rangeRateNow());
+    return drift.verdictFor(rxHz, m_txFrequency);
 }
 
 bool Corvane::acceptsDownlink(int rxHz) const
 {
-    if (!m_satellite)
+    if (!drift.track())
         return rule().fitsWindow(rxHz);
     return verdictFor(rxHz).refusal != TrackingRule::Refusal::DownlinkOutsideWindow;
-}
-
-void Corvane::holdSatelliteDownlink()
-{
-    if (m_satellite)
-        heldSatelliteDownlink = m_satellite->map(m_rxFrequency, rangeRateNow()).satelliteDownlinkHz;
 }
 
 void Corvane::init()
@@ -155,10 +135,9 @@ void Corvane::startSync()
 {
     syncActive = true;
     syncConfirmed = false;
-    if (m_satellite) {
+    if (drift.track()) {
         presetOwed = true;
-        holdSatelliteDownlink();
-        driftTimer.start();
+        drift.start(m_rxFrequency);
     } else if (rule().checkNominals() != TrackingRule::Refusal::None) {
         releaseSync(Release::NominalsUnusable);
         return;
@@ -180,7 +159,7 @@ void Corvane::stopSync()
     downlinkCorrection = -1;
     if (!waitsForKeyUp())
         keyUpTimer.stop();
-    driftTimer.stop();
+    drift.stop();
     silentKnobTimer.stop();
 }
 
@@ -407,16 +386,15 @@ void Corvane::onChecked(const Outcome &outcome)
             knobFoundUnreported();
         retuneWanted = retuneWanted || *checked != m_rxFrequency;
         applyRxFrequency(*checked);
-        sinceKnob.restart();
         downlinkCorrection = -1; // the operator's hand decides
-        holdSatelliteDownlink();
+        drift.knobTurned(m_rxFrequency);
         if (!syncActive)
             due(Job::ReadUplink);
     }
     // Engaging a satellite: its modes and tone first, with the radio receiving.
     if (syncActive && presetOwed) {
         presetOwed = false;
-        preset.emplace(m_satellite->transponder());
+        preset.emplace(drift.track()->transponder());
         continuePreset();
         return;
     }
@@ -517,29 +495,16 @@ void Corvane::finishPreset()
 // asked for) goes through the same check as a turn of the knob, so never while transmitting.
 void Corvane::onDriftCheck()
 {
-    if (!syncActive || !m_satellite || state != State::Idle || report || dueJobs != 0
+    if (!syncActive || !drift.track() || state != State::Idle || report || dueJobs != 0
         || transmitting != 0 || retuneWanted || presetOwed || preset)
         return;
-    const double rangeRate = rangeRateNow();
-    const std::int64_t step = SatelliteRule::correctionStepHz(m_satellite->transponder());
-    if (correctDownlink && heldSatelliteDownlink > 0 && sinceKnob.elapsed() >= knobRest.count()) {
-        const std::int64_t dial
-                = std::llround(m_satellite->downlinkDialFor(heldSatelliteDownlink, rangeRate));
-        if (std::llabs(dial - m_rxFrequency) >= step && TrackingRule::inCoverage(dial)) {
-            downlinkCorrection = int(dial);
-            due(Job::Check);
-            next();
-            return;
-        }
-    }
-    const TrackingRule::Verdict verdict
-            = SatelliteRule::uplinkFor(*m_satellite, m_rxFrequency, m_txFrequency, rangeRate);
-    if (verdict.refusal == TrackingRule::Refusal::None
-        && std::llabs(verdict.uplinkHz - m_txFrequency) >= step) {
-        retuneWanted = true;
-        due(Job::Check);
-        next();
-    }
+    const SatelliteDrift::Correction owed = drift.correctionFor(m_rxFrequency, m_txFrequency);
+    if (owed.downlinkHz == -1 && !owed.uplink)
+        return;
+    downlinkCorrection = owed.downlinkHz;
+    retuneWanted = owed.downlinkHz == -1;
+    due(Job::Check);
+    next();
 }
 
 // The downlink corrected: the uplink follows it in the same turn, as after a knob step.

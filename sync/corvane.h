@@ -4,8 +4,8 @@
 #include "civcodec.h"
 #include "civexchange.h"
 #include "linkstatus.h"
+#include "satellitedrift.h"
 #include "satellitepreset.h"
-#include "satelliterule.h"
 #include "trackingrule.h"
 
 #include <QList>
@@ -104,16 +104,16 @@ public:
     // is set to the transponder's modes (and an FM satellite's tone, on the uplink VFO only).
     // Null: the nominal pair again. Tracking stops at a change.
     void setSatellite(std::shared_ptr<const SatelliteTrack> track);
-    const SatelliteTrack *satellite() const { return m_satellite.get(); }
+    const SatelliteTrack *satellite() const { return drift.track(); }
     // Also keep the downlink on what the satellite sends where the operator last tuned, as the
     // shift drifts; never within Timing::knobRest of his last turn of the knob.
-    void setCorrectDownlink(bool on) { correctDownlink = on; }
-    bool correctsDownlink() const { return correctDownlink; }
+    void setCorrectDownlink(bool on) { drift.setCorrectDownlink(on); }
+    bool correctsDownlink() const { return drift.correctsDownlink(); }
     // The time as a Julian date (UTC); tests and the simulator's fast clock replace it.
-    void setClock(std::function<double()> julianDateNow) { clock = std::move(julianDateNow); }
-    double julianDateNow() const { return clock(); }
+    void setClock(std::function<double()> julianDateNow) { drift.setClock(std::move(julianDateNow)); }
+    double julianDateNow() const { return drift.julianDateNow(); }
     // The satellite's range rate now, km/s (positive while it moves away); 0 without one.
-    double rangeRateNow() const;
+    double rangeRateNow() const { return drift.rangeRateNow(); }
     // Asks the radio where its GPS says it is; radioPosition() tells, if it has a fix.
     void readPosition();
 
@@ -254,8 +254,6 @@ private:
     TrackingRule::Verdict verdictFor(int rxHz) const;
     // Whether a client's downlink may be set while tracking.
     bool acceptsDownlink(int rxHz) const;
-    // Remembers what the satellite sends where the operator now listens.
-    void holdSatelliteDownlink();
     void onDownlinkRead(const Outcome &outcome);
     void onVfosRead(const Outcome &outcome);
     void onUplinkRead(const Outcome &outcome);
@@ -297,15 +295,9 @@ private:
     bool probingKnob = false; // the downlink read under way asks whether the knob moved unheard
     bool unreportedMove = false; // it had: the report it made waits for its check
 
-    std::shared_ptr<const SatelliteTrack> m_satellite;
-    std::function<double()> clock;
-    QTimer driftTimer;
-    std::chrono::milliseconds knobRest {500};
-    QElapsedTimer sinceKnob; // since the knob's last report was taken
+    SatelliteDrift drift;
     bool presetOwed = false; // the satellite's modes go to the radio at the next check
     std::optional<SatellitePreset> preset; // under way, or putting back
-    bool correctDownlink = false;
-    double heldSatelliteDownlink = -1; // Hz, in the satellite's frame; -1: none yet
     int downlinkCorrection = -1; // the downlink to write at the next check, or -1
     int writtenDownlink = -1; // the last downlink written: its report is no turn of the knob
     // A write waiting for the check after it, which tells whether it may have landed on a

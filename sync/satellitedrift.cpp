@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "satellitedrift.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+double systemJulianDate()
+{
+    constexpr double kUnixEpochJd = 2440587.5;
+    constexpr double kMsPerDay = 86'400'000.0;
+    return kUnixEpochJd + double(QDateTime::currentMSecsSinceEpoch()) / kMsPerDay;
+}
+} // namespace
+
+SatelliteDrift::SatelliteDrift(QObject *parent)
+    : QObject(parent)
+    , clock(systemJulianDate)
+{
+    connect(&timer, &QTimer::timeout, this, &SatelliteDrift::tick);
+    timer.setInterval(std::chrono::milliseconds(50));
+    sinceKnob.start();
+}
+
+void SatelliteDrift::setPace(std::chrono::milliseconds check, std::chrono::milliseconds rest)
+{
+    timer.setInterval(check);
+    knobRest = rest;
+}
+
+double SatelliteDrift::rangeRateNow() const
+{
+    return m_track ? m_track->look(clock()).rangeRateKmS : 0.0;
+}
+
+void SatelliteDrift::start(int rxHz)
+{
+    hold(rxHz);
+    timer.start();
+}
+
+void SatelliteDrift::knobTurned(int rxHz)
+{
+    sinceKnob.restart();
+    hold(rxHz);
+}
+
+void SatelliteDrift::hold(int rxHz)
+{
+    if (m_track)
+        heldDownlink = m_track->map(rxHz, rangeRateNow()).satelliteDownlinkHz;
+}
+
+TrackingRule::Verdict SatelliteDrift::verdictFor(int rxHz, int txHz) const
+{
+    return SatelliteRule::uplinkFor(*m_track, rxHz, txHz, rangeRateNow());
+}
+
+// The downlink first, if asked for and the knob has rested: the uplink follows it. Each only
+// once it is a step off, so that the radio is not written for every hertz.
+SatelliteDrift::Correction SatelliteDrift::correctionFor(int rxHz, int txHz) const
+{
+    if (!m_track)
+        return {};
+    const double rangeRate = rangeRateNow();
+    const std::int64_t step = SatelliteRule::correctionStepHz(m_track->transponder());
+    if (correctDownlink && heldDownlink > 0 && sinceKnob.elapsed() >= knobRest.count()) {
+        const std::int64_t dial = std::llround(m_track->downlinkDialFor(heldDownlink, rangeRate));
+        if (std::llabs(dial - rxHz) >= step && TrackingRule::inCoverage(dial))
+            return {int(dial), true};
+    }
+    const TrackingRule::Verdict verdict = SatelliteRule::uplinkFor(*m_track, rxHz, txHz, rangeRate);
+    return {-1, verdict.refusal == TrackingRule::Refusal::None
+                    && std::llabs(verdict.uplinkHz - txHz) >= step};
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "satelliterule.h"
+#include "satellitetrack.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// The Doppler shift of the satellite tracked through, as it drifts between turns of the knob:
+// what the uplink (and, if asked, the downlink) should be now. Owns the satellite's track, the
+// clock and the drift's pace; says by `tick` when to look again, and answers what is owed.
+// Never talks to the radio: the controller sends what it is told, after its own checks.
+class SatelliteDrift : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the drift calls for now.
+    struct Correction
+    {
+        int downlinkHz = -1; // the downlink to write first, or -1
+        bool uplink = false; // the uplink is off by a step or more
+    };
+
+    explicit SatelliteDrift(QObject *parent = nullptr);
+
+    void setTrack(std::shared_ptr<const SatelliteTrack> track) { m_track = std::move(track); }
+    const SatelliteTrack *track() const { return m_track.get(); }
+    // The time as a Julian date (UTC); tests and the simulator's fast clock replace it.
+    void setClock(std::function<double()> julianDateNow) { clock = std::move(julianDateNow); }
+    double julianDateNow() const { return clock(); }
+    // The satellite's range rate now, km/s (positive while it moves away); 0 without one.
+    double rangeRateNow() const;
+    void setPace(std::chrono::milliseconds check, std::chrono::milliseconds knobRest);
+    void setCorrectDownlink(bool on) { correctDownlink = on; }
+    bool correctsDownlink() const { return correctDownlink; }
+
+    // Looks at the drift every `check` from now, until stop().
+    void start(int rxHz);
+    void stop() { timer.stop(); }
+    // The operator tuned the downlink to `rxHz`: what the satellite sends there is what he
+    // listens to from now on, and his hand is left alone for a while.
+    void knobTurned(int rxHz);
+
+    // The uplink for the downlink `rxHz` now, or why none; `txHz` is where the uplink is.
+    TrackingRule::Verdict verdictFor(int rxHz, int txHz) const;
+    Correction correctionFor(int rxHz, int txHz) const;
+
+signals:
+    void tick();
+
+private:
+    void hold(int rxHz);
+
+    std::shared_ptr<const SatelliteTrack> m_track;
+    std::function<double()> clock;
+    QTimer timer;
+    std::chrono::milliseconds knobRest {500};
+    QElapsedTimer sinceKnob; // since the knob's last report was taken
+    bool correctDownlink = false;
+    double heldDownlink = -1; // Hz, in the satellite's frame; -1: none yet
+};

@@ -46,8 +46,10 @@ std::optional<Observer> parse(const QString &text, QString *why)
     const auto place = ok ? Observer::fromCoordinates(values[0], values[1], values[2], &reason)
                           : std::nullopt;
     if (!place)
-        *why = tr("Observer %1: %2").arg(text, ok ? QString::fromStdString(reason)
-                                                  : tr("give latitude,longitude[,altitude m]"));
+        *why = tr("Observer %1: %2")
+                       .arg(text,
+                            ok ? QString::fromStdString(reason)
+                               : tr("give latitude,longitude[,altitude m]"));
     return place;
 }
 } // namespace

@@ -31,7 +31,9 @@ QuitOnSignal::QuitOnSignal(QObject *parent)
         return; // one per program; without a pair the signals keep their default
     notifier = new QSocketNotifier(socketPair[1], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &QuitOnSignal::onReadable);
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -67,5 +69,6 @@ QuitOnSignal::QuitOnSignal(QObject *parent)
 
 QuitOnSignal::~QuitOnSignal() = default;
 
-void QuitOnSignal::onReadable() { }
+void QuitOnSignal::onReadable()
+{ }
 #endif

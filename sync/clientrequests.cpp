@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clientrequests.h"
 
+#include "trackingrule.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace {
 using Command = CivCodec::Command;
 using Status = CivExchange::Outcome::Status;
-using Result = Corvane::RequestResult;
+using Result = RequestResult;
 
 Result resultOf(Status status)
 {
@@ -20,24 +22,25 @@ int ClientRequests::add(Kind kind, int hz)
 {
     const int id = ++lastId;
     const bool sets = kind == Kind::Downlink || kind == Kind::Uplink;
-    Corvane &c = controller;
-    if (c.state == Corvane::State::Offline)
+    Controller &c = controller;
+    if (!c.radioUp())
         finishLater(id, Result::NoRadio);
     else if (sets && !TrackingRule::inCoverage(hz))
         finishLater(id, Result::OutOfRange);
     else if (kind == Kind::SetMode && hz < 0)
         finishLater(id, Result::OutOfRange);
-    else if (kind == Kind::Uplink && c.syncActive)
+    else if (kind == Kind::Uplink && c.tracking())
         finishLater(id, Result::Rejected);
-    else if (kind == Kind::Downlink && c.syncActive && !c.acceptsDownlink(hz))
+    else if (kind == Kind::Downlink && c.tracking() && !c.acceptsDownlink(hz))
         finishLater(id, Result::OutOfRange);
-    else if (kind == Kind::Downlink && c.transmitting == 1)
+    else if (kind == Kind::Downlink && c.transmitState() == 1)
         deferDownlink(id, hz);
-    else if (kind == Kind::State && c.state == Corvane::State::Checking)
+    else if (kind == Kind::State && c.checking())
         stateReads.append(id);
     else {
         requests.append({id, kind, hz});
-        QMetaObject::invokeMethod(&c, &Corvane::next, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+                this, [this] { controller.requestWaiting(); }, Qt::QueuedConnection);
     }
     return id;
 }
@@ -70,13 +73,14 @@ void ClientRequests::serveFirst(bool keyingOnly)
         requests.erase(it);
         requests.prepend(request);
     }
-    controller.state = Corvane::State::Serving;
+    controller.serving();
     if (requests.first().kind == Kind::Mode) {
-        controller.exchange.ask({{Command::ReadMode}, {Command::ReadDataMode}},
-                                [this](const Outcome &outcome) { onModeRead(outcome); });
+        controller.radio().ask({{Command::ReadMode}, {Command::ReadDataMode}},
+                               [this](const Outcome &outcome) { onModeRead(outcome); });
     } else {
-        controller.exchange.ask(Corvane::stateCheck(),
-                                [this](const Outcome &outcome) { onChecked(outcome); });
+        controller.radio().ask(
+                {{CivCodec::Command::ReadSplit}, {CivCodec::Command::ReadTransmitState}},
+                [this](const Outcome &outcome) { onChecked(outcome); });
     }
 }
 
@@ -97,15 +101,14 @@ void ClientRequests::onModeRead(const Outcome &outcome)
     };
     // FM's filters and D-STAR's have fixed widths the radio does not say.
     if (mode == int(CivCodec::Mode::Fm) || mode == 0x06 || mode == 0x17) {
-        finish(Corvane::RequestResult::Done, packed(0));
+        finish(Result::Done, packed(0));
         return;
     }
-    controller.exchange.ask({{Command::ReadFilterWidth}}, [=](const Outcome &width) {
-        const int hz = width.status == Status::Answered
-                ? CivCodec::filterWidthHz(CivCodec::Mode(mode),
-                                          width.value(CivCodec::Kind::FilterWidth))
-                : 0;
-        finish(Corvane::RequestResult::Done, packed(std::max(0, hz)));
+    controller.radio().ask({{Command::ReadFilterWidth}}, [=](const Outcome &width) {
+        const int hz = width.status == Status::Answered ? CivCodec::filterWidthHz(
+                               CivCodec::Mode(mode), width.value(CivCodec::Kind::FilterWidth))
+                                                        : 0;
+        finish(Result::Done, packed(std::max(0, hz)));
     });
 }
 
@@ -115,18 +118,17 @@ void ClientRequests::setMode(const Outcome &current)
         finish(resultOf(current.status));
         return;
     }
-    const int value = requests.first().hz;
+    const int value = requests.first().value;
     const int mode = value >> 24;
     const int data = value >> 20 & 0xF;
     const int widthHz = value & 0xFFFFF;
     const int filter = current.value(CivCodec::Kind::Mode) & 0xFF;
-    QList<CivExchange::Question> sets {
-            {Command::SetMode, mode * 256 + filter},
-            {Command::SetDataMode, data != 0 ? data * 256 + filter : 0}};
+    QList<CivExchange::Question> sets {{Command::SetMode, mode * 256 + filter},
+                                       {Command::SetDataMode, data != 0 ? data * 256 + filter : 0}};
     if (widthHz > 0 && mode != int(CivCodec::Mode::Fm))
         sets.append({Command::SetFilterWidth,
                      CivCodec::filterWidthIndex(CivCodec::Mode(mode), widthHz)});
-    controller.exchange.ask(sets, [this](const Outcome &outcome) { onServed(outcome); });
+    controller.radio().ask(sets, [this](const Outcome &outcome) { onServed(outcome); });
 }
 
 // The checks made when the request came are made again: Sync may have been pressed meanwhile.
@@ -136,49 +138,49 @@ void ClientRequests::onChecked(const Outcome &outcome)
         finish(resultOf(outcome.status));
         return;
     }
-    Corvane &c = controller;
+    Controller &c = controller;
     c.takeState(outcome);
+    const int transmitting = c.transmitState();
     const Request request = requests.first();
+    const auto ask = [this](const QList<CivExchange::Question> &questions, auto then) {
+        controller.radio().ask(questions, [this, then](const Outcome &o) { (this->*then)(o); });
+    };
     if (request.kind == Kind::State) {
         finish(Result::Done, c.stateValue());
     } else if (request.kind == Kind::Ptt) {
         // Keying waits for its turn, after the retune under way; un-keying is never refused.
-        if (request.hz == 1 && c.transmitting == 1) {
+        if (request.value == 1 && transmitting == 1)
             finish(Result::Done);
-            return;
-        }
-        c.exchange.ask({{Command::SetTransmitState, request.hz}},
-                       [this](const Outcome &outcome) { onServed(outcome); });
+        else
+            ask({{Command::SetTransmitState, request.value}}, &ClientRequests::onServed);
     } else if (request.kind == Kind::SetMode) {
-        if (c.transmitting != 0)
+        if (transmitting != 0)
             finish(Result::Rejected);
         else
-            c.exchange.ask({{Command::ReadMode}},
-                           [this](const Outcome &outcome) { setMode(outcome); });
+            ask({{Command::ReadMode}}, &ClientRequests::setMode);
     } else if (request.kind == Kind::Split) {
         // Split as asked already: nothing to write. Tracking needs it on; the radio is not
         // switched while it transmits.
-        if (c.split == request.hz)
+        if ((c.stateValue() >> 1) == request.value)
             finish(Result::Done);
-        else if (c.syncActive || c.transmitting != 0)
+        else if (c.tracking() || transmitting != 0)
             finish(Result::Rejected);
         else
-            c.exchange.ask({{Command::SetSplit, request.hz}},
-                           [this](const Outcome &outcome) { onServed(outcome); });
-    } else if (request.kind == Kind::Downlink && c.transmitting == 1
-               && !(c.syncActive && !c.acceptsDownlink(request.hz))) {
+            ask({{Command::SetSplit, request.value}}, &ClientRequests::onServed);
+    } else if (request.kind == Kind::Downlink && transmitting == 1
+               && !(c.tracking() && !c.acceptsDownlink(request.value))) {
         requests.removeFirst();
-        deferDownlink(request.id, request.hz);
-        c.state = Corvane::State::Idle;
-        c.next();
-    } else if (c.transmitting != 0 || (request.kind == Kind::Uplink && c.syncActive)) {
+        deferDownlink(request.id, request.value);
+        c.served();
+    } else if (transmitting != 0 || (request.kind == Kind::Uplink && c.tracking())) {
         finish(Result::Rejected);
-    } else if (request.kind == Kind::Downlink && c.syncActive && !c.acceptsDownlink(request.hz)) {
+    } else if (request.kind == Kind::Downlink && c.tracking()
+               && !c.acceptsDownlink(request.value)) {
         finish(Result::OutOfRange);
     } else {
         const Command set = request.kind == Kind::Downlink ? Command::SetOperatingFrequency
                                                            : Command::SetUnselectedFrequency;
-        c.exchange.ask({{set, request.hz}}, [this](const Outcome &outcome) { onServed(outcome); });
+        ask({{set, request.value}}, &ClientRequests::onServed);
     }
 }
 
@@ -188,35 +190,23 @@ void ClientRequests::onServed(const Outcome &outcome)
         finish(resultOf(outcome.status));
         return;
     }
-    Corvane &c = controller;
     const Request request = requests.first();
     switch (request.kind) {
-    case Kind::Mode: // read in onModeRead
-        break;
     case Kind::Downlink:
-        // The radio does not report a change made over CI-V, and it said it receives just
-        // before: this is the downlink now. While tracking, the uplink follows after a check
-        // of its own.
-        c.applyRxFrequency(request.hz);
-        if (c.syncActive) {
-            c.retuneWanted = true;
-            c.due(Corvane::Job::Check);
-        }
+        controller.downlinkSet(request.value);
         break;
     case Kind::Uplink:
-        c.applyTxFrequency(request.hz);
-        c.due(Corvane::Job::ReadUplink);
-        break;
-    case Kind::State:
+        controller.uplinkSet(request.value);
         break;
     case Kind::Ptt:
-        c.takeKey(request.hz == 1);
-        break;
-    case Kind::SetMode:
+        controller.keySet(request.value == 1);
         break;
     case Kind::Split:
-        c.split = request.hz;
-        c.due(Corvane::Job::ReadUplink); // 1C 03 reads another VFO now
+        controller.splitSet(request.value == 1);
+        break;
+    case Kind::Mode: // read in onModeRead
+    case Kind::State:
+    case Kind::SetMode:
         break;
     }
     finish(Result::Done);
@@ -260,15 +250,13 @@ void ClientRequests::failAll()
 void ClientRequests::finish(Result result, int value)
 {
     const Request request = requests.takeFirst();
-    controller.state = Corvane::State::Idle;
-    emit controller.requestFinished(request.id, result, value);
-    controller.next();
+    emit finished(request.id, result, value);
+    controller.served();
 }
 
 void ClientRequests::finishLater(int id, Result result, int value)
 {
-    Corvane *c = &controller;
     QMetaObject::invokeMethod(
-            c, [c, id, result, value] { emit c->requestFinished(id, result, value); },
+            this, [this, id, result, value] { emit finished(id, result, value); },
             Qt::QueuedConnection);
 }

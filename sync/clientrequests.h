@@ -2,25 +2,69 @@
 #pragma once
 
 #include "civexchange.h"
-#include "corvane.h"
 
 #include <QList>
+#include <QObject>
+
+// How a client's request ended.
+enum class RequestResult {
+    Done,
+    Refused, // the radio said no (NAK)
+    Rejected, // not now: the radio transmits, or the uplink is Sync's while tracking
+    OutOfRange, // a frequency the radio cannot tune, or outside the tracked window
+    NoRadio,
+    NoAnswer,
+};
 
 // What other programs ask of the radio through Corvane (the rig server's clients): queued in
 // order, refused at once where they cannot be served, and served in the controller's turns
-// through its exchange, each answered exactly once by Corvane::requestFinished, never from
-// inside the call that asked. A read of the state is answered by the check under way, if
-// there is one: nothing is fresher. Part of the controller, which owns it.
-class ClientRequests
+// through its exchange, each answered exactly once by `finished`, never from inside the call
+// that asked. A read of the state is answered by the check under way, if there is one: nothing
+// is fresher. Owned by the controller, which it sees only through Controller.
+class ClientRequests : public QObject
 {
+    Q_OBJECT
+
 public:
     enum class Kind { Downlink, Uplink, Mode, State, Ptt, Split, SetMode };
 
-    explicit ClientRequests(Corvane &controller)
-        : controller(controller)
+    // The controller, as far as the clients' requests need it.
+    class Controller
+    {
+    public:
+        virtual ~Controller() = default;
+        virtual CivExchange &radio() = 0;
+        virtual bool radioUp() const = 0;
+        // Whether a state check is on the line now: a state read waits for its answer.
+        virtual bool checking() const = 0;
+        virtual bool tracking() const = 0;
+        // 1 transmitting, 0 receiving, -1 not known: as the last check said.
+        virtual int transmitState() const = 0;
+        // bit 0 transmitting, bit 1 split on, as the last check said
+        virtual int stateValue() const = 0;
+        // Whether a downlink may be set while tracking.
+        virtual bool acceptsDownlink(int hz) const = 0;
+        // The radio's answer to a check a request asked, taken as the controller's own.
+        virtual void takeState(const CivExchange::Outcome &outcome) = 0;
+        // What a served request changed on the radio.
+        virtual void downlinkSet(int hz) = 0;
+        virtual void uplinkSet(int hz) = 0;
+        virtual void keySet(bool keyed) = 0;
+        virtual void splitSet(bool on) = 0;
+        virtual void watchForKeyUp() = 0;
+        // The radio is the request's from this call to the next `served`.
+        virtual void serving() = 0;
+        virtual void served() = 0;
+        // A request waits: the controller gives it a turn when it has one.
+        virtual void requestWaiting() = 0;
+    };
+
+    explicit ClientRequests(Controller &controller, QObject *parent = nullptr)
+        : QObject(parent)
+        , controller(controller)
     { }
 
-    int add(Kind kind, int hz);
+    int add(Kind kind, int value);
     // Whether a request waits; with `keyingOnly`, one that keys or reads the state, which
     // writes to neither VFO.
     bool waiting(bool keyingOnly = false) const;
@@ -31,19 +75,22 @@ public:
     // The radio's answers to a check asked for anything: the state reads waiting on it are
     // answered with `value` (bit 0 transmitting, bit 1 split on), or failed without a value.
     void answerStateReads(int value);
-    void failStateReads(Corvane::RequestResult result);
+    void failStateReads(RequestResult result);
     // The radio is gone: everything waiting fails.
     void failAll();
     // The key is up again: a downlink a client set while the radio transmitted goes to it now,
     // the latest one.
     void keyUp();
 
+signals:
+    void finished(int id, RequestResult result, int value);
+
 private:
     struct Request
     {
         int id;
         Kind kind;
-        int hz;
+        int value;
     };
     using Outcome = CivExchange::Outcome;
 
@@ -53,12 +100,12 @@ private:
     // where asked, the filter's width.
     void setMode(const Outcome &current);
     void onServed(const Outcome &outcome);
-    void finish(Corvane::RequestResult result, int value = -1);
-    void finishLater(int id, Corvane::RequestResult result, int value = -1);
+    void finish(RequestResult result, int value = -1);
+    void finishLater(int id, RequestResult result, int value = -1);
     void deferDownlink(int id, int hz);
 
-    Corvane &controller;
-    QList<Request> requests; // the first is under way while the controller is Serving
+    Controller &controller;
+    QList<Request> requests; // the first is under way while the controller serves it
     QList<int> stateReads; // state reads the check under way answers
     int lastId = 0;
     int deferredDownlink = -1; // set by a client while the radio transmitted, or -1

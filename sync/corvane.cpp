@@ -42,7 +42,7 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     : QObject(parent)
     , codec(radioAddress)
     , exchange(link, codec)
-    , requests(std::make_unique<ClientRequests>(*this))
+    , requests(std::make_unique<ClientRequests>(static_cast<ClientRequests::Controller &>(*this)))
     , status(link, radioAddress)
 {
     connect(&status, &LinkStatus::initDone, this, &Corvane::initDone);
@@ -52,6 +52,7 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     connect(&status, &LinkStatus::busy, this, &Corvane::radioBusy);
     connect(&status, &LinkStatus::radioAtOtherAddress, this, &Corvane::radioAtOtherAddress);
     connect(&exchange, &CivExchange::reported, this, &Corvane::onReport);
+    connect(requests.get(), &ClientRequests::finished, this, &Corvane::requestFinished);
     keyUpTimer.setSingleShot(true);
     connect(&keyUpTimer, &QTimer::timeout, this, &Corvane::onKeyUpWatch);
     connect(&knobPollTimer, &QTimer::timeout, this, &Corvane::onKnobPoll);
@@ -701,6 +702,38 @@ void Corvane::takeKey(bool keyed)
         retuneWanted = true;
         due(Job::ReadDownlink);
     }
+}
+
+// The radio does not report a change made over CI-V, and it said it receives just before: a
+// client's downlink is the downlink now. While tracking, the uplink follows after a check of
+// its own.
+void Corvane::downlinkSet(int hz)
+{
+    lastWrite = Write {false, hz};
+    applyRxFrequency(hz);
+    if (syncActive) {
+        retuneWanted = true;
+        due(Job::Check);
+    }
+}
+
+void Corvane::uplinkSet(int hz)
+{
+    lastWrite = Write {true, hz};
+    applyTxFrequency(hz);
+    due(Job::ReadUplink);
+}
+
+void Corvane::splitSet(bool on)
+{
+    split = on ? 1 : 0;
+    due(Job::ReadUplink); // 1C 03 reads another VFO now
+}
+
+void Corvane::served()
+{
+    state = State::Idle;
+    next();
 }
 
 void Corvane::unkeyNow()

@@ -3,6 +3,7 @@
 
 #include "civcodec.h"
 #include "civexchange.h"
+#include "clientrequests.h"
 #include "linkstatus.h"
 #include "satellitedrift.h"
 #include "satellitepreset.h"
@@ -20,7 +21,6 @@
 #include <memory>
 #include <optional>
 
-class ClientRequests;
 class IICOMcomm;
 
 // The sync controller: holds the radio's actual and the operator's nominal frequencies and,
@@ -46,7 +46,7 @@ class IICOMcomm;
 //   Retuning    -> Idle         the radio's OK (the uplink is read back once the knob rests)
 //   Reading, Serving -> Idle
 //   any         -> Offline      the link is lost
-class Corvane : public QObject
+class Corvane : public QObject, private ClientRequests::Controller
 {
     Q_OBJECT
 
@@ -128,15 +128,7 @@ public:
     // (the next after the knob's exchange under way), goes through the same checks of the
     // radio's state as a knob step, and is answered exactly once by requestFinished, never from
     // inside the call.
-    enum class RequestResult {
-        Done,
-        Refused, // the radio said no (NAK)
-        Rejected, // not now: the radio transmits, or the uplink is Sync's while tracking
-        OutOfRange, // a frequency the radio cannot tune, or outside the tracked window
-        NoRadio,
-        NoAnswer,
-    };
-    Q_ENUM(RequestResult)
+    using RequestResult = ::RequestResult;
     // Sets the operating frequency: the downlink. While tracking, the uplink follows as after
     // a knob step; a downlink outside the tracked window is not sent at all.
     int requestDownlink(int hz);
@@ -170,8 +162,8 @@ public:
     }
 
     quint8 radioAddress() const { return codec.radioAddress(); }
-    bool tracking() const { return syncActive; }
-    bool radioUp() const { return state != State::Offline; }
+    bool tracking() const override { return syncActive; }
+    bool radioUp() const override { return state != State::Offline; }
     // False once the radio said its CI-V Transceive is off: the knob is then read, not heard.
     bool knobReported() const { return !knobPollTimer.isActive(); }
 
@@ -200,8 +192,17 @@ signals:
     void radioPosition(double latitudeDeg, double longitudeDeg, double altitudeM);
 
 private:
-    // The clients' requests are served in the controller's turns, on its state.
-    friend class ClientRequests;
+    // The clients' requests, served in the controller's turns (ClientRequests::Controller).
+    CivExchange &radio() override { return exchange; }
+    bool checking() const override { return state == State::Checking; }
+    int transmitState() const override { return transmitting; }
+    void downlinkSet(int hz) override;
+    void uplinkSet(int hz) override;
+    void keySet(bool keyed) override { takeKey(keyed); }
+    void splitSet(bool on) override;
+    void serving() override { state = State::Serving; }
+    void served() override;
+    void requestWaiting() override { next(); }
 
     enum class State { Offline, Idle, Checking, Retuning, Reading, Serving };
     enum class Job {
@@ -222,7 +223,7 @@ private:
     void takeKey(bool keyed);
     // Asks five times a second whether the key came up: tracking, or a client's downlink
     // waits for it.
-    void watchForKeyUp();
+    void watchForKeyUp() override;
     void onKnobPoll();
     void onSilentKnobProbe();
     void onDriftCheck();
@@ -236,9 +237,12 @@ private:
     // order), for the knob or a client.
     static const QList<CivExchange::Question> &stateCheck();
     // What the last check said, as a state read answers it: bit 0 transmitting, bit 1 split.
-    int stateValue() const { return (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0); }
+    int stateValue() const override
+    {
+        return (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0);
+    }
     void endKnobTurn();
-    void takeState(const Outcome &outcome);
+    void takeState(const Outcome &outcome) override;
     void onChecked(const Outcome &outcome);
     void retune(const TrackingRule::Verdict &verdict);
     void onRetuned(const Outcome &outcome);
@@ -253,7 +257,7 @@ private:
     // Where the uplink goes for the downlink `rxHz`: by the satellite chosen, else the nominals.
     TrackingRule::Verdict verdictFor(int rxHz) const;
     // Whether a client's downlink may be set while tracking.
-    bool acceptsDownlink(int rxHz) const;
+    bool acceptsDownlink(int rxHz) const override;
     void onDownlinkRead(const Outcome &outcome);
     void onVfosRead(const Outcome &outcome);
     void onUplinkRead(const Outcome &outcome);

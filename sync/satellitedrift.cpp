@@ -72,6 +72,7 @@ SatelliteDrift::Correction SatelliteDrift::correctionFor(int rxHz, int txHz) con
             return {int(dial), true};
     }
     const TrackingRule::Verdict verdict = SatelliteRule::uplinkFor(*m_track, rxHz, txHz, rangeRate);
-    return {-1, verdict.refusal == TrackingRule::Refusal::None
+    return {-1,
+            verdict.refusal == TrackingRule::Refusal::None
                     && std::llabs(verdict.uplinkHz - txHz) >= step};
 }

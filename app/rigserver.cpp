@@ -275,7 +275,7 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         if (civ < 0 || !ok || passband < -1 || passband > 50000)
             send(socket, command.report(RigCommand::kInvalid));
         else
-            waitFor(controller->requestSetMode(civ, data, std::max(0, passband)));
+            waitFor(controller->requestSetMode({civ, data, 0, std::max(0, passband)}));
         return;
     }
     case Name::SetPtt:
@@ -391,10 +391,11 @@ void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int val
         send(socket,
              command.answer({{"Split", split ? "1" : "0"}, {"TX VFO", split ? "VFOB" : "VFOA"}}));
     } else if (command.name() == Name::GetMode) {
-        const int civ = value >> 24;
-        const int data = value >> 20 & 0xF;
-        const int filter = value >> 16 & 0xF;
-        const int width = value & 0xFFFF;
+        const RadioMode read = RadioMode::fromValue(value);
+        const int civ = read.mode;
+        const int data = read.data;
+        const int filter = read.filter;
+        const int width = read.widthHz;
         QList<RigCommand::Value> values {{"Mode", "None"}, {"Passband", "0"}};
         for (const Mode &mode : kModes) {
             if (mode.civ != civ)

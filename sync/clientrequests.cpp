@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clientrequests.h"
 
+#include "radiomode.h"
 #include "trackingrule.h"
 
 #include <algorithm>
@@ -93,22 +94,23 @@ void ClientRequests::onModeRead(const Outcome &outcome)
         return;
     }
     const int modeAndFilter = outcome.value(CivCodec::Kind::Mode);
-    const int mode = modeAndFilter >> 8;
-    const int filter = modeAndFilter & 0xFF;
-    const int data = std::max(0, outcome.value(CivCodec::Kind::DataMode) >> 8);
-    const auto packed = [=](int widthHz) {
-        return mode << 24 | data << 20 | filter << 16 | std::clamp(widthHz, 0, 0xFFFF);
-    };
+    RadioMode read;
+    read.mode = modeAndFilter >> 8;
+    read.filter = modeAndFilter & 0xFF;
+    read.data = std::max(0, outcome.value(CivCodec::Kind::DataMode) >> 8);
     // FM's filters and D-STAR's have fixed widths the radio does not say.
-    if (mode == int(CivCodec::Mode::Fm) || mode == 0x06 || mode == 0x17) {
-        finish(Result::Done, packed(0));
+    if (read.mode == int(CivCodec::Mode::Fm) || read.mode == 0x06 || read.mode == 0x17) {
+        finish(Result::Done, read.toValue());
         return;
     }
     controller.radio().ask({{Command::ReadFilterWidth}}, [=](const Outcome &width) {
-        const int hz = width.status == Status::Answered ? CivCodec::filterWidthHz(
-                               CivCodec::Mode(mode), width.value(CivCodec::Kind::FilterWidth))
-                                                        : 0;
-        finish(Result::Done, packed(std::max(0, hz)));
+        RadioMode withWidth = read;
+        if (width.status == Status::Answered)
+            withWidth.widthHz = std::clamp(
+                    CivCodec::filterWidthHz(CivCodec::Mode(read.mode),
+                                            width.value(CivCodec::Kind::FilterWidth)),
+                    0, RadioMode::kWidestHz);
+        finish(Result::Done, withWidth.toValue());
     });
 }
 
@@ -118,10 +120,10 @@ void ClientRequests::setMode(const Outcome &current)
         finish(resultOf(current.status));
         return;
     }
-    const int value = requests.first().value;
-    const int mode = value >> 24;
-    const int data = value >> 20 & 0xF;
-    const int widthHz = value & 0xFFFFF;
+    const RadioMode asked = RadioMode::fromValue(requests.first().value);
+    const int mode = asked.mode;
+    const int data = asked.data;
+    const int widthHz = asked.widthHz;
     const int filter = current.value(CivCodec::Kind::Mode) & 0xFF;
     QList<CivExchange::Question> sets {{Command::SetMode, mode * 256 + filter},
                                        {Command::SetDataMode, data != 0 ? data * 256 + filter : 0}};

@@ -661,11 +661,9 @@ int Corvane::requestState()
     return requests->add(ClientRequests::Kind::State, -1);
 }
 
-int Corvane::requestSetMode(int mode, int data, int widthHz)
+int Corvane::requestSetMode(const RadioMode &mode)
 {
-    if (mode < 0 || mode > 0x17 || data < 0 || data > 3 || widthHz < 0 || widthHz > 0xFFFFF)
-        return requests->add(ClientRequests::Kind::SetMode, -1);
-    return requests->add(ClientRequests::Kind::SetMode, mode << 24 | data << 20 | widthHz);
+    return requests->add(ClientRequests::Kind::SetMode, mode.toValue());
 }
 
 int Corvane::requestSplit(bool on)

@@ -5,6 +5,7 @@
 #include "civexchange.h"
 #include "clientrequests.h"
 #include "linkstatus.h"
+#include "radiomode.h"
 #include "satellitedrift.h"
 #include "satellitepreset.h"
 #include "trackingrule.h"
@@ -134,9 +135,7 @@ public:
     int requestDownlink(int hz);
     // Sets the uplink on the unselected VFO, only while not tracking.
     int requestUplink(int hz);
-    // Reads the operating mode: the value is the mode byte << 24 | the data mode (0 off, 1 to
-    // 3) << 20 | the filter (1 to 3) << 16 | the filter's width in Hz as the radio says it
-    // (0 where it does not: FM, D-STAR).
+    // Reads the operating mode: the value is a RadioMode's, with the width of the filter in use.
     int requestMode();
     // Whether it transmits and whether split is on: the value has bit 0 set while it
     // transmits and bit 1 while split is on. Answered by the check under way, if there is one.
@@ -148,10 +147,9 @@ public:
     // Switches split, with Sync released and the radio receiving; Done at once when it is
     // already as asked (tracking needs it on: switching it off then is Rejected).
     int requestSplit(bool on);
-    // Sets the operating VFO's mode (a CivCodec::Mode byte), its data mode (0 off, 1 to 3) and,
-    // when `widthHz` is above 0, the width of the filter in use; the filter stays the one in
-    // use. Not while the radio transmits.
-    int requestSetMode(int mode, int data, int widthHz);
+    // Sets the operating VFO's mode and data mode and, when its width is above 0, the width of
+    // the filter in use; the filter stays the one in use. Not while the radio transmits.
+    int requestSetMode(const RadioMode &mode);
     // Un-keys at once, ahead of anything queued: Corvane is quitting with a client's key down.
     void unkeyNow();
 

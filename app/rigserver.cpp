@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rigserver.h"
 
+#include "hamlibrigstate.h"
+
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -11,24 +13,6 @@ Q_LOGGING_CATEGORY(lcRigServer, "corvane.rigserver")
 
 namespace {
 constexpr int kLastWordWait = 2000; // ms a dropped client has to take its last answer
-
-// The IC-705's modes (CI-V 04) by Hamlib's names, with the data mode on (USB-D and the like)
-// where there is one, and the widths of FM's and D-STAR's filters, which the radio does not
-// say (for the others it reads the width of the filter in use).
-struct Mode
-{
-    int civ;
-    const char *name;
-    const char *withData; // nullptr: no data mode
-    int fixedWidths[3]; // Hz, filters 1 to 3; 0: read from the radio
-};
-constexpr Mode kModes[] = {
-        {0x00, "LSB", "PKTLSB", {0, 0, 0}},    {0x01, "USB", "PKTUSB", {0, 0, 0}},
-        {0x02, "AM", "PKTAM", {0, 0, 0}},      {0x03, "CW", nullptr, {0, 0, 0}},
-        {0x04, "RTTY", nullptr, {0, 0, 0}},    {0x05, "FM", "PKTFM", {15000, 10000, 7000}},
-        {0x07, "CWR", nullptr, {0, 0, 0}},     {0x08, "RTTYR", nullptr, {0, 0, 0}},
-        {0x17, "D-STAR", nullptr, {6000, 6000, 6000}},
-};
 
 int replyCode(Corvane::RequestResult result)
 {
@@ -239,8 +223,9 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         return;
     case Name::DumpState:
         send(socket, command.extended()
-                             ? command.answer({{"State", dumpState(options.ptt).trimmed()}})
-                             : dumpState(options.ptt));
+                             ? command.answer(
+                                     {{"State", HamlibRigState::dumpState(options.ptt).trimmed()}})
+                             : HamlibRigState::dumpState(options.ptt));
         return;
     case Name::SetSplitVfo: {
         // Split means the uplink on the other VFO: Hamlib 4.6's clients say VFOB, TX or Sub.
@@ -262,20 +247,12 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         const QByteArray name = command.arguments().value(0).toUpper();
         bool ok = false;
         const int passband = command.arguments().value(1).toInt(&ok);
-        int civ = -1;
-        int data = 0;
-        for (const Mode &mode : kModes) {
-            if (name == mode.name) {
-                civ = mode.civ;
-            } else if (mode.withData && name == mode.withData) {
-                civ = mode.civ;
-                data = 1;
-            }
-        }
-        if (civ < 0 || !ok || passband < -1 || passband > 50000)
+        RadioMode mode = HamlibRigState::modeNamed(name);
+        mode.widthHz = std::max(0, passband);
+        if (!mode.isValid() || !ok || passband < -1 || passband > 50000)
             send(socket, command.report(RigCommand::kInvalid));
         else
-            waitFor(controller->requestSetMode({civ, data, 0, std::max(0, passband)}));
+            waitFor(controller->requestSetMode(mode));
         return;
     }
     case Name::SetPtt:
@@ -391,69 +368,13 @@ void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int val
         send(socket,
              command.answer({{"Split", split ? "1" : "0"}, {"TX VFO", split ? "VFOB" : "VFOA"}}));
     } else if (command.name() == Name::GetMode) {
-        const RadioMode read = RadioMode::fromValue(value);
-        const int civ = read.mode;
-        const int data = read.data;
-        const int filter = read.filter;
-        const int width = read.widthHz;
-        QList<RigCommand::Value> values {{"Mode", "None"}, {"Passband", "0"}};
-        for (const Mode &mode : kModes) {
-            if (mode.civ != civ)
-                continue;
-            const int passband = width > 0 ? width
-                    : filter >= 1 && filter <= 3 ? mode.fixedWidths[filter - 1]
-                                                 : 0;
-            values = {{"Mode", data != 0 && mode.withData ? mode.withData : mode.name},
-                      {"Passband", QByteArray::number(passband)}};
-        }
+        const HamlibRigState::Named named = HamlibRigState::nameOf(RadioMode::fromValue(value));
+        const QList<RigCommand::Value> values {{"Mode", named.name},
+                                               {"Passband", QByteArray::number(named.passbandHz)}};
         send(socket, command.answer(values));
     } else {
         send(socket, command.report(RigCommand::kOk));
     }
     if (socket && clients.contains(socket))
         serveLines(socket);
-}
-
-// Laid out line by line as rigctld lays it out, which Hamlib's network client reads strictly:
-// protocol version, rig model (the IC-705's), ITU region; receive ranges, transmit ranges (each
-// list ended by a line of zeros); tuning steps and filters (ended by "0 0"); largest RIT, XIT
-// and IF shift; announcements; preamplifier and attenuator steps; the functions, levels and
-// parameters it can get and set (none served here); then key=value lines up to "done".
-QByteArray RigServer::dumpState(bool ptt)
-{
-    static const QByteArray state = [] {
-        QByteArray text = "1\n3085\n0\n";
-        // Receive: 30 kHz to 199.999999 MHz and 400 to 470 MHz, every mode, VFOs A and B.
-        text += "30000.000000 199999999.000000 0x1401dbf -1 -1 0x10000003 0x1\n"
-                "400000000.000000 470000000.000000 0x1401dbf -1 -1 0x10000003 0x1\n"
-                "0 0 0 0 0 0 0\n";
-        // Transmit: the amateur bands, 0.1 to 10 W.
-        const char *bands[][2]
-                = {{"1800000", "1999999"},    {"3500000", "3999999"},   {"5255000", "5405000"},
-                   {"7000000", "7300000"},    {"10100000", "10150000"}, {"14000000", "14350000"},
-                   {"18068000", "18168000"},  {"21000000", "21450000"}, {"24890000", "24990000"},
-                   {"28000000", "29700000"},  {"50000000", "54000000"}, {"144000000", "148000000"},
-                   {"430000000", "450000000"}};
-        for (const auto &band : bands) {
-            text += QByteArray(band[0]) + ".000000 " + band[1]
-                    + ".000000 0x10001bf 100 10000 0x10000003 0x1\n";
-        }
-        text += "0 0 0 0 0 0 0\n";
-        for (const char *step : {"10", "100", "500", "1000", "5000", "10000", "100000"})
-            text += QByteArray("0x401dbf ") + step + '\n';
-        text += "0 0\n";
-        text += "0xc0c 2400\n0xc0c 1800\n0xc0c 3000\n0x192 500\n0x192 250\n0x82 1200\n"
-                "0x110 2400\n0x400001 6000\n0x400001 3000\n0x400001 9000\n0x1020 10000\n"
-                "0x1020 7000\n0x1020 15000\n0 0\n";
-        text += "9999\n9999\n0\n0\n1 2 \n20 \n0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";
-        text += "vfo_ops=0x0\nptt_type=PTT\ntargetable_vfo=0x0\nhas_set_vfo=1\nhas_get_vfo=1\n"
-                "has_set_freq=1\nhas_get_freq=1\nhas_set_conf=0\nhas_get_conf=0\n"
-                "has_power2mW=0\nhas_mW2power=0\ntimeout=1000\nrig_model=3085\n"
-                "rigctld_version=Corvane\ndone\n";
-        return text;
-    }();
-    // RIG_PTT_RIG (CAT keying) or RIG_PTT_NONE: Hamlib's network client takes it as the PTT
-    // type, whatever its user chose.
-    QByteArray text = state;
-    return text.replace("ptt_type=PTT", ptt ? "ptt_type=0x1" : "ptt_type=0x0");
 }

@@ -59,9 +59,6 @@ public:
     // Lets a client's key up now, ahead of anything queued: Corvane is quitting.
     void releaseKeyNow();
 
-    // What \dump_state says: the IC-705's ranges and what this server can do, with CAT PTT
-    // or without.
-    static QByteArray dumpState(bool ptt = true);
 
 signals:
     void clientCountChanged(int count);

@@ -3,8 +3,8 @@
 
 bool RadioMode::isValid() const
 {
-    return mode >= 0 && mode <= kLastMode && data >= 0 && data <= 3 && filter >= 0
-            && filter <= 3 && widthHz >= 0 && widthHz <= kWidestHz;
+    return mode >= 0 && mode <= kLastMode && data >= 0 && data <= 3 && filter >= 0 && filter <= 3
+            && widthHz >= 0 && widthHz <= kWidestHz;
 }
 
 int RadioMode::toValue() const

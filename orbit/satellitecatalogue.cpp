@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "satellitecatalogue.h"
 
+#include "ic705bands.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -14,18 +16,14 @@
 #include <cmath>
 
 namespace {
-// The IC-705 receives 30 kHz to 199.999999 MHz and 400 to 470 MHz.
 bool receives(qint64 hz)
 {
-    return (hz >= 30'000 && hz <= 199'999'999) || (hz >= 400'000'000 && hz <= 470'000'000);
+    return Ic705Bands::receives(hz);
 }
 
-// The IC-705 transmits on the amateur bands from 160 m to 70 cm (its HF, 6 m, 2 m and 70 cm
-// ranges as Hamlib's backend lists them for region 1 and 2).
 bool transmits(qint64 hz)
 {
-    return (hz >= 1'800'000 && hz <= 54'000'000) || (hz >= 144'000'000 && hz <= 148'000'000)
-            || (hz >= 430'000'000 && hz <= 450'000'000);
+    return Ic705Bands::transmits(hz);
 }
 
 // A frequency in the JSON: a whole number of hertz, or -1.

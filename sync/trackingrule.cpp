@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackingrule.h"
 
+#include "ic705bands.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -17,7 +19,7 @@ constexpr double kLargestDopplerRatio = 2.6e-5;
 
 bool TrackingRule::inCoverage(std::int64_t hz)
 {
-    return (hz >= 30'000 && hz <= 199'999'999) || (hz >= 400'000'000 && hz <= 470'000'000);
+    return Ic705Bands::receives(hz);
 }
 
 std::int64_t TrackingRule::windowHz(std::int64_t nominalRxHz)

@@ -32,7 +32,7 @@ public:
         : nominalRx(nominalRxHz), nominalTx(nominalTxHz)
     { }
 
-    // The IC-705 receives, and its VFOs hold, 30 kHz to 199.999999 MHz and 400 to 470 MHz.
+    // What the IC-705 receives, and its VFOs hold (Ic705Bands).
     static bool inCoverage(std::int64_t hz);
 
     // How far from the nominal downlink a report may lie and still be the satellite's.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "operator.h"
+#include "hamlibrigstate.h"
 #include "rigserver.h"
 #include "simulatorprocess.h"
 
@@ -585,8 +586,8 @@ void TestRigServer::noCatPttWhenTheOperatorSaysSo()
     Client wsjtx(s.port);
     QCOMPARE(wsjtx.ask("T 1", "RPRT -11\n"), QByteArray("RPRT -11\n"));
     QVERIFY(!s.sim.received().contains(kKey));
-    QVERIFY(RigServer::dumpState(false).contains("\nptt_type=0x0\n"));
-    QVERIFY(RigServer::dumpState(true).contains("\nptt_type=0x1\n"));
+    QVERIFY(HamlibRigState::dumpState(false).contains("\nptt_type=0x0\n"));
+    QVERIFY(HamlibRigState::dumpState(true).contains("\nptt_type=0x1\n"));
 }
 
 // The operator keys and un-keys every 7 to 23 ms while a client sets the downlink 300 times. A

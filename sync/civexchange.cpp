@@ -4,6 +4,8 @@
 #include "corvanelogging.h"
 #include "iicomcomm.h"
 
+#include <QEventLoop>
+
 #include <utility>
 
 int CivExchange::Outcome::value(CivCodec::Kind kind) const
@@ -43,11 +45,25 @@ void CivExchange::ask(const QList<Question> &questions, Handler handler)
     sendNext();
 }
 
-void CivExchange::sendNow(const Question &question)
+void CivExchange::sendNow(const Question &question, std::chrono::milliseconds wait)
 {
     const QByteArray frame = codec.request(question.command, question.value);
-    if (!frame.isEmpty())
-        link->write(frame);
+    if (frame.isEmpty())
+        return;
+    // The event loop has ended: a loop of its own, only until the radio has taken the frame.
+    QEventLoop loop;
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    const auto answered = connect(
+            link, &IICOMcomm::dataReceived, &loop, [&loop, this](const QByteArrayList &frames) {
+                for (const QByteArray &received : frames) {
+                    const CivCodec::Kind kind = codec.decode(received).kind;
+                    if (kind == CivCodec::Kind::Ok || kind == CivCodec::Kind::Nak)
+                        loop.quit();
+                }
+            });
+    link->write(frame);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(answered);
 }
 
 void CivExchange::clear()

@@ -57,6 +57,11 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     connect(&keyUpTimer, &QTimer::timeout, this, &Corvane::onKeyUpWatch);
     connect(&knobPollTimer, &QTimer::timeout, this, &Corvane::onKnobPoll);
     connect(&silentKnobTimer, &QTimer::timeout, this, &Corvane::onSilentKnobProbe);
+    readBackTimer.setSingleShot(true);
+    connect(&readBackTimer, &QTimer::timeout, this, [this] {
+        due(Job::ReadUplink);
+        next();
+    });
     connect(&drift, &SatelliteDrift::tick, this, &Corvane::onDriftCheck);
     setTiming({});
 }
@@ -69,6 +74,7 @@ void Corvane::setTiming(const Timing &timing)
     keyUpTimer.setInterval(timing.keyUpWatch);
     knobPollTimer.setInterval(timing.knobPoll);
     silentKnobTimer.setInterval(timing.silentKnobProbe);
+    readBackTimer.setInterval(timing.readBackRest);
     drift.setPace(timing.driftCheck, timing.knobRest);
 }
 
@@ -121,6 +127,7 @@ void Corvane::onConnectionLost()
     keyUpTimer.stop();
     knobPollTimer.stop();
     silentKnobTimer.stop();
+    readBackTimer.stop();
     report.reset();
     dueJobs = 0;
     preset.reset();
@@ -431,7 +438,7 @@ void Corvane::retune(const TrackingRule::Verdict &verdict)
     endKnobTurn();
 }
 
-// The radio's OK is the uplink's new value; it is read back once the knob rests.
+// The radio's OK is the uplink's new value; it is read back once the knob has rested.
 void Corvane::onRetuned(const Outcome &outcome)
 {
     if (outcome.status == Status::Refused) {
@@ -441,8 +448,7 @@ void Corvane::onRetuned(const Outcome &outcome)
     } else {
         lastWrite = Write {true, retuneHz};
         applyTxFrequency(retuneHz);
-        if (!report)
-            due(Job::ReadUplink);
+        readBackTimer.start();
     }
     endKnobTurn();
 }
@@ -736,8 +742,11 @@ void Corvane::served()
 
 void Corvane::unkeyNow()
 {
+    // A port closed right after the write may take the frame with it: the radio's OK says it
+    // got there.
+    constexpr std::chrono::milliseconds kLastWordWait {500};
     if (state != State::Offline)
-        exchange.sendNow({Command::SetTransmitState, 0});
+        exchange.sendNow({Command::SetTransmitState, 0}, kLastWordWait);
 }
 
 // The first frequency reported on a side also becomes its nominal one; the nominal signal goes

@@ -85,6 +85,9 @@ public:
         // How often to read the downlink while tracking and the knob is silent: a move that
         // came without a report means CI-V Transceive was switched off meanwhile.
         std::chrono::milliseconds silentKnobProbe {1000};
+        // How long the knob rests before the uplink written is read back for the window: a
+        // step costs the check and the write, and a turn of many steps one read at its end.
+        std::chrono::milliseconds readBackRest {300};
     };
 
     // Drives `link`, which it does not own; the link must outlive it. `radioAddress` is the
@@ -294,6 +297,7 @@ private:
     QTimer keyUpTimer;
     QTimer knobPollTimer;
     QTimer silentKnobTimer;
+    QTimer readBackTimer;
     bool probingKnob = false; // the downlink read under way asks whether the knob moved unheard
     bool unreportedMove = false; // it had: the report it made waits for its check
 

@@ -45,9 +45,15 @@ QStringList toHex(const QByteArrayList &frames)
     return hex;
 }
 
-// Short waits, so that silence costs the suite little.
-constexpr Corvane::Timing kQuick {std::chrono::milliseconds(80), std::chrono::milliseconds(20),
-                                  std::chrono::milliseconds(10)};
+// Short waits, so that silence costs the suite little; the uplink read back at once.
+const Corvane::Timing kQuick = [] {
+    Corvane::Timing timing;
+    timing.answerWait = std::chrono::milliseconds(80);
+    timing.keyUpWatch = std::chrono::milliseconds(20);
+    timing.knobPoll = std::chrono::milliseconds(10);
+    timing.readBackRest = std::chrono::milliseconds(0);
+    return timing;
+}();
 } // namespace
 
 // A controller on a fake radio, with the signals it emits recorded by name in order.
@@ -157,6 +163,7 @@ private slots:
     void idleReportIsCheckedThenUplinkRead();
     void syncRetunesAtOnce();
     void trackingRetunesOnTheRadiosOk();
+    void uplinkIsReadBackOnceTheKnobRests();
     void unsafeReportsSendNothing_data();
     void unsafeReportsSendNothing();
     void unusableNominalsRefuseSync_data();
@@ -285,6 +292,31 @@ void TestCorvane::trackingRetunesOnTheRadiosOk()
     QCOMPARE(f.controller.txFrequency(), 145903354);
     FakeLink::settle();
     QCOMPARE(f.link.written.last(), kReadTx);
+}
+
+// A step costs its check and its write, three frames; the read-back waits for the knob to
+// rest, and a turn of several steps is read back once, at its end.
+void TestCorvane::uplinkIsReadBackOnceTheKnobRests()
+{
+    Fixture f;
+    Corvane::Timing timing = kQuick;
+    timing.readBackRest = std::chrono::milliseconds(150);
+    f.controller.setTiming(timing);
+    f.start(435000000, 145900000);
+    f.track();
+    QTest::qWait(200);
+    f.clear();
+    f.knob(434990000);
+    QCOMPARE(toHex(f.link.written),
+             toHex({kReadSplit, kReadPtt, setUnselectedVfo(145903354)}));
+    f.knob(434980000);
+    f.knob(434970000);
+    QTest::qWait(50);
+    QCOMPARE(f.link.written.count(kReadTx), 0);
+    QTRY_COMPARE(f.link.written.count(kReadTx), 1);
+    QCOMPARE(f.link.written.size(), 3 * 3 + 1);
+    QTest::qWait(200);
+    QCOMPARE(f.link.written.count(kReadTx), 1);
 }
 
 void TestCorvane::unsafeReportsSendNothing_data()

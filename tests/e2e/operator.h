@@ -38,12 +38,22 @@ struct Operator
         , controller(std::make_unique<Corvane>(link, civAddress))
         , window(std::make_unique<CorvaneGui>(controller.get()))
     {
+        controller->setTiming(quickTiming());
         controller->init();
         window->show();
         // The window comes first; the search for the radio runs from the event loop.
         QTRY_VERIFY(!status().isEmpty());
         if (find<QPushButton>("syncButton")->isEnabled())
             QTRY_VERIFY(spin("nominalTxFrequency") > 0);
+    }
+    // The program's waits, but for those that only cost the suite time: the key-up is looked
+    // for and the uplink read back sooner. A radio is still given a whole second to answer.
+    static Corvane::Timing quickTiming()
+    {
+        Corvane::Timing timing;
+        timing.keyUpWatch = std::chrono::milliseconds(20);
+        timing.readBackRest = std::chrono::milliseconds(20);
+        return timing;
     }
     static IC705Serial *onlyPort(const QString &port, quint8 civAddress = 0xA4)
     {

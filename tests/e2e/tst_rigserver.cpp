@@ -32,17 +32,19 @@ struct Client
         socket.waitForConnected(2000);
     }
     // Sends `line` and waits until `expected` has come, or what came instead after 3 s.
+    // A connection the server closed has no more to say.
     QByteArray ask(const QByteArray &line, const QByteArray &expected)
     {
         socket.write(line + '\n');
         QByteArray got;
         QElapsedTimer clock;
         clock.start();
-        while (got.size() < expected.size() && clock.elapsed() < 3000) {
+        while (got.size() < expected.size() && clock.elapsed() < 3000
+               && socket.state() == QAbstractSocket::ConnectedState) {
             QTest::qWait(5);
             got += socket.readAll();
         }
-        return got;
+        return got + socket.readAll();
     }
     bool closedByServer()
     {
@@ -329,13 +331,18 @@ void TestRigServer::hostileInput()
     {
         Client hostile(s.port);
         hostile.socket.write(bytes);
+        // Until the whole reply, the connection's end, or a generous while: a loaded machine
+        // answers a thousand reads late, never wrongly.
         QByteArray got;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 300) {
+        while (clock.elapsed() < 10000 && (reply.isEmpty() || got.size() < reply.size())
+               && hostile.socket.state() == QAbstractSocket::ConnectedState
+               && !(reply.isEmpty() && clock.elapsed() >= 300)) {
             QTest::qWait(10);
             got += hostile.socket.readAll();
         }
+        got += hostile.socket.readAll();
         if (!reply.isEmpty())
             QVERIFY2(got.startsWith(reply), got.left(40).toHex(' ').constData());
         if (closed)
@@ -479,9 +486,10 @@ void TestRigServer::clientKeysAndDownlinkWaitsForKeyUp()
     QVERIFY(s.op.tracking());
 }
 
-// Gpredict, RX only, PTT status None: the operator keys the radio himself for a 30 s over and
-// Gpredict goes on following Doppler. Every set is answered RPRT 0 (Gpredict disengages after
-// five errors), none is written while keyed, and the last is the downlink at key-up.
+// Gpredict, RX only, PTT status None: the operator keys the radio himself for an over and
+// Gpredict goes on following Doppler, thirty sets as it sends them a second apart over thirty
+// seconds, here 50 ms apart. Every set is answered RPRT 0 (Gpredict disengages after five
+// errors), none is written while keyed, and the last is the downlink at key-up.
 void TestRigServer::gpredictStaysEngagedAcrossAnOver()
 {
     Served s;
@@ -490,11 +498,10 @@ void TestRigServer::gpredictStaysEngagedAcrossAnOver()
     QCOMPARE(gpredict.ask("f", "435300000\n"), QByteArray("435300000\n"));
     QVERIFY(s.sim.command("ptt on"));
     QTest::qWait(300); // the key-up watch has seen the key down
-    // Thirty seconds, a set a second as Gpredict's default cycle sends them.
     const int before = int(s.sim.received().size());
     for (int hz = 435'300'100; hz <= 435'303'000; hz += 100) {
         QCOMPARE(gpredict.ask("F " + QByteArray::number(hz), "RPRT 0\n"), QByteArray("RPRT 0\n"));
-        QTest::qWait(1000);
+        QTest::qWait(50);
     }
     for (const QByteArray &frame : s.sim.received().mid(before))
         QVERIFY2(!frame.startsWith(QByteArray::fromHex("fefea4e005"))

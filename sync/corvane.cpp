@@ -647,41 +647,6 @@ void Corvane::onSilence()
     next();
 }
 
-int Corvane::requestDownlink(int hz)
-{
-    return requests->add(ClientRequests::Kind::Downlink, hz);
-}
-
-int Corvane::requestUplink(int hz)
-{
-    return requests->add(ClientRequests::Kind::Uplink, hz);
-}
-
-int Corvane::requestMode()
-{
-    return requests->add(ClientRequests::Kind::Mode, -1);
-}
-
-int Corvane::requestState()
-{
-    return requests->add(ClientRequests::Kind::State, -1);
-}
-
-int Corvane::requestSetMode(const RadioMode &mode)
-{
-    return requests->add(ClientRequests::Kind::SetMode, mode.toValue());
-}
-
-int Corvane::requestSplit(bool on)
-{
-    return requests->add(ClientRequests::Kind::Split, on ? 1 : 0);
-}
-
-int Corvane::requestPtt(bool on)
-{
-    return requests->add(ClientRequests::Kind::Ptt, on ? 1 : 0);
-}
-
 void Corvane::watchForKeyUp()
 {
     if (!keyUpTimer.isActive())

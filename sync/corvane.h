@@ -114,7 +114,10 @@ public:
     void setCorrectDownlink(bool on) { drift.setCorrectDownlink(on); }
     bool correctsDownlink() const { return drift.correctsDownlink(); }
     // The time as a Julian date (UTC); tests and the simulator's fast clock replace it.
-    void setClock(std::function<double()> julianDateNow) { drift.setClock(std::move(julianDateNow)); }
+    void setClock(std::function<double()> julianDateNow)
+    {
+        drift.setClock(std::move(julianDateNow));
+    }
     double julianDateNow() const { return drift.julianDateNow(); }
     // The satellite's range rate now, km/s (positive while it moves away); 0 without one.
     double rangeRateNow() const { return drift.rangeRateNow(); }
@@ -135,24 +138,27 @@ public:
     using RequestResult = ::RequestResult;
     // Sets the operating frequency: the downlink. While tracking, the uplink follows as after
     // a knob step; a downlink outside the tracked window is not sent at all.
-    int requestDownlink(int hz);
+    int requestDownlink(int hz) { return requests->add(ClientRequests::Kind::Downlink, hz); }
     // Sets the uplink on the unselected VFO, only while not tracking.
-    int requestUplink(int hz);
+    int requestUplink(int hz) { return requests->add(ClientRequests::Kind::Uplink, hz); }
     // Reads the operating mode: the value is a RadioMode's, with the width of the filter in use.
-    int requestMode();
+    int requestMode() { return requests->add(ClientRequests::Kind::Mode, -1); }
     // Whether it transmits and whether split is on: the value has bit 0 set while it
     // transmits and bit 1 while split is on. Answered by the check under way, if there is one.
-    int requestState();
+    int requestState() { return requests->add(ClientRequests::Kind::State, -1); }
     // Keys (or un-keys) the transmitter, in turn: after the retune under way. While keyed
     // nothing is written to either VFO; at un-keying tracking goes on as after any over. A
     // downlink requested while the radio transmits is taken (Done) and set at key-up.
-    int requestPtt(bool on);
+    int requestPtt(bool on) { return requests->add(ClientRequests::Kind::Ptt, on ? 1 : 0); }
     // Switches split, with Sync released and the radio receiving; Done at once when it is
     // already as asked (tracking needs it on: switching it off then is Rejected).
-    int requestSplit(bool on);
+    int requestSplit(bool on) { return requests->add(ClientRequests::Kind::Split, on ? 1 : 0); }
     // Sets the operating VFO's mode and data mode and, when its width is above 0, the width of
     // the filter in use; the filter stays the one in use. Not while the radio transmits.
-    int requestSetMode(const RadioMode &mode);
+    int requestSetMode(const RadioMode &mode)
+    {
+        return requests->add(ClientRequests::Kind::SetMode, mode.toValue());
+    }
     // Un-keys at once, ahead of anything queued: Corvane is quitting with a client's key down.
     void unkeyNow();
 
@@ -238,10 +244,7 @@ private:
     // order), for the knob or a client.
     static const QList<CivExchange::Question> &stateCheck();
     // What the last check said, as a state read answers it: bit 0 transmitting, bit 1 split.
-    int stateValue() const override
-    {
-        return (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0);
-    }
+    int stateValue() const override { return (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0); }
     void endKnobTurn();
     void takeState(const Outcome &outcome) override;
     void onChecked(const Outcome &outcome);
@@ -316,5 +319,4 @@ private:
     std::optional<Write> lastWrite;
     std::optional<Write> crossedWrite;
     bool repairing = false; // the downlink goes back where the operator had it
-
 };

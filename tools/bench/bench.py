@@ -23,6 +23,7 @@ import tempfile
 import threading
 import time
 import tty
+import types
 from pathlib import Path
 
 from Xlib import X, display as xdisplay
@@ -443,15 +444,44 @@ def memory(pid):
     return fields["Rss"], fields["Pss"], fields["Private_Clean"] + fields["Private_Dirty"]
 
 
-def tracking_runs(x, binary):
+def rs44_elements(folder):
+    """RS-44's element set from the tests' own sets, in a file."""
+    header = (ROOT / "tests" / "common" / "testelements.h").read_text()
+    lines = re.findall(r'"((?:RS-44|[12] 44909[^"]*))\\n"', header)
+    path = Path(folder) / "rs44.tle"
+    path.write_text("\n".join(lines) + "\n")
+    return path
+
+
+def main_window(x):
+    """Corvane's main window, by its title: with a satellite chosen its satellite window may be
+    mapped first."""
+    found = subprocess.run(["xdotool", "search", "--name", TITLE], env=x.env,
+                           capture_output=True, text=True).stdout.split()
+    return types.SimpleNamespace(id=int(found[-1]))
+
+
+def tracking_runs(x, binary, satellite=False):
     """The knob turned TRACK_RATE steps a second on a line paced like 115200 baud, Sync down,
     the window shown: CPU, wake-ups, and the knob steps the radio reported meanwhile, over
-    TRACK_SECONDS."""
+    TRACK_SECONDS. With `satellite`, RS-44 is chosen (its window open, its pass, look and
+    passband refreshed, its Doppler in every retune) and the knob turns in its passband."""
     rows = []
     for _ in range(REPEATS):
-        sim = Simulator("--no-pass", "--baud", "115200")
-        process, _, window = x.start_until_mapped([str(binary), "--port", sim.port])
+        folder = tempfile.TemporaryDirectory()
+        extra, env = [], None
+        sim_options = ["--no-pass", "--baud", "115200"]
+        if satellite:
+            extra = ["--satellite", "RS-44", "--tle", str(rs44_elements(folder.name)),
+                     "--observer", "52.52,13.40"]
+            env = {"XDG_CONFIG_HOME": folder.name, "XDG_DATA_HOME": folder.name}
+            sim_options += ["--rx", "435640000", "--tx", "145965000"]
+        sim = Simulator(*sim_options)
+        process, _, window = x.start_until_mapped([str(binary), "--port", sim.port, *extra],
+                                                  env=env)
         time.sleep(1.5)
+        if satellite:
+            window = main_window(x)
         x.click(window, 247, 94)  # the sync button
         time.sleep(0.5)
         sim.command(f"spin 10 {TRACK_RATE * (TRACK_SECONDS + 4)} {TRACK_RATE}")
@@ -702,6 +732,19 @@ def main():
     if os.environ.get("BENCH_REPORT_ONLY"):
         write_report(*pickle.loads(results.read_bytes()))
         return
+    if os.environ.get("BENCH_ONLY") == "tracking":
+        # Tracking alone, with and without a satellite chosen, printed and not kept.
+        x = Xvfb()
+        try:
+            for name, satellite in (("no satellite", False), ("RS-44, its window open", True)):
+                values = tracking_runs(x, CORVANE, satellite)
+                log(f"tracking {TRACK_RATE} steps/s, {name}: CPU "
+                    f"{statistics.median(values['cpu']):.2f} % (median of {REPEATS}), "
+                    f"{statistics.median(values['steps']):.0f} steps/s, "
+                    f"{statistics.median(values['retunes']):.0f} retunes/s")
+        finally:
+            x.stop()
+        return
     if os.environ.get("BENCH_ONLY") == "orbit":
         # The orbit engine alone, added to the figures kept from the last whole run.
         figures = pickle.loads(results.read_bytes())[:12] + (orbit_runs(),)
@@ -719,7 +762,8 @@ def main():
         if BASELINE:
             paced["baseline"] = [paced_run(x, BASELINE) for _ in range(REPEATS)]
         log("tracking…")
-        tracking = {"Corvane": tracking_runs(x, CORVANE)}
+        tracking = {"Corvane": tracking_runs(x, CORVANE),
+                    "Corvane, RS-44 chosen, its window open": tracking_runs(x, CORVANE, True)}
         if BASELINE:
             tracking["baseline"] = tracking_runs(x, BASELINE)
         log("saturated line…")

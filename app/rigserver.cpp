@@ -62,26 +62,31 @@ RigServer::RigServer(Corvane *controller, const Options &options, QObject *paren
     connect(controller, &Corvane::requestFinished, this, &RigServer::onRequestFinished);
 }
 
+// Quitting with a client's key down, or its key-down on the way: the transmitter must not stay
+// on. The clients are gone first, so that none is served while the key comes up.
 RigServer::~RigServer()
 {
-    releaseKeyNow();
     disconnect(controller, nullptr, this, nullptr);
+    disconnect(&keys, nullptr, nullptr, nullptr);
     server.close();
     for (QTcpSocket *socket : clients.keys()) {
         disconnect(socket, nullptr, this, nullptr);
         socket->abort();
         delete socket;
     }
+    clients.clear();
+    if (keys.held())
+        controller->unkeyNow();
 }
 
-// Quitting with a client's key down, or its key-down on the way: the transmitter must not stay
-// on.
+// The desktop session ends: the key comes up now, in turn, and Corvane works on if the session
+// goes on after all.
 void RigServer::releaseKeyNow()
 {
     if (!keys.held())
         return;
     keys.release(keys.keyHolder());
-    controller->unkeyNow();
+    controller->requestPtt(false); // answered to nobody
 }
 
 bool RigServer::listen(const QHostAddress &address, quint16 port)

@@ -56,7 +56,7 @@ public:
     quint16 port() const { return server.serverPort(); }
     int clientCount() const { return clients.size(); }
 
-    // Lets a client's key up now, ahead of anything queued: Corvane is quitting.
+    // Lets a client's key up now, in turn: the desktop session is ending.
     void releaseKeyNow();
 
 

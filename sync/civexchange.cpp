@@ -50,18 +50,22 @@ void CivExchange::sendNow(const Question &question, std::chrono::milliseconds wa
     const QByteArray frame = codec.request(question.command, question.value);
     if (frame.isEmpty())
         return;
-    // The event loop has ended: a loop of its own, only until the radio has taken the frame.
+    // Nothing asked before goes out after it.
+    clear();
+    // The event loop has ended: a loop of its own, only until the radio, asked whether it
+    // transmits right after, says it receives: then it has taken the frame.
     QEventLoop loop;
     QTimer::singleShot(wait, &loop, &QEventLoop::quit);
     const auto answered = connect(
             link, &IICOMcomm::dataReceived, &loop, [&loop, this](const QByteArrayList &frames) {
                 for (const QByteArray &received : frames) {
-                    const CivCodec::Kind kind = codec.decode(received).kind;
-                    if (kind == CivCodec::Kind::Ok || kind == CivCodec::Kind::Nak)
+                    const CivCodec::Message message = codec.decode(received);
+                    if (message.kind == CivCodec::Kind::TransmitState && message.value == 0)
                         loop.quit();
                 }
             });
     link->write(frame);
+    link->write(codec.request(CivCodec::Command::ReadTransmitState));
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     disconnect(answered);
 }

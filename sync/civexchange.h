@@ -60,9 +60,9 @@ public:
     // once with the outcome (Refused, with nothing sent, for a value the codec cannot build). The link must deliver the radio's frames from the event loop (a
     // serial port does), so that no handler runs inside the call that asked.
     void ask(const QList<Question> &questions, Handler handler);
-    // Writes `question` now, ahead of anything waiting, and waits up to `wait` for the radio
-    // to say anything, taking no answer for it: the last word before quitting, which must have
-    // reached the radio before its port is closed.
+    // The last word before quitting, which must have reached the radio before its port is
+    // closed: forgets everything asked, writes `question` (a key-up), and waits up to `wait`
+    // for the radio to say it receives. Nothing else is asked after it.
     void sendNow(const Question &question, std::chrono::milliseconds wait);
     // Whether anything is asked and not yet answered, or waits to be asked.
     bool busy() const { return !groups.isEmpty(); }

@@ -707,11 +707,16 @@ void Corvane::served()
 
 void Corvane::unkeyNow()
 {
-    // A port closed right after the write may take the frame with it: the radio's OK says it
-    // got there.
+    // A port closed right after the write may take the frame with it: the radio saying it
+    // receives tells it got there. Corvane is quitting: nothing waiting is served any more.
     constexpr std::chrono::milliseconds kLastWordWait {500};
-    if (state != State::Offline)
-        exchange.sendNow({Command::SetTransmitState, 0}, kLastWordWait);
+    if (state == State::Offline)
+        return;
+    state = State::Offline;
+    dueJobs = 0;
+    report.reset();
+    requests->failAll();
+    exchange.sendNow({Command::SetTransmitState, 0}, kLastWordWait);
 }
 
 // The first frequency reported on a side also becomes its nominal one; the nominal signal goes

@@ -159,7 +159,9 @@ public:
     {
         return requests->add(ClientRequests::Kind::SetMode, mode.toValue());
     }
-    // Un-keys at once, ahead of anything queued: Corvane is quitting with a client's key down.
+    // Un-keys at once, ahead of anything queued, and waits a moment for the radio to say it
+    // receives: Corvane is quitting with a client's key down. Nothing else reaches the radio
+    // afterwards.
     void unkeyNow();
 
     // What the status bar says of a radio found at another CI-V address than `ours`.

@@ -454,10 +454,12 @@ def rs44_elements(folder):
 
 
 def main_window(x):
-    """Corvane's main window, by its title: with a satellite chosen its satellite window may be
-    mapped first."""
+    """Corvane's main window, by its title, raised above the satellite window that was mapped
+    first and covers it (the satellite window stays open beneath)."""
     found = subprocess.run(["xdotool", "search", "--name", TITLE], env=x.env,
                            capture_output=True, text=True).stdout.split()
+    subprocess.run(["xdotool", "windowraise", found[-1]], env=x.env, check=True)
+    time.sleep(0.2)
     return types.SimpleNamespace(id=int(found[-1]))
 
 

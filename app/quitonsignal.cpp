@@ -31,14 +31,17 @@ QuitOnSignal::QuitOnSignal(QObject *parent)
         return; // one per program; without a pair the signals keep their default
     notifier = new QSocketNotifier(socketPair[1], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &QuitOnSignal::onReadable);
-    struct sigaction action
-    {
-    };
+    struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : kSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (const int signal : kSignals) {
+        // A signal the starter chose to ignore (nohup's SIGHUP) stays ignored.
+        struct sigaction before = {};
+        ::sigaction(signal, nullptr, &before);
+        if (before.sa_handler != SIG_IGN)
+            ::sigaction(signal, &action, nullptr);
+    }
 }
 
 QuitOnSignal::~QuitOnSignal()
@@ -46,8 +49,12 @@ QuitOnSignal::~QuitOnSignal()
     if (!notifier)
         return;
     // From now on a signal ends the program at once, as it would without us.
-    for (const int signal : kSignals)
-        std::signal(signal, SIG_DFL);
+    for (const int signal : kSignals) {
+        struct sigaction now = {};
+        ::sigaction(signal, nullptr, &now);
+        if (now.sa_handler == onSignal)
+            std::signal(signal, SIG_DFL);
+    }
     delete notifier;
     ::close(socketPair[0]);
     ::close(socketPair[1]);

@@ -260,8 +260,7 @@ void Corvane::next()
         clientsTurn = false;
         requests->serveFirst(keyingOnly);
     } else if (takeDue(Job::ReadVfos)) {
-        ask(State::Reading,
-            {{Command::ReadSelectedFrequency}, {Command::ReadUnselectedFrequency}},
+        ask(State::Reading, {{Command::ReadSelectedFrequency}, {Command::ReadUnselectedFrequency}},
             &Corvane::onVfosRead);
     } else if (takeDue(Job::ReadDownlink)) {
         ask(State::Reading, {{Command::ReadOperatingFrequency}}, &Corvane::onDownlinkRead);
@@ -316,8 +315,9 @@ void Corvane::takeState(const Outcome &outcome)
     split = outcome.value(Kind::Split);
     transmitting = outcome.value(Kind::TransmitState);
     if (lastWrite && transmitting == 1) {
-        qCWarning(lcCiv) << "A write may have crossed a key-down:" << (lastWrite->uplink ? "uplink" : "downlink")
-                         << lastWrite->hz << "; the VFOs are read back at key-up";
+        qCWarning(lcCiv) << "A write may have crossed a key-down:"
+                         << (lastWrite->uplink ? "uplink" : "downlink") << lastWrite->hz
+                         << "; the VFOs are read back at key-up";
         crossedWrite = lastWrite;
     }
     if (transmitting != -1)
@@ -381,8 +381,7 @@ void Corvane::onChecked(const Outcome &outcome)
         // report made just before key-up can be checked just after it: read the downlink once
         // more before calling it a swap of the VFOs.
         if (syncActive && !verifyingSwap
-            && verdictFor(*checked).refusal
-                    == TrackingRule::Refusal::DownlinkIsUplink) {
+            && verdictFor(*checked).refusal == TrackingRule::Refusal::DownlinkIsUplink) {
             verifyingSwap = true;
             due(Job::ReadDownlink);
             endKnobTurn();
@@ -412,8 +411,7 @@ void Corvane::onChecked(const Outcome &outcome)
         return;
     }
     // At key-up the downlink is read first: the retune follows its check.
-    if (syncActive && retuneWanted
-        && !(dueJobs & (int(Job::ReadDownlink) | int(Job::ReadVfos)))) {
+    if (syncActive && retuneWanted && !(dueJobs & (int(Job::ReadDownlink) | int(Job::ReadVfos)))) {
         retune(verdictFor(m_rxFrequency));
         return;
     }
@@ -432,7 +430,7 @@ void Corvane::retune(const TrackingRule::Verdict &verdict)
     qCDebug(lcCiv) << "Not retuned for the downlink" << m_rxFrequency;
     // The frequency the reason is about: the uplink the rule gave, or the downlink it refused.
     const qint64 hz = verdict.refusal == Refusal::UplinkNotTunable ? verdict.uplinkHz
-            : verdict.refusal == Refusal::NominalsUnusable        ? -1
+            : verdict.refusal == Refusal::NominalsUnusable         ? -1
                                                                    : m_rxFrequency;
     releaseSync(releaseFor(verdict.refusal), hz);
     endKnobTurn();

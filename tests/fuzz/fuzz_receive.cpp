@@ -53,6 +53,8 @@ const QByteArray kReads[] = {
         QByteArray::fromHex("fefea4e003fd"),      QByteArray::fromHex("fefea4e01c03fd"),
         QByteArray::fromHex("fefea4e00ffd"),      QByteArray::fromHex("fefea4e01c00fd"),
         QByteArray::fromHex("fefea4e01900fd"),    QByteArray::fromHex("fefea4e01a050131fd"),
+        // Both VFOs, read back at key-up after a write that may have crossed the key-down.
+        QByteArray::fromHex("fefea4e02500fd"),    QByteArray::fromHex("fefea4e02501fd"),
 };
 
 // What the IC-705 receives, and how far the downlink may be from its nominal value: a 100 kHz
@@ -77,9 +79,15 @@ qint64 setVfoValue(const QByteArray &frame)
     return hz <= 999999999 ? hz : -1;
 }
 
-// The receive frequency a frame from the radio carries, or -1.
+// The receive frequency a frame from the radio carries, or -1: its report, its answer to 03, or
+// its answer to 25 00 (the selected VFO).
 qint64 reportedRx(const QByteArray &frame)
 {
+    if (frame.size() == 12 && frame.startsWith(QByteArray::fromHex("fefee0a42500"))
+        && frame.at(11) == char(0xFD)) {
+        const qint64 hz = RadioFrames::bcdValue(frame.mid(6, 5));
+        return hz <= 2147483647 ? hz : -1;
+    }
     if (frame.size() != 11 || !frame.startsWith(QByteArray::fromHex("fefe"))
         || (frame.at(2) != char(0xE0) && frame.at(2) != 0x00) || frame.at(3) != char(0xA4)
         || (frame.at(4) != 0x03 && frame.at(4) != 0x00) || frame.at(10) != char(0xFD))
@@ -138,6 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QByteArray &read : kReads) {
             if (out == read)
                 return;
+        }
+        // The downlink put back where it was, after an uplink that crossed a key-down landed
+        // on its VFO: only while tracking, with the radio heard receiving in split.
+        if (out.size() == 11 && out.startsWith(QByteArray::fromHex("fefea4e005"))
+            && out.at(10) == char(0xFD)) {
+            if (RadioFrames::bcdValue(out.mid(5, 5)) != controller.rxFrequency()
+                || !controller.tracking() || heardTransmitting != 0 || heardSplit != 1)
+                fail("set the downlink other than back where it was", lastFrame, written);
+            return;
         }
         const qint64 tx = setVfoValue(out);
         if (tx < 0)

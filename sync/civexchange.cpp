@@ -45,6 +45,13 @@ void CivExchange::ask(const QList<Question> &questions, Handler handler)
     sendNext();
 }
 
+const QList<CivExchange::Question> &CivExchange::stateCheck()
+{
+    static const QList<Question> questions {{CivCodec::Command::ReadSplit},
+                                            {CivCodec::Command::ReadTransmitState}};
+    return questions;
+}
+
 void CivExchange::sendNow(const Question &question, std::chrono::milliseconds wait)
 {
     const QByteArray frame = codec.request(question.command, question.value);

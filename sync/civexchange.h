@@ -64,6 +64,9 @@ public:
     // closed: forgets everything asked, writes `question` (a key-up), and waits up to `wait`
     // for the radio to say it receives. Nothing else is asked after it.
     void sendNow(const Question &question, std::chrono::milliseconds wait);
+    // The state check: split and the transmit state, asked together (the radio answers in
+    // order). Nothing that depends on which VFO is selected goes out but right after one.
+    static const QList<Question> &stateCheck();
     // Whether anything is asked and not yet answered, or waits to be asked.
     bool busy() const { return !groups.isEmpty(); }
     // The link went down or came up again: nothing asked before is answered any more, and no

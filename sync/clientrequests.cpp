@@ -79,9 +79,8 @@ void ClientRequests::serveFirst(bool keyingOnly)
         controller.radio().ask({{Command::ReadMode}, {Command::ReadDataMode}},
                                [this](const Outcome &outcome) { onModeRead(outcome); });
     } else {
-        controller.radio().ask(
-                {{CivCodec::Command::ReadSplit}, {CivCodec::Command::ReadTransmitState}},
-                [this](const Outcome &outcome) { onChecked(outcome); });
+        controller.radio().ask(CivExchange::stateCheck(),
+                               [this](const Outcome &outcome) { onChecked(outcome); });
     }
 }
 

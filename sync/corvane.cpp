@@ -6,8 +6,6 @@
 #include "iicomcomm.h"
 #include "satellitepreset.h"
 
-#include <QDateTime>
-
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -266,7 +264,7 @@ void Corvane::next()
         ask(State::Reading, {{Command::ReadOperatingFrequency}}, &Corvane::onDownlinkRead);
     } else if (report || takeDue(Job::Check)) {
         takeDue(Job::Check);
-        ask(State::Checking, stateCheck(), &Corvane::onChecked);
+        ask(State::Checking, CivExchange::stateCheck(), &Corvane::onChecked);
     } else if (takeDue(Job::ReadUplink)) {
         ask(State::Reading, {{Command::ReadTxFrequency}}, &Corvane::onUplinkRead);
     } else if (takeDue(Job::ReadSetting)) {
@@ -291,13 +289,6 @@ void Corvane::ask(State asking, const QList<CivExchange::Question> &questions,
             askedAgain = false;
         (this->*handler)(outcome);
     });
-}
-
-const QList<CivExchange::Question> &Corvane::stateCheck()
-{
-    static const QList<CivExchange::Question> questions {{Command::ReadSplit},
-                                                         {Command::ReadTransmitState}};
-    return questions;
 }
 
 // The end of every exchange of the knob's: a client that waits has the next turn.

@@ -242,9 +242,6 @@ private:
     bool takeDue(Job job);
     void ask(State asking, const QList<CivExchange::Question> &questions,
              void (Corvane::*handler)(const Outcome &));
-    // The state check: split and the transmit state, asked together (the radio answers in
-    // order), for the knob or a client.
-    static const QList<CivExchange::Question> &stateCheck();
     // What the last check said, as a state read answers it: bit 0 transmitting, bit 1 split.
     int stateValue() const override { return (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0); }
     void endKnobTurn();

@@ -71,6 +71,22 @@ QString rigctl(quint16 port, const QStringList &command)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// A TCP port free a moment ago, for the program to take; 0 if none could be had.
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// The program itself, with `arguments`, on the offscreen platform.
+void startProgram(QProcess &corvane, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    corvane.setProcessEnvironment(environment);
+    corvane.start(QStringLiteral(CORVANE_BINARY), arguments);
+}
+
 // TCP sockets in the listening state that process `pid` holds, from Linux's /proc.
 int listeningSockets(qint64 pid)
 {
@@ -667,19 +683,11 @@ void TestRigServer::programOptions()
     QFETCH(QString, said);
 
     SimulatorProcess sim({"--no-pass"});
-    // A port free a moment ago, for the program to take.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
+    const quint16 port = freePort();
+    QVERIFY(port != 0);
     options.replaceInStrings(QStringLiteral("PORT"), QString::number(port));
     QProcess corvane;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    corvane.setProcessEnvironment(environment);
-    corvane.start(QStringLiteral(CORVANE_BINARY), QStringList {"--port", sim.portName()} + options);
+    startProgram(corvane, QStringList {"--port", sim.portName()} + options);
     QVERIFY(corvane.waitForStarted());
     if (exitCode >= 0) {
         QVERIFY(corvane.waitForFinished(5000));
@@ -722,18 +730,10 @@ void TestRigServer::signalUnkeysBeforeTheProgramEnds()
 {
     QFETCH(int, signal);
     SimulatorProcess sim({"--no-pass"});
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
+    const quint16 port = freePort();
+    QVERIFY(port != 0);
     QProcess corvane;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    corvane.setProcessEnvironment(environment);
-    corvane.start(QStringLiteral(CORVANE_BINARY),
-                  {"--port", sim.portName(), "--rigctld", QString::number(port)});
+    startProgram(corvane, {"--port", sim.portName(), "--rigctld", QString::number(port)});
     QVERIFY(corvane.waitForStarted());
     QTcpSocket client;
     QElapsedTimer clock;

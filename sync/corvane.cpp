@@ -51,10 +51,17 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     connect(&status, &LinkStatus::radioAtOtherAddress, this, &Corvane::radioAtOtherAddress);
     connect(&exchange, &CivExchange::reported, this, &Corvane::onReport);
     connect(requests.get(), &ClientRequests::finished, this, &Corvane::requestFinished);
+    connect(&frequencies, &FrequencyModel::rxChanged, this, &Corvane::rxFrequencyChanged);
+    connect(&frequencies, &FrequencyModel::txChanged, this, &Corvane::txFrequencyChanged);
+    connect(&frequencies, &FrequencyModel::nominalRxChanged, this,
+            &Corvane::nominalRxFrequencyChanged);
+    connect(&frequencies, &FrequencyModel::nominalTxChanged, this,
+            &Corvane::nominalTxFrequencyChanged);
     keyUpTimer.setSingleShot(true);
     connect(&keyUpTimer, &QTimer::timeout, this, &Corvane::onKeyUpWatch);
-    connect(&knobPollTimer, &QTimer::timeout, this, &Corvane::onKnobPoll);
-    connect(&silentKnobTimer, &QTimer::timeout, this, &Corvane::onSilentKnobProbe);
+    connect(&knob, &KnobWatch::pollDue, this, &Corvane::onKnobPoll);
+    connect(&knob, &KnobWatch::probeDue, this, &Corvane::onSilentKnobProbe);
+    connect(&knob, &KnobWatch::notReported, this, &Corvane::knobNotReported);
     readBackTimer.setSingleShot(true);
     connect(&readBackTimer, &QTimer::timeout, this, [this] {
         due(Job::ReadUplink);
@@ -70,8 +77,7 @@ void Corvane::setTiming(const Timing &timing)
 {
     exchange.setAnswerWait(timing.answerWait);
     keyUpTimer.setInterval(timing.keyUpWatch);
-    knobPollTimer.setInterval(timing.knobPoll);
-    silentKnobTimer.setInterval(timing.silentKnobProbe);
+    knob.setPace(timing.knobPoll, timing.silentKnobProbe);
     readBackTimer.setInterval(timing.readBackRest);
     drift.setPace(timing.driftCheck, timing.knobRest);
 }
@@ -85,14 +91,14 @@ void Corvane::setSatellite(std::shared_ptr<const SatelliteTrack> track)
 TrackingRule::Verdict Corvane::verdictFor(int rxHz) const
 {
     if (!drift.track())
-        return rule().uplinkFor(rxHz, m_txFrequency);
-    return drift.verdictFor(rxHz, m_txFrequency);
+        return frequencies.rule().uplinkFor(rxHz, frequencies.tx());
+    return drift.verdictFor(rxHz, frequencies.tx());
 }
 
 bool Corvane::acceptsDownlink(int rxHz) const
 {
     if (!drift.track())
-        return rule().fitsWindow(rxHz);
+        return frequencies.rule().fitsWindow(rxHz);
     return verdictFor(rxHz).refusal != TrackingRule::Refusal::DownlinkOutsideWindow;
 }
 
@@ -123,15 +129,12 @@ void Corvane::onConnectionLost()
     state = State::Offline;
     exchange.clear();
     keyUpTimer.stop();
-    knobPollTimer.stop();
-    silentKnobTimer.stop();
+    knob.stop();
     readBackTimer.stop();
     report.reset();
     dueJobs = 0;
     preset.reset();
-    lastWrite.reset();
-    crossedWrite.reset();
-    repairing = false;
+    writes.clear();
     stopSync();
     requests->failAll();
     emit connectionLost();
@@ -143,13 +146,12 @@ void Corvane::startSync()
     syncConfirmed = false;
     if (drift.track()) {
         presetOwed = true;
-        drift.start(m_rxFrequency);
-    } else if (rule().checkNominals() != TrackingRule::Refusal::None) {
+        drift.start(frequencies.rx());
+    } else if (frequencies.rule().checkNominals() != TrackingRule::Refusal::None) {
         releaseSync(Release::NominalsUnusable);
         return;
     }
-    if (knobReported())
-        silentKnobTimer.start();
+    knob.startProbing();
     // Split decides whether tracking may start at all; and the uplink belongs where the
     // downlink is now, not where it will be after the next turn of the knob.
     retuneWanted = true;
@@ -166,7 +168,7 @@ void Corvane::stopSync()
     if (!waitsForKeyUp())
         keyUpTimer.stop();
     drift.stop();
-    silentKnobTimer.stop();
+    knob.stopProbing();
 }
 
 void Corvane::releaseSync(Release why, qint64 hz)
@@ -175,18 +177,6 @@ void Corvane::releaseSync(Release why, qint64 hz)
         return;
     stopSync();
     emit syncReleased(why, hz);
-}
-
-void Corvane::setNominalRxFrequency(int hz)
-{
-    if (std::exchange(m_nominalRxFrequency, hz) != hz)
-        emit nominalRxFrequencyChanged();
-}
-
-void Corvane::setNominalTxFrequency(int hz)
-{
-    if (std::exchange(m_nominalTxFrequency, hz) != hz)
-        emit nominalTxFrequencyChanged();
 }
 
 // The knob moved. Whether that is the downlink depends on what the radio is doing, which it
@@ -199,9 +189,7 @@ void Corvane::onReport(int hz)
     if (hz == std::exchange(writtenDownlink, -1))
         return;
     report = hz;
-    unreportedMove = false; // the radio reports its knob
-    if (silentKnobTimer.isActive())
-        silentKnobTimer.start();
+    knob.heard();
     // The radio is talking: if the question asked again after a silence goes unanswered too,
     // this newer report still deserves its own.
     askedAgain = false;
@@ -232,7 +220,7 @@ void Corvane::onKnobPoll()
 void Corvane::onSilentKnobProbe()
 {
     if (state == State::Idle && dueJobs == 0 && !report && transmitting == 0) {
-        probingKnob = true;
+        knob.probeAsked();
         due(Job::ReadDownlink);
         next();
     }
@@ -305,14 +293,7 @@ void Corvane::takeState(const Outcome &outcome)
     const bool wasTransmitting = transmitting == 1;
     split = outcome.value(Kind::Split);
     transmitting = outcome.value(Kind::TransmitState);
-    if (lastWrite && transmitting == 1) {
-        qCWarning(lcCiv) << "A write may have crossed a key-down:"
-                         << (lastWrite->uplink ? "uplink" : "downlink") << lastWrite->hz
-                         << "; the VFOs are read back at key-up";
-        crossedWrite = lastWrite;
-    }
-    if (transmitting != -1)
-        lastWrite.reset();
+    writes.checked(transmitting);
     requests->answerStateReads(stateValue());
     if (wasTransmitting && transmitting == 0)
         requests->keyUp();
@@ -324,7 +305,7 @@ void Corvane::takeState(const Outcome &outcome)
         // After a write that may have crossed the key-down, both VFOs are read first.
         keyUpTimer.stop();
         retuneWanted = true;
-        due(crossedWrite ? Job::ReadVfos : Job::ReadDownlink);
+        due(writes.crossed() ? Job::ReadVfos : Job::ReadDownlink);
     }
 }
 
@@ -349,7 +330,7 @@ void Corvane::onChecked(const Outcome &outcome)
     if (transmitting != 0) {
         if (checked)
             qCDebug(lcCiv) << "Not the downlink, the radio transmits:" << *checked;
-        unreportedMove = false; // what a read found was the uplink, not the knob
+        knob.notTheKnob(); // what a read found was the uplink
 
         if (presetting && transmitting == 1) {
             qCWarning(lcCiv) << "Keyed while the radio was set for the satellite: putting back";
@@ -380,12 +361,11 @@ void Corvane::onChecked(const Outcome &outcome)
         }
         verifyingSwap = false;
         // The knob moved, the radio receiving, and it said nothing: its reports are off.
-        if (std::exchange(unreportedMove, false) && knobReported())
-            knobFoundUnreported();
-        retuneWanted = retuneWanted || *checked != m_rxFrequency;
-        applyRxFrequency(*checked);
+        knob.confirmMove();
+        retuneWanted = retuneWanted || *checked != frequencies.rx();
+        frequencies.applyRx(*checked);
         downlinkCorrection = -1; // the operator's hand decides
-        drift.knobTurned(m_rxFrequency);
+        drift.knobTurned(frequencies.rx());
         if (!syncActive)
             due(Job::ReadUplink);
     }
@@ -403,7 +383,7 @@ void Corvane::onChecked(const Outcome &outcome)
     }
     // At key-up the downlink is read first: the retune follows its check.
     if (syncActive && retuneWanted && !(dueJobs & (int(Job::ReadDownlink) | int(Job::ReadVfos)))) {
-        retune(verdictFor(m_rxFrequency));
+        retune(verdictFor(frequencies.rx()));
         return;
     }
     endKnobTurn();
@@ -418,11 +398,11 @@ void Corvane::retune(const TrackingRule::Verdict &verdict)
         ask(State::Retuning, {{Command::SetUnselectedFrequency, retuneHz}}, &Corvane::onRetuned);
         return;
     }
-    qCDebug(lcCiv) << "Not retuned for the downlink" << m_rxFrequency;
+    qCDebug(lcCiv) << "Not retuned for the downlink" << frequencies.rx();
     // The frequency the reason is about: the uplink the rule gave, or the downlink it refused.
     const qint64 hz = verdict.refusal == Refusal::UplinkNotTunable ? verdict.uplinkHz
             : verdict.refusal == Refusal::NominalsUnusable         ? -1
-                                                                   : m_rxFrequency;
+                                                                   : frequencies.rx();
     releaseSync(releaseFor(verdict.refusal), hz);
     endKnobTurn();
 }
@@ -435,8 +415,8 @@ void Corvane::onRetuned(const Outcome &outcome)
         releaseSync(Release::UplinkRefused, retuneHz);
         due(Job::ReadUplink);
     } else {
-        lastWrite = Write {true, retuneHz};
-        applyTxFrequency(retuneHz);
+        writes.wrote(true, retuneHz);
+        frequencies.applyTx(retuneHz, split == 1);
         readBackTimer.start();
     }
     endKnobTurn();
@@ -494,7 +474,7 @@ void Corvane::onDriftCheck()
     if (!syncActive || !drift.track() || state != State::Idle || report || dueJobs != 0
         || transmitting != 0 || retuneWanted || presetOwed || preset)
         return;
-    const SatelliteDrift::Correction owed = drift.correctionFor(m_rxFrequency, m_txFrequency);
+    const SatelliteDrift::Correction owed = drift.correctionFor(frequencies.rx(), frequencies.tx());
     if (owed.downlinkHz == -1 && !owed.uplink)
         return;
     downlinkCorrection = owed.downlinkHz;
@@ -507,7 +487,7 @@ void Corvane::onDriftCheck()
 void Corvane::onDownlinkCorrected(const Outcome &outcome)
 {
     const int hz = std::exchange(downlinkCorrection, -1);
-    const bool repair = std::exchange(repairing, false);
+    const bool repair = writes.takeRepairing();
     if (outcome.status == Status::Refused) {
         qCDebug(lcCiv) << "The radio refused the downlink correction" << hz;
         if (repair)
@@ -517,53 +497,44 @@ void Corvane::onDownlinkCorrected(const Outcome &outcome)
     }
     if (repair)
         qCInfo(lcCiv) << "Repaired: the downlink is back on" << hz;
-    lastWrite = Write {false, hz};
+    writes.wrote(false, hz);
     writtenDownlink = hz;
-    applyRxFrequency(hz);
-    retune(verdictFor(m_rxFrequency));
+    frequencies.applyRx(hz);
+    retune(verdictFor(frequencies.rx()));
 }
 
 void Corvane::onDownlinkRead(const Outcome &outcome)
 {
     const int hz = outcome.value(Kind::OperatingFrequency);
     // Read because the radio does not report its knob: only a move is news.
-    const bool probing = std::exchange(probingKnob, false);
-    const bool unmoved = (knobPollTimer.isActive() || probing) && hz == m_rxFrequency
+    const bool unmoved = knob.answered(hz, frequencies.rx()) && hz == frequencies.rx()
             && !retuneWanted && !verifyingSwap;
-    if (probing && hz >= 0 && hz != m_rxFrequency)
-        unreportedMove = true;
     // Newer than any report before it: the radio answered after sending those.
     if (hz >= 0 && !unmoved)
         report = hz;
     endKnobTurn();
 }
 
-// Key-up after a write that may have crossed the key-down: with the radio keyed in split, a
-// write to the other VFO reaches the one it receives on, and one to the operating VFO the
-// uplink's. Whatever the write moved is put back: the downlink to where the operator was, the
-// uplink by the rule (the retune after the check that follows).
+// Key-up after a write that may have crossed the key-down: whatever it moved is put back, the
+// downlink to where the operator was, the uplink by the rule (the retune after the next check).
 void Corvane::onVfosRead(const Outcome &outcome)
 {
-    const std::optional<Write> crossed = std::exchange(crossedWrite, std::nullopt);
-    const int selected = outcome.value(Kind::SelectedFrequency);
-    if (outcome.status != Status::Answered || selected < 0 || !crossed || !syncActive) {
+    using Action = CrossedWriteWatch::Repair::Action;
+    const int selected = outcome.status == Status::Answered && syncActive
+            ? outcome.value(Kind::SelectedFrequency)
+            : -1;
+    const CrossedWriteWatch::Repair repair = writes.repairFor(selected, frequencies.rx());
+    switch (repair.action) {
+    case Action::ReadDownlink:
         due(Job::ReadDownlink); // as after any over
-    } else if (crossed->uplink && selected == crossed->hz && selected != m_rxFrequency) {
-        qCWarning(lcCiv) << "The uplink" << crossed->hz
-                         << "crossed a key-down and landed on the downlink's VFO; putting the "
-                            "downlink back on"
-                         << m_rxFrequency;
-        downlinkCorrection = m_rxFrequency;
-        repairing = true;
+        break;
+    case Action::PutDownlinkBack:
+        downlinkCorrection = repair.hz;
         due(Job::Check);
-    } else {
-        // The downlink's VFO as it is: where the operator is. A downlink written into the
-        // uplink's VFO is overwritten by the retune that follows.
-        if (!crossed->uplink && selected != crossed->hz)
-            qCWarning(lcCiv) << "The downlink" << crossed->hz
-                             << "crossed a key-down; the downlink is" << selected
-                             << ", the uplink follows it";
-        report = selected;
+        break;
+    case Action::TakeDownlink:
+        report = repair.hz;
+        break;
     }
     endKnobTurn();
 }
@@ -571,26 +542,15 @@ void Corvane::onVfosRead(const Outcome &outcome)
 void Corvane::onUplinkRead(const Outcome &outcome)
 {
     if (outcome.status == Status::Answered)
-        applyTxFrequency(outcome.value(Kind::TxFrequency));
+        frequencies.applyTx(outcome.value(Kind::TxFrequency), split == 1);
     endKnobTurn();
 }
 
-// CI-V Transceive off: the radio never says that the knob moved. Its menu is the operator's to
-// change; until then the knob is read, at a rate the line carries easily.
 void Corvane::onSettingRead(const Outcome &outcome)
 {
     if (outcome.status == Status::Answered && outcome.value(Kind::TransceiveSetting) == 0)
-        knobFoundUnreported();
+        knob.foundUnreported();
     endKnobTurn();
-}
-
-void Corvane::knobFoundUnreported()
-{
-    qCInfo(lcCiv) << "CI-V Transceive is off on the radio: reading its knob every"
-                  << knobPollTimer.interval() << "ms";
-    silentKnobTimer.stop();
-    knobPollTimer.start();
-    emit knobNotReported();
 }
 
 // Asked before the radio is there, it is asked once it is.
@@ -667,8 +627,8 @@ void Corvane::takeKey(bool keyed)
 // its own.
 void Corvane::downlinkSet(int hz)
 {
-    lastWrite = Write {false, hz};
-    applyRxFrequency(hz);
+    writes.wrote(false, hz);
+    frequencies.applyRx(hz);
     if (syncActive) {
         retuneWanted = true;
         due(Job::Check);
@@ -677,8 +637,8 @@ void Corvane::downlinkSet(int hz)
 
 void Corvane::uplinkSet(int hz)
 {
-    lastWrite = Write {true, hz};
-    applyTxFrequency(hz);
+    writes.wrote(true, hz);
+    frequencies.applyTx(hz, split == 1);
     due(Job::ReadUplink);
 }
 
@@ -706,32 +666,4 @@ void Corvane::unkeyNow()
     report.reset();
     requests->failAll();
     exchange.sendNow({Command::SetTransmitState, 0}, kLastWordWait);
-}
-
-// The first frequency reported on a side also becomes its nominal one; the nominal signal goes
-// first so a listener to the actual one sees both.
-void Corvane::applyRxFrequency(int hz)
-{
-    if (hz == m_rxFrequency)
-        return;
-    m_rxFrequency = hz;
-    if (m_nominalRxFrequency == -1) {
-        m_nominalRxFrequency = hz;
-        emit nominalRxFrequencyChanged();
-    }
-    emit rxFrequencyChanged();
-}
-
-// With split off the radio transmits on its operating frequency, which is no uplink to take as
-// the nominal one.
-void Corvane::applyTxFrequency(int hz)
-{
-    if (hz < 0 || hz == m_txFrequency)
-        return;
-    m_txFrequency = hz;
-    if (m_nominalTxFrequency == -1 && split == 1) {
-        m_nominalTxFrequency = hz;
-        emit nominalTxFrequencyChanged();
-    }
-    emit txFrequencyChanged();
 }

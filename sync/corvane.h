@@ -4,6 +4,9 @@
 #include "civcodec.h"
 #include "civexchange.h"
 #include "clientrequests.h"
+#include "crossedwritewatch.h"
+#include "frequencymodel.h"
+#include "knobwatch.h"
 #include "linkstatus.h"
 #include "radiomode.h"
 #include "satellitedrift.h"
@@ -124,12 +127,12 @@ public:
     // Asks the radio where its GPS says it is; radioPosition() tells, if it has a fix.
     void readPosition();
 
-    int rxFrequency() const { return m_rxFrequency; }
-    int txFrequency() const { return m_txFrequency; }
-    int nominalRxFrequency() const { return m_nominalRxFrequency; }
-    int nominalTxFrequency() const { return m_nominalTxFrequency; }
-    void setNominalRxFrequency(int hz);
-    void setNominalTxFrequency(int hz);
+    int rxFrequency() const { return frequencies.rx(); }
+    int txFrequency() const { return frequencies.tx(); }
+    int nominalRxFrequency() const { return frequencies.nominalRx(); }
+    int nominalTxFrequency() const { return frequencies.nominalTx(); }
+    void setNominalRxFrequency(int hz) { frequencies.setNominalRx(hz); }
+    void setNominalTxFrequency(int hz) { frequencies.setNominalTx(hz); }
 
     // What another program may ask of the radio through Corvane. Every request waits its turn
     // (the next after the knob's exchange under way), goes through the same checks of the
@@ -174,7 +177,7 @@ public:
     bool tracking() const override { return syncActive; }
     bool radioUp() const override { return state != State::Offline; }
     // False once the radio said its CI-V Transceive is off: the knob is then read, not heard.
-    bool knobReported() const { return !knobPollTimer.isActive(); }
+    bool knobReported() const { return knob.reported(); }
 
 signals:
     void requestFinished(int id, Corvane::RequestResult result, int value);
@@ -265,15 +268,9 @@ private:
     void onVfosRead(const Outcome &outcome);
     void onUplinkRead(const Outcome &outcome);
     void onSettingRead(const Outcome &outcome);
-    // The radio does not report its knob: read it from now on, and say so.
-    void knobFoundUnreported();
     void onPositionRead(const Outcome &outcome);
     void onSilence();
     void releaseSync(Release why, qint64 hz = -1);
-    TrackingRule rule() const { return {m_nominalRxFrequency, m_nominalTxFrequency}; }
-
-    void applyRxFrequency(int hz);
-    void applyTxFrequency(int hz);
 
     CivCodec codec;
     CivExchange exchange;
@@ -289,33 +286,18 @@ private:
     int split = -1; // 1 on, 0 off, -1 not known
     int transmitting = -1;
     int retuneHz = -1;
-    int m_rxFrequency = 0;
-    int m_txFrequency = 0;
-    int m_nominalRxFrequency = -1; // -1: not known yet
-    int m_nominalTxFrequency = -1;
+    FrequencyModel frequencies;
 
     std::unique_ptr<ClientRequests> requests;
     LinkStatus status;
     QTimer keyUpTimer;
-    QTimer knobPollTimer;
-    QTimer silentKnobTimer;
     QTimer readBackTimer;
-    bool probingKnob = false; // the downlink read under way asks whether the knob moved unheard
-    bool unreportedMove = false; // it had: the report it made waits for its check
+    KnobWatch knob;
 
     SatelliteDrift drift;
     bool presetOwed = false; // the satellite's modes go to the radio at the next check
     std::optional<SatellitePreset> preset; // under way, or putting back
     int downlinkCorrection = -1; // the downlink to write at the next check, or -1
     int writtenDownlink = -1; // the last downlink written: its report is no turn of the knob
-    // A write waiting for the check after it, which tells whether it may have landed on a
-    // transmitting radio (the key down between the check before and the write); one that did.
-    struct Write
-    {
-        bool uplink; // 25 01, else 05
-        int hz;
-    };
-    std::optional<Write> lastWrite;
-    std::optional<Write> crossedWrite;
-    bool repairing = false; // the downlink goes back where the operator had it
+    CrossedWriteWatch writes;
 };

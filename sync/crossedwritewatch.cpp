@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "crossedwritewatch.h"
+
+#include "corvanelogging.h"
+
+#include <utility>
+
+void CrossedWriteWatch::checked(int transmitting)
+{
+    if (last && transmitting == 1) {
+        qCWarning(lcCiv) << "A write may have crossed a key-down:"
+                         << (last->uplink ? "uplink" : "downlink") << last->hz
+                         << "; the VFOs are read back at key-up";
+        m_crossed = last;
+    }
+    if (transmitting != -1)
+        last.reset();
+}
+
+// The selected VFO is the downlink's again at key-up. An uplink found there is put back to
+// where the operator was; a downlink written into the uplink's VFO is overwritten by the retune
+// that follows anyway.
+CrossedWriteWatch::Repair CrossedWriteWatch::repairFor(int selectedHz, int downlinkHz)
+{
+    using Action = Repair::Action;
+    const std::optional<Write> crossed = std::exchange(m_crossed, std::nullopt);
+    if (selectedHz < 0 || !crossed)
+        return {Action::ReadDownlink, -1};
+    if (crossed->uplink && selectedHz == crossed->hz && selectedHz != downlinkHz) {
+        qCWarning(lcCiv) << "The uplink" << crossed->hz
+                         << "crossed a key-down and landed on the downlink's VFO; putting the "
+                            "downlink back on"
+                         << downlinkHz;
+        repairing = true;
+        return {Action::PutDownlinkBack, downlinkHz};
+    }
+    if (!crossed->uplink && selectedHz != crossed->hz)
+        qCWarning(lcCiv) << "The downlink" << crossed->hz << "crossed a key-down; the downlink is"
+                         << selectedHz << ", the uplink follows it";
+    return {Action::TakeDownlink, selectedHz};
+}
+
+void CrossedWriteWatch::clear()
+{
+    last.reset();
+    m_crossed.reset();
+    repairing = false;
+}

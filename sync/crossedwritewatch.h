@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <utility>
+
+// Watches each write to a VFO for a key-down that may have crossed it: the radio said it
+// receives, then its key went down before the write arrived. Keyed in split, the IC-705 may
+// operate on the uplink's VFO, so a write to the other VFO can reach the one it receives on,
+// and one to the operating VFO the uplink's. The write is remembered until the check after it;
+// if that check finds the radio transmitting, the VFOs are read back at key-up and this says
+// what to put back. Owned by the controller; it talks to nobody.
+class CrossedWriteWatch
+{
+public:
+    // What to do with the VFOs read back at key-up.
+    struct Repair
+    {
+        enum class Action {
+            ReadDownlink, // nothing to repair, or nothing known: as after any over
+            PutDownlinkBack, // the uplink landed on the downlink's VFO: write `hz` back there
+            TakeDownlink, // the downlink's VFO holds `hz`: the uplink follows it as usual
+        };
+        Action action = Action::ReadDownlink;
+        int hz = -1;
+    };
+
+    // The uplink (25 01) or the downlink (05) was just written.
+    void wrote(bool uplink, int hz) { last = Write {uplink, hz}; }
+    // The check after the write said whether the radio transmits (1, 0, or -1 not known).
+    void checked(int transmitting);
+    // A write crossed a key-down and waits for key-up to be repaired.
+    bool crossed() const { return m_crossed.has_value(); }
+    // What to put back, from the selected VFO's frequency read at key-up (-1: not read, or not
+    // tracking any more) and the downlink the operator was on. Forgets the crossed write.
+    Repair repairFor(int selectedHz, int downlinkHz);
+    // The downlink written back by a repair: whether the write just answered was it.
+    bool takeRepairing() { return std::exchange(repairing, false); }
+    void clear();
+
+private:
+    struct Write
+    {
+        bool uplink;
+        int hz;
+    };
+    std::optional<Write> last;
+    std::optional<Write> m_crossed;
+    bool repairing = false;
+};

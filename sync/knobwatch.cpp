@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "knobwatch.h"
+
+#include "corvanelogging.h"
+
+#include <utility>
+
+KnobWatch::KnobWatch(QObject *parent)
+    : QObject(parent)
+{
+    connect(&pollTimer, &QTimer::timeout, this, &KnobWatch::pollDue);
+    connect(&probeTimer, &QTimer::timeout, this, &KnobWatch::probeDue);
+}
+
+void KnobWatch::setPace(std::chrono::milliseconds poll, std::chrono::milliseconds probe)
+{
+    pollTimer.setInterval(poll);
+    probeTimer.setInterval(probe);
+}
+
+void KnobWatch::startProbing()
+{
+    if (reported())
+        probeTimer.start();
+}
+
+void KnobWatch::stop()
+{
+    pollTimer.stop();
+    probeTimer.stop();
+    probing = false;
+    unreportedMove = false;
+}
+
+void KnobWatch::heard()
+{
+    unreportedMove = false;
+    if (probeTimer.isActive())
+        probeTimer.start();
+}
+
+bool KnobWatch::answered(int hz, int downlinkHz)
+{
+    const bool probed = std::exchange(probing, false);
+    if (probed && hz >= 0 && hz != downlinkHz)
+        unreportedMove = true;
+    return probed || pollTimer.isActive();
+}
+
+void KnobWatch::confirmMove()
+{
+    if (std::exchange(unreportedMove, false) && reported())
+        foundUnreported();
+}
+
+// CI-V Transceive off: the radio never says that the knob moved. Its menu is the operator's to
+// change; until then the knob is read, at a rate the line carries easily.
+void KnobWatch::foundUnreported()
+{
+    qCInfo(lcCiv) << "CI-V Transceive is off on the radio: reading its knob every"
+                  << pollTimer.interval() << "ms";
+    probeTimer.stop();
+    pollTimer.start();
+    emit notReported();
+}

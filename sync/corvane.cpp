@@ -4,36 +4,13 @@
 #include "clientrequests.h"
 #include "corvanelogging.h"
 #include "iicomcomm.h"
-#include "satellitepreset.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace {
 using Command = CivCodec::Command;
 using Kind = CivCodec::Kind;
 using Status = CivExchange::Outcome::Status;
-
-Corvane::Release releaseFor(TrackingRule::Refusal refusal)
-{
-    using Refusal = TrackingRule::Refusal;
-    switch (refusal) {
-    case Refusal::DownlinkNotReceivable:
-        return Corvane::Release::DownlinkNotReceivable;
-    case Refusal::DownlinkIsUplink:
-        return Corvane::Release::DownlinkIsUplink;
-    case Refusal::DownlinkOutsideWindow:
-        return Corvane::Release::DownlinkOutsideWindow;
-    case Refusal::UplinkNotTunable:
-        return Corvane::Release::UplinkNotTunable;
-    case Refusal::None:
-    case Refusal::NominalsUnusable:
-        break;
-    }
-    return Corvane::Release::NominalsUnusable;
-}
-
 } // namespace
 
 Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
@@ -42,6 +19,7 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     , exchange(link, codec)
     , requests(std::make_unique<ClientRequests>(static_cast<ClientRequests::Controller &>(*this)))
     , status(link, radioAddress)
+    , sync(static_cast<SyncTracking::Turns &>(*this), frequencies)
 {
     connect(&status, &LinkStatus::initDone, this, &Corvane::initDone);
     connect(&status, &LinkStatus::up, this, &Corvane::onLinkUp);
@@ -62,12 +40,7 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     connect(&knob, &KnobWatch::pollDue, this, &Corvane::onKnobPoll);
     connect(&knob, &KnobWatch::probeDue, this, &Corvane::onSilentKnobProbe);
     connect(&knob, &KnobWatch::notReported, this, &Corvane::knobNotReported);
-    readBackTimer.setSingleShot(true);
-    connect(&readBackTimer, &QTimer::timeout, this, [this] {
-        due(Job::ReadUplink);
-        next();
-    });
-    connect(&drift, &SatelliteDrift::tick, this, &Corvane::onDriftCheck);
+    connect(&sync, &SyncTracking::released, this, &Corvane::syncReleased);
     setTiming({});
 }
 
@@ -78,28 +51,8 @@ void Corvane::setTiming(const Timing &timing)
     exchange.setAnswerWait(timing.answerWait);
     keyUpTimer.setInterval(timing.keyUpWatch);
     knob.setPace(timing.knobPoll, timing.silentKnobProbe);
-    readBackTimer.setInterval(timing.readBackRest);
-    drift.setPace(timing.driftCheck, timing.knobRest);
-}
-
-void Corvane::setSatellite(std::shared_ptr<const SatelliteTrack> track)
-{
-    stopSync();
-    drift.setTrack(std::move(track));
-}
-
-TrackingRule::Verdict Corvane::verdictFor(int rxHz) const
-{
-    if (!drift.track())
-        return frequencies.rule().uplinkFor(rxHz, frequencies.tx());
-    return drift.verdictFor(rxHz, frequencies.tx());
-}
-
-bool Corvane::acceptsDownlink(int rxHz) const
-{
-    if (!drift.track())
-        return frequencies.rule().fitsWindow(rxHz);
-    return verdictFor(rxHz).refusal != TrackingRule::Refusal::DownlinkOutsideWindow;
+    sync.setReadBackRest(timing.readBackRest);
+    sync.drift().setPace(timing.driftCheck, timing.knobRest);
 }
 
 void Corvane::init()
@@ -130,53 +83,27 @@ void Corvane::onConnectionLost()
     exchange.clear();
     keyUpTimer.stop();
     knob.stop();
-    readBackTimer.stop();
     report.reset();
     dueJobs = 0;
-    preset.reset();
-    writes.clear();
-    stopSync();
+    sync.lost();
     requests->failAll();
     emit connectionLost();
 }
 
 void Corvane::startSync()
 {
-    syncActive = true;
-    syncConfirmed = false;
-    if (drift.track()) {
-        presetOwed = true;
-        drift.start(frequencies.rx());
-    } else if (frequencies.rule().checkNominals() != TrackingRule::Refusal::None) {
-        releaseSync(Release::NominalsUnusable);
+    if (!sync.start())
         return;
-    }
     knob.startProbing();
-    // Split decides whether tracking may start at all; and the uplink belongs where the
-    // downlink is now, not where it will be after the next turn of the knob.
-    retuneWanted = true;
     due(Job::Check);
     next();
 }
 
-void Corvane::stopSync()
+void Corvane::trackingStopped()
 {
-    syncActive = false;
-    retuneWanted = false;
-    presetOwed = false;
-    downlinkCorrection = -1;
     if (!waitsForKeyUp())
         keyUpTimer.stop();
-    drift.stop();
     knob.stopProbing();
-}
-
-void Corvane::releaseSync(Release why, qint64 hz)
-{
-    if (!syncActive)
-        return;
-    stopSync();
-    emit syncReleased(why, hz);
 }
 
 // The knob moved. Whether that is the downlink depends on what the radio is doing, which it
@@ -186,7 +113,7 @@ void Corvane::onReport(int hz)
     if (state == State::Offline)
         return;
     // The radio telling of the downlink Corvane just wrote: nobody turned the knob.
-    if (hz == std::exchange(writtenDownlink, -1))
+    if (sync.isOwnWrite(hz))
         return;
     report = hz;
     knob.heard();
@@ -198,7 +125,7 @@ void Corvane::onReport(int hz)
 
 bool Corvane::waitsForKeyUp() const
 {
-    return syncActive || preset || requests->downlinkDeferred();
+    return sync.active() || sync.presetting() || requests->downlinkDeferred();
 }
 
 void Corvane::onKeyUpWatch()
@@ -241,13 +168,13 @@ void Corvane::next()
         return;
     // While the VFOs may be exchanged for the satellite's tone, a client's set could land on
     // the wrong one: only keying and state reads are served.
-    const bool keyingOnly = preset.has_value();
+    const bool keyingOnly = sync.presetting();
     if (clientsTurn && requests->waiting(keyingOnly)) {
         clientsTurn = false;
         requests->serveFirst(keyingOnly);
     } else if (takeDue(Job::ReadVfos)) {
         ask(State::Reading, {{Command::ReadSelectedFrequency}, {Command::ReadUnselectedFrequency}},
-            &Corvane::onVfosRead);
+            [this](const Outcome &outcome) { sync.vfosRead(outcome); });
     } else if (takeDue(Job::ReadDownlink)) {
         ask(State::Reading, {{Command::ReadOperatingFrequency}}, &Corvane::onDownlinkRead);
     } else if (report || takeDue(Job::Check)) {
@@ -265,18 +192,24 @@ void Corvane::next()
 }
 
 void Corvane::ask(State asking, const QList<CivExchange::Question> &questions,
-                  void (Corvane::*handler)(const Outcome &))
+                  std::function<void(const Outcome &)> handler)
 {
     state = asking;
-    exchange.ask(questions, [this, handler](const Outcome &outcome) {
+    exchange.ask(questions, [this, handler = std::move(handler)](const Outcome &outcome) {
         if (outcome.status == Status::NoAnswer) {
             onSilence(); // the report waiting for a check is still there
             return;
         }
         if (outcome.status == Status::Answered)
             askedAgain = false;
-        (this->*handler)(outcome);
+        handler(outcome);
     });
+}
+
+void Corvane::ask(State asking, const QList<CivExchange::Question> &questions,
+                  void (Corvane::*handler)(const Outcome &))
+{
+    ask(asking, questions, [this, handler](const Outcome &outcome) { (this->*handler)(outcome); });
 }
 
 // The end of every exchange of the knob's: a client that waits has the next turn.
@@ -293,19 +226,19 @@ void Corvane::takeState(const Outcome &outcome)
     const bool wasTransmitting = transmitting == 1;
     split = outcome.value(Kind::Split);
     transmitting = outcome.value(Kind::TransmitState);
-    writes.checked(transmitting);
+    sync.writes().checked(transmitting);
     requests->answerStateReads(stateValue());
     if (wasTransmitting && transmitting == 0)
         requests->keyUp();
     if (waitsForKeyUp() && transmitting == 1) {
         keyUpTimer.start();
-    } else if (syncActive && wasTransmitting) {
+    } else if (sync.active() && wasTransmitting) {
         // Key-up. What the knob reported during the over was the uplink's and was set aside:
         // the downlink is read again and the uplink put where it belongs for the next over.
         // After a write that may have crossed the key-down, both VFOs are read first.
         keyUpTimer.stop();
-        retuneWanted = true;
-        due(writes.crossed() ? Job::ReadVfos : Job::ReadDownlink);
+        sync.wantRetune();
+        due(sync.writes().crossed() ? Job::ReadVfos : Job::ReadDownlink);
     }
 }
 
@@ -324,183 +257,14 @@ void Corvane::onChecked(const Outcome &outcome)
         return;
     }
     takeState(outcome);
-    // Between the preset's steps the VFOs may be exchanged: what the radio reported then is no
-    // downlink. It is read afresh once the preset is done.
-    const bool presetting = preset && preset->started();
     if (transmitting != 0) {
         if (checked)
             qCDebug(lcCiv) << "Not the downlink, the radio transmits:" << *checked;
         knob.notTheKnob(); // what a read found was the uplink
-
-        if (presetting && transmitting == 1) {
-            qCWarning(lcCiv) << "Keyed while the radio was set for the satellite: putting back";
-            preset->interrupt();
-            releaseSync(Release::PresetInterrupted);
-        }
-        endKnobTurn();
+        sync.transmittingAtCheck(transmitting);
         return;
     }
-    if (presetting) {
-        continuePreset();
-        return;
-    }
-    if (syncActive && split != 1)
-        releaseSync(syncConfirmed ? Release::SplitSwitchedOff : Release::SplitOff);
-    syncConfirmed = syncActive;
-
-    if (checked) {
-        // The radio reports the uplink as its operating frequency while it transmits, and a
-        // report made just before key-up can be checked just after it: read the downlink once
-        // more before calling it a swap of the VFOs.
-        if (syncActive && !verifyingSwap
-            && verdictFor(*checked).refusal == TrackingRule::Refusal::DownlinkIsUplink) {
-            verifyingSwap = true;
-            due(Job::ReadDownlink);
-            endKnobTurn();
-            return;
-        }
-        verifyingSwap = false;
-        // The knob moved, the radio receiving, and it said nothing: its reports are off.
-        knob.confirmMove();
-        retuneWanted = retuneWanted || *checked != frequencies.rx();
-        frequencies.applyRx(*checked);
-        downlinkCorrection = -1; // the operator's hand decides
-        drift.knobTurned(frequencies.rx());
-        if (!syncActive)
-            due(Job::ReadUplink);
-    }
-    // Engaging a satellite: its modes and tone first, with the radio receiving.
-    if (syncActive && presetOwed) {
-        presetOwed = false;
-        preset.emplace(drift.track()->transponder());
-        continuePreset();
-        return;
-    }
-    if (syncActive && downlinkCorrection != -1) {
-        ask(State::Retuning, {{Command::SetOperatingFrequency, downlinkCorrection}},
-            &Corvane::onDownlinkCorrected);
-        return;
-    }
-    // At key-up the downlink is read first: the retune follows its check.
-    if (syncActive && retuneWanted && !(dueJobs & (int(Job::ReadDownlink) | int(Job::ReadVfos)))) {
-        retune(verdictFor(frequencies.rx()));
-        return;
-    }
-    endKnobTurn();
-}
-
-void Corvane::retune(const TrackingRule::Verdict &verdict)
-{
-    using Refusal = TrackingRule::Refusal;
-    retuneWanted = false;
-    if (verdict.refusal == Refusal::None) {
-        retuneHz = int(verdict.uplinkHz);
-        ask(State::Retuning, {{Command::SetUnselectedFrequency, retuneHz}}, &Corvane::onRetuned);
-        return;
-    }
-    qCDebug(lcCiv) << "Not retuned for the downlink" << frequencies.rx();
-    // The frequency the reason is about: the uplink the rule gave, or the downlink it refused.
-    const qint64 hz = verdict.refusal == Refusal::UplinkNotTunable ? verdict.uplinkHz
-            : verdict.refusal == Refusal::NominalsUnusable         ? -1
-                                                                   : frequencies.rx();
-    releaseSync(releaseFor(verdict.refusal), hz);
-    endKnobTurn();
-}
-
-// The radio's OK is the uplink's new value; it is read back once the knob has rested.
-void Corvane::onRetuned(const Outcome &outcome)
-{
-    if (outcome.status == Status::Refused) {
-        qCDebug(lcCiv) << "The radio refused the uplink" << retuneHz;
-        releaseSync(Release::UplinkRefused, retuneHz);
-        due(Job::ReadUplink);
-    } else {
-        writes.wrote(true, retuneHz);
-        frequencies.applyTx(retuneHz, split == 1);
-        readBackTimer.start();
-    }
-    endKnobTurn();
-}
-
-// The next of the satellite's steps, right after the check that found the radio receiving;
-// or, with none left, the end of the preset.
-void Corvane::continuePreset()
-{
-    const QList<CivExchange::Question> step = preset->step();
-    if (step.isEmpty()) {
-        preset->advance(); // a check was all that was left
-        finishPreset();
-        return;
-    }
-    ask(State::Retuning, step, &Corvane::onPresetStep);
-}
-
-// Each step is followed by a check before the next: a key-down under the step is seen there.
-void Corvane::onPresetStep(const Outcome &outcome)
-{
-    report.reset();
-    if (outcome.status == Status::Refused) {
-        qCWarning(lcCiv) << "The radio refused the satellite's modes or tone";
-        preset->refuse();
-        releaseSync(Release::PresetRefused);
-    } else {
-        preset->advance();
-    }
-    if (preset->done()) {
-        finishPreset();
-        return;
-    }
-    due(Job::Check);
-    endKnobTurn();
-}
-
-// The radio set for the satellite, or put back. What it reported meanwhile is no turn of the
-// knob: the downlink is read afresh, and the uplink follows it if tracking goes on.
-void Corvane::finishPreset()
-{
-    const bool completed = !preset->interrupted();
-    preset.reset();
-    report.reset();
-    if (completed && syncActive)
-        retuneWanted = true;
-    due(Job::ReadDownlink);
-    endKnobTurn();
-}
-
-// The Doppler shift moved on while the knob rested: a retune (and a downlink correction, if
-// asked for) goes through the same check as a turn of the knob, so never while transmitting.
-void Corvane::onDriftCheck()
-{
-    if (!syncActive || !drift.track() || state != State::Idle || report || dueJobs != 0
-        || transmitting != 0 || retuneWanted || presetOwed || preset)
-        return;
-    const SatelliteDrift::Correction owed = drift.correctionFor(frequencies.rx(), frequencies.tx());
-    if (owed.downlinkHz == -1 && !owed.uplink)
-        return;
-    downlinkCorrection = owed.downlinkHz;
-    retuneWanted = owed.downlinkHz == -1;
-    due(Job::Check);
-    next();
-}
-
-// The downlink corrected: the uplink follows it in the same turn, as after a knob step.
-void Corvane::onDownlinkCorrected(const Outcome &outcome)
-{
-    const int hz = std::exchange(downlinkCorrection, -1);
-    const bool repair = writes.takeRepairing();
-    if (outcome.status == Status::Refused) {
-        qCDebug(lcCiv) << "The radio refused the downlink correction" << hz;
-        if (repair)
-            releaseSync(Release::CrossedWriteUnrepaired, hz);
-        endKnobTurn();
-        return;
-    }
-    if (repair)
-        qCInfo(lcCiv) << "Repaired: the downlink is back on" << hz;
-    writes.wrote(false, hz);
-    writtenDownlink = hz;
-    frequencies.applyRx(hz);
-    retune(verdictFor(frequencies.rx()));
+    sync.receivingAtCheck(checked);
 }
 
 void Corvane::onDownlinkRead(const Outcome &outcome)
@@ -508,34 +272,10 @@ void Corvane::onDownlinkRead(const Outcome &outcome)
     const int hz = outcome.value(Kind::OperatingFrequency);
     // Read because the radio does not report its knob: only a move is news.
     const bool unmoved = knob.answered(hz, frequencies.rx()) && hz == frequencies.rx()
-            && !retuneWanted && !verifyingSwap;
+            && !sync.awaitsDownlink();
     // Newer than any report before it: the radio answered after sending those.
     if (hz >= 0 && !unmoved)
         report = hz;
-    endKnobTurn();
-}
-
-// Key-up after a write that may have crossed the key-down: whatever it moved is put back, the
-// downlink to where the operator was, the uplink by the rule (the retune after the next check).
-void Corvane::onVfosRead(const Outcome &outcome)
-{
-    using Action = CrossedWriteWatch::Repair::Action;
-    const int selected = outcome.status == Status::Answered && syncActive
-            ? outcome.value(Kind::SelectedFrequency)
-            : -1;
-    const CrossedWriteWatch::Repair repair = writes.repairFor(selected, frequencies.rx());
-    switch (repair.action) {
-    case Action::ReadDownlink:
-        due(Job::ReadDownlink); // as after any over
-        break;
-    case Action::PutDownlinkBack:
-        downlinkCorrection = repair.hz;
-        due(Job::Check);
-        break;
-    case Action::TakeDownlink:
-        report = repair.hz;
-        break;
-    }
     endKnobTurn();
 }
 
@@ -575,16 +315,7 @@ void Corvane::onPositionRead(const Outcome &outcome)
 void Corvane::onSilence()
 {
     state = State::Idle;
-    releaseSync(Release::NoAnswer);
-    // A step of the satellite's may or may not have been taken: put back at the next check,
-    // once; silent again while putting back, give up rather than ask a silent radio forever.
-    if (preset && preset->interrupted()) {
-        qCWarning(lcCiv) << "The radio fell silent while its VFOs were put back";
-        preset.reset();
-    } else if (preset) {
-        preset->interrupt();
-        due(Job::Check);
-    }
+    sync.silence();
     requests->failStateReads(RequestResult::NoAnswer);
     // A report that came meanwhile is still unchecked, and may be the last the knob sends: ask
     // once more for it (an answer can be lost when another program reads the port), but do not
@@ -608,7 +339,7 @@ void Corvane::takeKey(bool keyed)
     const bool wasTransmitting = transmitting == 1;
     transmitting = keyed ? 1 : 0;
     if (keyed) {
-        if (syncActive)
+        if (sync.active())
             keyUpTimer.start();
         return;
     }
@@ -616,8 +347,8 @@ void Corvane::takeKey(bool keyed)
     if (!wasTransmitting)
         return;
     requests->keyUp();
-    if (syncActive) {
-        retuneWanted = true;
+    if (sync.active()) {
+        sync.wantRetune();
         due(Job::ReadDownlink);
     }
 }
@@ -627,17 +358,17 @@ void Corvane::takeKey(bool keyed)
 // its own.
 void Corvane::downlinkSet(int hz)
 {
-    writes.wrote(false, hz);
+    sync.writes().wrote(false, hz);
     frequencies.applyRx(hz);
-    if (syncActive) {
-        retuneWanted = true;
+    if (sync.active()) {
+        sync.wantRetune();
         due(Job::Check);
     }
 }
 
 void Corvane::uplinkSet(int hz)
 {
-    writes.wrote(true, hz);
+    sync.writes().wrote(true, hz);
     frequencies.applyTx(hz, split == 1);
     due(Job::ReadUplink);
 }
@@ -666,4 +397,19 @@ void Corvane::unkeyNow()
     report.reset();
     requests->failAll();
     exchange.sendNow({Command::SetTransmitState, 0}, kLastWordWait);
+}
+
+void Corvane::takeReport(int hz)
+{
+    report = hz;
+}
+
+bool Corvane::downlinkReadDue() const
+{
+    return dueJobs & (int(Job::ReadDownlink) | int(Job::ReadVfos));
+}
+
+bool Corvane::quiet() const
+{
+    return state == State::Idle && !report && dueJobs == 0 && transmitting == 0;
 }

@@ -4,14 +4,11 @@
 #include "civcodec.h"
 #include "civexchange.h"
 #include "clientrequests.h"
-#include "crossedwritewatch.h"
 #include "frequencymodel.h"
 #include "knobwatch.h"
 #include "linkstatus.h"
 #include "radiomode.h"
-#include "satellitedrift.h"
-#include "satellitepreset.h"
-#include "trackingrule.h"
+#include "synctracking.h"
 
 #include <QList>
 #include <QObject>
@@ -30,6 +27,9 @@ class IICOMcomm;
 // The sync controller: holds the radio's actual and the operator's nominal frequencies and,
 // while tracking, retunes the uplink on the radio's unselected VFO whenever the downlink moves.
 // Knows no widgets and no serial ports: it drives the link it is given through one exchange.
+// Its one job is the radio's turns: what it is asked next, and what its answers say of its
+// state. What Sync writes after a check is SyncTracking's; the clients' requests are
+// ClientRequests'; whether the knob is heard is KnobWatch's.
 //
 // The radio is not trusted blindly. A report of its operating frequency becomes the downlink
 // only once the radio has said, after the report, that it is receiving (while it transmits in
@@ -45,32 +45,18 @@ class IICOMcomm;
 //   Idle        -> Checking     a report, Sync pressed, key-up being watched for, a retune due
 //               -> Reading      a read due (downlink, uplink, setting)
 //               -> Serving      a client's request; it gets the turn after each of the knob's
-//   Checking    -> Retuning     receiving, split on, tracking, and the rule gives an uplink
+//   Checking    -> Retuning     receiving, split on, tracking, and Sync has a write to make
 //               -> Idle         otherwise (transmitting: the key-up watch asks again later)
 //   Retuning    -> Idle         the radio's OK (the uplink is read back once the knob rests)
 //   Reading, Serving -> Idle
 //   any         -> Offline      the link is lost
-class Corvane : public QObject, private ClientRequests::Controller
+class Corvane : public QObject, private ClientRequests::Controller, private SyncTracking::Turns
 {
     Q_OBJECT
 
 public:
     // Why tracking stopped, or would not start.
-    enum class Release {
-        SplitOff, // at the press: split is off on the radio
-        SplitSwitchedOff, // split went off while tracking
-        NominalsUnusable, // the nominal pair cannot be tracked (zero, out of coverage)
-        DownlinkNotReceivable, // the radio reported a frequency it cannot receive
-        DownlinkIsUplink, // the radio receives on the uplink: VFOs swapped
-        DownlinkOutsideWindow, // too far from the nominal downlink
-        UplinkNotTunable, // the rule gives an uplink the radio cannot tune
-        UplinkRefused, // the radio answered the retune with its NAK
-        NoAnswer, // the radio fell silent while an answer was owed
-        PresetRefused, // the radio refused the satellite's modes or tone
-        PresetInterrupted, // the key went down while the radio was being set for the satellite
-        CrossedWriteUnrepaired, // a write crossed a key-down, and the downlink would not go back
-    };
-    Q_ENUM(Release)
+    using Release = SyncTracking::Release;
 
     // The waits; tests shorten them.
     struct Timing
@@ -103,27 +89,30 @@ public:
 
     void init();
     void startSync();
-    void stopSync();
+    void stopSync() { sync.stop(); }
 
     // Tracks through `track`'s satellite instead of the nominal pair: each report of the knob is
     // mapped through the transponder with the orbit's Doppler shift of that instant, and between
     // reports the uplink is corrected as the shift drifts. On the next press of Sync the radio
     // is set to the transponder's modes (and an FM satellite's tone, on the uplink VFO only).
     // Null: the nominal pair again. Tracking stops at a change.
-    void setSatellite(std::shared_ptr<const SatelliteTrack> track);
-    const SatelliteTrack *satellite() const { return drift.track(); }
+    void setSatellite(std::shared_ptr<const SatelliteTrack> track)
+    {
+        sync.setSatellite(std::move(track));
+    }
+    const SatelliteTrack *satellite() const { return sync.drift().track(); }
     // Also keep the downlink on what the satellite sends where the operator last tuned, as the
     // shift drifts; never within Timing::knobRest of his last turn of the knob.
-    void setCorrectDownlink(bool on) { drift.setCorrectDownlink(on); }
-    bool correctsDownlink() const { return drift.correctsDownlink(); }
+    void setCorrectDownlink(bool on) { sync.drift().setCorrectDownlink(on); }
+    bool correctsDownlink() const { return sync.drift().correctsDownlink(); }
     // The time as a Julian date (UTC); tests and the simulator's fast clock replace it.
     void setClock(std::function<double()> julianDateNow)
     {
-        drift.setClock(std::move(julianDateNow));
+        sync.drift().setClock(std::move(julianDateNow));
     }
-    double julianDateNow() const { return drift.julianDateNow(); }
+    double julianDateNow() const { return sync.drift().julianDateNow(); }
     // The satellite's range rate now, km/s (positive while it moves away); 0 without one.
-    double rangeRateNow() const { return drift.rangeRateNow(); }
+    double rangeRateNow() const { return sync.drift().rangeRateNow(); }
     // Asks the radio where its GPS says it is; radioPosition() tells, if it has a fix.
     void readPosition();
 
@@ -174,7 +163,7 @@ public:
     }
 
     quint8 radioAddress() const { return codec.radioAddress(); }
-    bool tracking() const override { return syncActive; }
+    bool tracking() const override { return sync.active(); }
     bool radioUp() const override { return state != State::Offline; }
     // False once the radio said its CI-V Transceive is off: the knob is then read, not heard.
     bool knobReported() const { return knob.reported(); }
@@ -227,6 +216,27 @@ private:
     };
     using Outcome = CivExchange::Outcome;
 
+    // Sync's turns (SyncTracking::Turns).
+    void write(const QList<CivExchange::Question> &questions,
+               std::function<void(const Outcome &)> handler) override
+    {
+        ask(State::Retuning, questions, std::move(handler));
+    }
+    void endTurn() override { endKnobTurn(); }
+    void wake() override { next(); }
+    void readDownlink() override { due(Job::ReadDownlink); }
+    void readUplink() override { due(Job::ReadUplink); }
+    void check() override { due(Job::Check); }
+    void takeReport(int hz) override;
+    void dropReport() override { report.reset(); }
+    void knobMoveConfirmed() override { knob.confirmMove(); }
+    bool downlinkReadDue() const override;
+    bool quiet() const override;
+    bool splitOn() const override { return split == 1; }
+    void trackingStopped() override;
+    // Whether a client's downlink may be set while tracking.
+    bool acceptsDownlink(int rxHz) const override { return sync.acceptsDownlink(rxHz); }
+
     void onLinkUp();
     void onConnectionLost();
     void onReport(int hz);
@@ -238,11 +248,12 @@ private:
     void watchForKeyUp() override;
     void onKnobPoll();
     void onSilentKnobProbe();
-    void onDriftCheck();
 
     void next();
     void due(Job job) { dueJobs |= int(job); }
     bool takeDue(Job job);
+    void ask(State asking, const QList<CivExchange::Question> &questions,
+             std::function<void(const Outcome &)> handler);
     void ask(State asking, const QList<CivExchange::Question> &questions,
              void (Corvane::*handler)(const Outcome &));
     // What the last check said, as a state read answers it: bit 0 transmitting, bit 1 split.
@@ -250,54 +261,29 @@ private:
     void endKnobTurn();
     void takeState(const Outcome &outcome) override;
     void onChecked(const Outcome &outcome);
-    void retune(const TrackingRule::Verdict &verdict);
-    void onRetuned(const Outcome &outcome);
-    // The satellite's settings, a step after each check that finds the radio receiving.
-    void continuePreset();
-    void onPresetStep(const Outcome &outcome);
-    void finishPreset();
     // Whether anything waits for the key to come up: tracking, the preset's steps, a client's
     // downlink.
     bool waitsForKeyUp() const;
-    void onDownlinkCorrected(const Outcome &outcome);
-    // Where the uplink goes for the downlink `rxHz`: by the satellite chosen, else the nominals.
-    TrackingRule::Verdict verdictFor(int rxHz) const;
-    // Whether a client's downlink may be set while tracking.
-    bool acceptsDownlink(int rxHz) const override;
     void onDownlinkRead(const Outcome &outcome);
-    void onVfosRead(const Outcome &outcome);
     void onUplinkRead(const Outcome &outcome);
     void onSettingRead(const Outcome &outcome);
     void onPositionRead(const Outcome &outcome);
     void onSilence();
-    void releaseSync(Release why, qint64 hz = -1);
 
     CivCodec codec;
     CivExchange exchange;
     State state = State::Offline;
     int dueJobs = 0;
     std::optional<int> report; // the knob's latest report, not yet checked
-    bool syncActive = false;
-    bool syncConfirmed = false; // split seen on since Sync was pressed
-    bool retuneWanted = false; // retune from the downlink at the next check, moved or not
-    bool verifyingSwap = false; // the downlink was read again before calling it the uplink
     bool askedAgain = false; // a check went unanswered or refused, and was asked once more
     bool clientsTurn = false; // the knob had the last turn and a client waits
     int split = -1; // 1 on, 0 off, -1 not known
     int transmitting = -1;
-    int retuneHz = -1;
     FrequencyModel frequencies;
 
     std::unique_ptr<ClientRequests> requests;
     LinkStatus status;
     QTimer keyUpTimer;
-    QTimer readBackTimer;
     KnobWatch knob;
-
-    SatelliteDrift drift;
-    bool presetOwed = false; // the satellite's modes go to the radio at the next check
-    std::optional<SatellitePreset> preset; // under way, or putting back
-    int downlinkCorrection = -1; // the downlink to write at the next check, or -1
-    int writtenDownlink = -1; // the last downlink written: its report is no turn of the knob
-    CrossedWriteWatch writes;
+    SyncTracking sync;
 };

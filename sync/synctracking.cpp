@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "synctracking.h"
+
+#include "corvanelogging.h"
+
+#include <utility>
+
+namespace {
+using Command = CivCodec::Command;
+using Kind = CivCodec::Kind;
+using Outcome = CivExchange::Outcome;
+using Status = Outcome::Status;
+using Refusal = TrackingRule::Refusal;
+
+SyncTracking::Release releaseFor(Refusal refusal)
+{
+    using Release = SyncTracking::Release;
+    switch (refusal) {
+    case Refusal::DownlinkNotReceivable:
+        return Release::DownlinkNotReceivable;
+    case Refusal::DownlinkIsUplink:
+        return Release::DownlinkIsUplink;
+    case Refusal::DownlinkOutsideWindow:
+        return Release::DownlinkOutsideWindow;
+    case Refusal::UplinkNotTunable:
+        return Release::UplinkNotTunable;
+    case Refusal::None:
+    case Refusal::NominalsUnusable:
+        break;
+    }
+    return Release::NominalsUnusable;
+}
+} // namespace
+
+SyncTracking::SyncTracking(Turns &turns, FrequencyModel &frequencies, QObject *parent)
+    : QObject(parent)
+    , turns(turns)
+    , frequencies(frequencies)
+{
+    readBackTimer.setSingleShot(true);
+    connect(&readBackTimer, &QTimer::timeout, this, [this] {
+        this->turns.readUplink();
+        this->turns.wake();
+    });
+    connect(&m_drift, &SatelliteDrift::tick, this, &SyncTracking::onDriftCheck);
+}
+
+void SyncTracking::setSatellite(std::shared_ptr<const SatelliteTrack> track)
+{
+    stop();
+    m_drift.setTrack(std::move(track));
+}
+
+TrackingRule::Verdict SyncTracking::verdictFor(int rxHz) const
+{
+    if (!m_drift.track())
+        return frequencies.rule().uplinkFor(rxHz, frequencies.tx());
+    return m_drift.verdictFor(rxHz, frequencies.tx());
+}
+
+bool SyncTracking::acceptsDownlink(int rxHz) const
+{
+    if (!m_drift.track())
+        return frequencies.rule().fitsWindow(rxHz);
+    return verdictFor(rxHz).refusal != Refusal::DownlinkOutsideWindow;
+}
+
+bool SyncTracking::start()
+{
+    m_active = true;
+    confirmed = false;
+    if (m_drift.track()) {
+        presetOwed = true;
+        m_drift.start(frequencies.rx());
+    } else if (frequencies.rule().checkNominals() != Refusal::None) {
+        release(Release::NominalsUnusable);
+        return false;
+    }
+    // Split decides whether tracking may start at all; and the uplink belongs where the
+    // downlink is now, not where it will be after the next turn of the knob.
+    retuneWanted = true;
+    return true;
+}
+
+void SyncTracking::stop()
+{
+    m_active = false;
+    retuneWanted = false;
+    presetOwed = false;
+    downlinkCorrection = -1;
+    m_drift.stop();
+    turns.trackingStopped();
+}
+
+void SyncTracking::release(Release why, qint64 hz)
+{
+    if (!m_active)
+        return;
+    stop();
+    emit released(why, hz);
+}
+
+// Between the preset's steps the VFOs may be exchanged: a key-down there means the last step
+// may have landed on the wrong VFO.
+void SyncTracking::transmittingAtCheck(int transmitting)
+{
+    if (transmitting == 1 && preset && preset->started()) {
+        qCWarning(lcCiv) << "Keyed while the radio was set for the satellite: putting back";
+        preset->interrupt();
+        release(Release::PresetInterrupted);
+    }
+    turns.endTurn();
+}
+
+void SyncTracking::receivingAtCheck(std::optional<int> checked)
+{
+    // What the radio reported between the preset's steps is no downlink: it is read afresh
+    // once the preset is done.
+    if (preset && preset->started()) {
+        continuePreset();
+        return;
+    }
+    if (m_active && !turns.splitOn())
+        release(confirmed ? Release::SplitSwitchedOff : Release::SplitOff);
+    confirmed = m_active;
+
+    if (checked) {
+        // The radio reports the uplink as its operating frequency while it transmits, and a
+        // report made just before key-up can be checked just after it: read the downlink once
+        // more before calling it a swap of the VFOs.
+        if (m_active && !verifyingSwap
+            && verdictFor(*checked).refusal == Refusal::DownlinkIsUplink) {
+            verifyingSwap = true;
+            turns.readDownlink();
+            turns.endTurn();
+            return;
+        }
+        verifyingSwap = false;
+        turns.knobMoveConfirmed();
+        retuneWanted = retuneWanted || *checked != frequencies.rx();
+        frequencies.applyRx(*checked);
+        downlinkCorrection = -1; // the operator's hand decides
+        m_drift.knobTurned(frequencies.rx());
+        if (!m_active)
+            turns.readUplink();
+    }
+    // Engaging a satellite: its modes and tone first, with the radio receiving.
+    if (m_active && presetOwed) {
+        presetOwed = false;
+        preset.emplace(m_drift.track()->transponder());
+        continuePreset();
+        return;
+    }
+    if (m_active && downlinkCorrection != -1) {
+        writeDownlink(downlinkCorrection);
+        return;
+    }
+    // At key-up the downlink is read first: the retune follows its check.
+    if (m_active && retuneWanted && !turns.downlinkReadDue()) {
+        retune(verdictFor(frequencies.rx()));
+        return;
+    }
+    turns.endTurn();
+}
+
+void SyncTracking::retune(const TrackingRule::Verdict &verdict)
+{
+    retuneWanted = false;
+    if (verdict.refusal == Refusal::None) {
+        retuneHz = int(verdict.uplinkHz);
+        turns.write({{Command::SetUnselectedFrequency, retuneHz}},
+                    [this](const Outcome &outcome) { onRetuned(outcome); });
+        return;
+    }
+    qCDebug(lcCiv) << "Not retuned for the downlink" << frequencies.rx();
+    // The frequency the reason is about: the uplink the rule gave, or the downlink it refused.
+    const qint64 hz = verdict.refusal == Refusal::UplinkNotTunable ? verdict.uplinkHz
+            : verdict.refusal == Refusal::NominalsUnusable         ? -1
+                                                                   : frequencies.rx();
+    release(releaseFor(verdict.refusal), hz);
+    turns.endTurn();
+}
+
+// The radio's OK is the uplink's new value; it is read back once the knob has rested.
+void SyncTracking::onRetuned(const Outcome &outcome)
+{
+    if (outcome.status == Status::Refused) {
+        qCDebug(lcCiv) << "The radio refused the uplink" << retuneHz;
+        release(Release::UplinkRefused, retuneHz);
+        turns.readUplink();
+    } else {
+        m_writes.wrote(true, retuneHz);
+        frequencies.applyTx(retuneHz, turns.splitOn());
+        readBackTimer.start();
+    }
+    turns.endTurn();
+}
+
+// The next of the satellite's steps, right after the check that found the radio receiving;
+// or, with none left, the end of the preset.
+void SyncTracking::continuePreset()
+{
+    const QList<CivExchange::Question> step = preset->step();
+    if (step.isEmpty()) {
+        preset->advance(); // a check was all that was left
+        finishPreset();
+        return;
+    }
+    turns.write(step, [this](const Outcome &outcome) { onPresetStep(outcome); });
+}
+
+// Each step is followed by a check before the next: a key-down under the step is seen there.
+void SyncTracking::onPresetStep(const Outcome &outcome)
+{
+    turns.dropReport();
+    if (outcome.status == Status::Refused) {
+        qCWarning(lcCiv) << "The radio refused the satellite's modes or tone";
+        preset->refuse();
+        release(Release::PresetRefused);
+    } else {
+        preset->advance();
+    }
+    if (preset->done()) {
+        finishPreset();
+        return;
+    }
+    turns.check();
+    turns.endTurn();
+}
+
+// The radio set for the satellite, or put back. What it reported meanwhile is no turn of the
+// knob: the downlink is read afresh, and the uplink follows it if tracking goes on.
+void SyncTracking::finishPreset()
+{
+    const bool completed = !preset->interrupted();
+    preset.reset();
+    turns.dropReport();
+    if (completed && m_active)
+        retuneWanted = true;
+    turns.readDownlink();
+    turns.endTurn();
+}
+
+// The Doppler shift moved on while the knob rested: a retune (and a downlink correction, if
+// asked for) goes through the same check as a turn of the knob, so never while transmitting.
+void SyncTracking::onDriftCheck()
+{
+    if (!m_active || !m_drift.track() || !turns.quiet() || retuneWanted || presetOwed || preset)
+        return;
+    const SatelliteDrift::Correction owed
+            = m_drift.correctionFor(frequencies.rx(), frequencies.tx());
+    if (owed.downlinkHz == -1 && !owed.uplink)
+        return;
+    downlinkCorrection = owed.downlinkHz;
+    retuneWanted = owed.downlinkHz == -1;
+    turns.check();
+    turns.wake();
+}
+
+void SyncTracking::writeDownlink(int hz)
+{
+    turns.write({{Command::SetOperatingFrequency, hz}},
+                [this](const Outcome &outcome) { onDownlinkCorrected(outcome); });
+}
+
+// The downlink corrected: the uplink follows it in the same turn, as after a knob step.
+void SyncTracking::onDownlinkCorrected(const Outcome &outcome)
+{
+    const int hz = std::exchange(downlinkCorrection, -1);
+    const bool repair = m_writes.takeRepairing();
+    if (outcome.status == Status::Refused) {
+        qCDebug(lcCiv) << "The radio refused the downlink correction" << hz;
+        if (repair)
+            release(Release::CrossedWriteUnrepaired, hz);
+        turns.endTurn();
+        return;
+    }
+    if (repair)
+        qCInfo(lcCiv) << "Repaired: the downlink is back on" << hz;
+    m_writes.wrote(false, hz);
+    writtenDownlink = hz;
+    frequencies.applyRx(hz);
+    retune(verdictFor(frequencies.rx()));
+}
+
+// Key-up after a write that may have crossed the key-down: whatever it moved is put back, the
+// downlink to where the operator was, the uplink by the rule (the retune after the next check).
+void SyncTracking::vfosRead(const Outcome &outcome)
+{
+    using Action = CrossedWriteWatch::Repair::Action;
+    const int selected = outcome.status == Status::Answered && m_active
+            ? outcome.value(Kind::SelectedFrequency)
+            : -1;
+    const CrossedWriteWatch::Repair repair = m_writes.repairFor(selected, frequencies.rx());
+    switch (repair.action) {
+    case Action::ReadDownlink:
+        turns.readDownlink(); // as after any over
+        break;
+    case Action::PutDownlinkBack:
+        downlinkCorrection = repair.hz;
+        turns.check();
+        break;
+    case Action::TakeDownlink:
+        turns.takeReport(repair.hz);
+        break;
+    }
+    turns.endTurn();
+}
+
+// A step of the satellite's may or may not have been taken: put back at the next check, once;
+// silent again while putting back, give up rather than ask a silent radio forever.
+void SyncTracking::silence()
+{
+    release(Release::NoAnswer);
+    if (preset && preset->interrupted()) {
+        qCWarning(lcCiv) << "The radio fell silent while its VFOs were put back";
+        preset.reset();
+    } else if (preset) {
+        preset->interrupt();
+        turns.check();
+    }
+}
+
+void SyncTracking::lost()
+{
+    readBackTimer.stop();
+    preset.reset();
+    m_writes.clear();
+    stop();
+}

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "civexchange.h"
+#include "crossedwritewatch.h"
+#include "frequencymodel.h"
+#include "satellitedrift.h"
+#include "satellitepreset.h"
+#include "trackingrule.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What Sync does with the radio's turns while it is down: after each check that finds the radio
+// receiving, it takes the knob's report as the downlink and puts the uplink where the rule says
+// (the nominal pair's, or the satellite's through its transponder); it sets the radio for a
+// satellite when tracking starts, corrects the Doppler shift's drift between turns of the knob,
+// and repairs what a write that crossed a key-down moved. It never chooses when the radio is
+// asked: the controller gives it the turn after a check and it writes through Turns, each write
+// right after that check. Owned by the controller.
+class SyncTracking : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Why tracking stopped, or would not start.
+    enum class Release {
+        SplitOff, // at the press: split is off on the radio
+        SplitSwitchedOff, // split went off while tracking
+        NominalsUnusable, // the nominal pair cannot be tracked (zero, out of coverage)
+        DownlinkNotReceivable, // the radio reported a frequency it cannot receive
+        DownlinkIsUplink, // the radio receives on the uplink: VFOs swapped
+        DownlinkOutsideWindow, // too far from the nominal downlink
+        UplinkNotTunable, // the rule gives an uplink the radio cannot tune
+        UplinkRefused, // the radio answered the retune with its NAK
+        NoAnswer, // the radio fell silent while an answer was owed
+        PresetRefused, // the radio refused the satellite's modes or tone
+        PresetInterrupted, // the key went down while the radio was being set for the satellite
+        CrossedWriteUnrepaired, // a write crossed a key-down, and the downlink would not go back
+    };
+    Q_ENUM(Release)
+
+    // The controller's turns, as far as Sync needs them.
+    class Turns
+    {
+    public:
+        virtual ~Turns() = default;
+        // Asks `questions` in this turn: the radio said it receives just now.
+        virtual void write(const QList<CivExchange::Question> &questions,
+                           std::function<void(const CivExchange::Outcome &)> handler)
+                = 0;
+        // This turn is over.
+        virtual void endTurn() = 0;
+        // Outside a turn: asks what is due, if the radio is free.
+        virtual void wake() = 0;
+        // Due: a read of the downlink (taken as the knob's report), of the uplink, a check.
+        virtual void readDownlink() = 0;
+        virtual void readUplink() = 0;
+        virtual void check() = 0;
+        // `hz` is the knob's latest report, to be checked; or what the radio reported is no
+        // turn of the knob.
+        virtual void takeReport(int hz) = 0;
+        virtual void dropReport() = 0;
+        // The knob's move found by a read stands: the radio receives.
+        virtual void knobMoveConfirmed() = 0;
+        // A read of the downlink is due first: the retune waits for its check.
+        virtual bool downlinkReadDue() const = 0;
+        // Nothing under way or due, no report waiting, and the radio receiving.
+        virtual bool quiet() const = 0;
+        virtual bool splitOn() const = 0;
+        // Tracking stopped: what watched for it can stop.
+        virtual void trackingStopped() = 0;
+    };
+
+    SyncTracking(Turns &turns, FrequencyModel &frequencies, QObject *parent = nullptr);
+
+    void setReadBackRest(std::chrono::milliseconds rest) { readBackTimer.setInterval(rest); }
+    SatelliteDrift &drift() { return m_drift; }
+    const SatelliteDrift &drift() const { return m_drift; }
+    CrossedWriteWatch &writes() { return m_writes; }
+    // Tracking stops; null: the nominal pair again.
+    void setSatellite(std::shared_ptr<const SatelliteTrack> track);
+
+    // Sync pressed: false if it cannot start (released at once). A check is due then.
+    bool start();
+    void stop();
+    // Tracking stops for `why`, said by `released`; nothing if it was not on.
+    void release(Release why, qint64 hz = -1);
+    bool active() const { return m_active; }
+    // The radio is being set for the satellite, or put back: only keying and state reads may
+    // come between the steps.
+    bool presetting() const { return preset.has_value(); }
+
+    TrackingRule::Verdict verdictFor(int rxHz) const;
+    bool acceptsDownlink(int rxHz) const;
+    // Whether a downlink read must be taken even if it did not move: a retune waits for it.
+    bool awaitsDownlink() const { return retuneWanted || verifyingSwap; }
+    // The radio telling of the downlink Sync just wrote, `hz`: nobody turned the knob.
+    bool isOwnWrite(int hz) { return hz == std::exchange(writtenDownlink, -1); }
+    // The uplink belongs where the downlink is at the next check, moved or not.
+    void wantRetune() { retuneWanted = true; }
+
+    // The turns that follow a check: it found the radio transmitting (1) or not knowing (-1);
+    // or receiving, with the knob's report `checked` if there was one.
+    void transmittingAtCheck(int transmitting);
+    void receivingAtCheck(std::optional<int> checked);
+    // The VFOs read back at key-up after a crossed write; the answer, or not.
+    void vfosRead(const CivExchange::Outcome &outcome);
+    // The radio fell silent while it owed an answer.
+    void silence();
+    // The radio is gone.
+    void lost();
+
+signals:
+    void released(SyncTracking::Release why, qint64 hz);
+
+private:
+    void retune(const TrackingRule::Verdict &verdict);
+    void onRetuned(const CivExchange::Outcome &outcome);
+    void continuePreset();
+    void onPresetStep(const CivExchange::Outcome &outcome);
+    void finishPreset();
+    void onDriftCheck();
+    void onDownlinkCorrected(const CivExchange::Outcome &outcome);
+    void writeDownlink(int hz);
+
+    Turns &turns;
+    FrequencyModel &frequencies;
+    SatelliteDrift m_drift;
+    CrossedWriteWatch m_writes;
+    QTimer readBackTimer;
+    bool m_active = false;
+    bool confirmed = false; // split seen on since Sync was pressed
+    bool retuneWanted = false; // retune from the downlink at the next check, moved or not
+    bool verifyingSwap = false; // the downlink was read again before calling it the uplink
+    int retuneHz = -1;
+    bool presetOwed = false; // the satellite's modes go to the radio at the next check
+    std::optional<SatellitePreset> preset; // under way, or putting back
+    int downlinkCorrection = -1; // the downlink to write at the next check, or -1
+    int writtenDownlink = -1; // the last downlink written: its report is no turn of the knob
+};

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "civcodec.h"
 
+#include "bcd.h"
+#include "civcommands.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -16,8 +18,8 @@ constexpr char kNakCode = char(0xFA);
 
 constexpr int kAddressOffset = 2;
 constexpr int kCommandOffset = 4;
-constexpr int kFrequencyBytes = 5;
-constexpr int kMaxFrequency = 999'999'999;
+using Bcd::kFrequencyBytes;
+using CivCommands::entryOf;
 
 const QByteArray &preamble()
 {
@@ -76,114 +78,19 @@ constexpr char kSimplex = 0x10;
 constexpr char kDuplexMinus = 0x11;
 constexpr char kDuplexPlus = 0x12;
 
-// Five BCD bytes, least significant pair first, as a frequency in Hz, or -1 (decodeFrequency).
-int decodeBcd(const char *bytes)
-{
-    qint64 hz = 0;
-    for (int i = kFrequencyBytes - 1; i >= 0; --i) {
-        const auto byte = quint8(bytes[i]);
-        const int high = byte >> 4;
-        const int low = byte & 0x0F;
-        if (high > 9 || low > 9)
-            return -1;
-        hz = hz * 100 + high * 10 + low;
-    }
-    return hz > std::numeric_limits<qint32>::max() ? -1 : int(hz);
-}
-
-// What a command carries after its bytes.
-enum class Payload {
-    None,
-    Frequency, // five BCD bytes, least significant first
-    Mode, // <mode> <filter>
-    ModeWithData, // <mode> <data mode 00: off> <filter>
-    Tone, // three BCD bytes of tenths of a hertz, most significant first
-    Switch, // 00 or 01
-    DataMode, // <data 00-03> <filter 00-03>, the filter 00 only with the data mode off
-    Index, // one BCD byte, 00 to 49
-};
-
-// The questions, their bytes and what answers them.
-struct CommandEntry
-{
-    CivCodec::Command command;
-    const char *bytes;
-    int size;
-    Payload payload;
-    CivCodec::Kind answer;
-};
-constexpr CommandEntry kCommands[] = {
-        {CivCodec::Command::ReadOperatingFrequency, "\x03", 1, Payload::None,
-         CivCodec::Kind::OperatingFrequency},
-        {CivCodec::Command::SetOperatingFrequency, "\x05", 1, Payload::Frequency, CivCodec::Kind::Ok},
-        {CivCodec::Command::SetUnselectedFrequency, "\x25\x01", 2, Payload::Frequency, CivCodec::Kind::Ok},
-        {CivCodec::Command::ReadTxFrequency, "\x1C\x03", 2, Payload::None, CivCodec::Kind::TxFrequency},
-        {CivCodec::Command::ReadSelectedFrequency, "\x25\x00", 2, Payload::None,
-         CivCodec::Kind::SelectedFrequency},
-        {CivCodec::Command::ReadUnselectedFrequency, "\x25\x01", 2, Payload::None,
-         CivCodec::Kind::UnselectedFrequency},
-        {CivCodec::Command::ReadTransmitState, "\x1C\x00", 2, Payload::None,
-         CivCodec::Kind::TransmitState},
-        {CivCodec::Command::ReadSplit, "\x0F", 1, Payload::None, CivCodec::Kind::Split},
-        {CivCodec::Command::ReadMode, "\x04", 1, Payload::None, CivCodec::Kind::Mode},
-        {CivCodec::Command::ReadIdentity, "\x19\x00", 2, Payload::None, CivCodec::Kind::Identity},
-        {CivCodec::Command::ReadTransceiveSetting, "\x1A\x05\x01\x31", 4, Payload::None,
-         CivCodec::Kind::TransceiveSetting},
-        {CivCodec::Command::SetMode, "\x06", 1, Payload::Mode, CivCodec::Kind::Ok},
-        {CivCodec::Command::SetUnselectedMode, "\x26\x01", 2, Payload::ModeWithData,
-         CivCodec::Kind::Ok},
-        {CivCodec::Command::SetSelectedMode, "\x26\x00", 2, Payload::ModeWithData,
-         CivCodec::Kind::Ok},
-        {CivCodec::Command::SetRepeaterTone, "\x1B\x00", 2, Payload::Tone, CivCodec::Kind::Ok},
-        {CivCodec::Command::SetToneEncoder, "\x16\x42", 2, Payload::Switch, CivCodec::Kind::Ok},
-        {CivCodec::Command::SetToneSquelch, "\x16\x43", 2, Payload::Switch, CivCodec::Kind::Ok},
-        {CivCodec::Command::ExchangeVfos, "\x07\xB0", 2, Payload::None, CivCodec::Kind::Ok},
-        {CivCodec::Command::ReadPosition, "\x23\x00", 2, Payload::None, CivCodec::Kind::Position},
-        {CivCodec::Command::SetTransmitState, "\x1C\x00", 2, Payload::Switch, CivCodec::Kind::Ok},
-        {CivCodec::Command::SetSplit, "\x0F", 1, Payload::Switch, CivCodec::Kind::Ok},
-        {CivCodec::Command::ReadDataMode, "\x1A\x06", 2, Payload::None, CivCodec::Kind::DataMode},
-        {CivCodec::Command::ReadFilterWidth, "\x1A\x03", 2, Payload::None,
-         CivCodec::Kind::FilterWidth},
-        {CivCodec::Command::SetDataMode, "\x1A\x06", 2, Payload::DataMode, CivCodec::Kind::Ok},
-        {CivCodec::Command::SetFilterWidth, "\x1A\x03", 2, Payload::Index, CivCodec::Kind::Ok},
-};
-
-const CommandEntry &entryOf(CivCodec::Command command)
-{
-    for (const CommandEntry &entry : kCommands) {
-        if (entry.command == command)
-            return entry;
-    }
-    Q_UNREACHABLE();
-}
-
 // The answer to 23 00, 27 bytes of BCD: latitude DD MM.MMMM and 01 for north; longitude
 // DDD MM.MMMM and 01 for east; altitude in tenths of a metre and 01 for below sea level; then
 // course, speed, date and time, not used here. (The layout as the IC-705 and IC-905 send it,
 // documented by K7MDL's CI-V decoders; Hamlib has no such command to check it against.)
 constexpr int kPositionBytes = 27;
 
-// The BCD digits of `bytes` as a number, or -1 when one is no decimal digit.
-qint64 bcdDigits(const QByteArray &bytes)
-{
-    qint64 value = 0;
-    for (const char byte : bytes) {
-        const int high = quint8(byte) >> 4;
-        const int low = byte & 0x0F;
-        if (high > 9 || low > 9)
-            return -1;
-        value = value * 100 + high * 10 + low;
-    }
-    return value;
-}
-
 std::optional<CivCodec::Message::Place> placeFrom(const QByteArray &data)
 {
     if (data.size() != kPositionBytes)
         return std::nullopt;
-    const qint64 lat = bcdDigits(data.mid(0, 4)); // DDMMmmmm
-    const qint64 lon = bcdDigits(data.mid(5, 5)); // 0DDDMMmmmm
-    const qint64 alt = bcdDigits(data.mid(11, 3)); // tenths of a metre
+    const qint64 lat = Bcd::digits(data.mid(0, 4)); // DDMMmmmm
+    const qint64 lon = Bcd::digits(data.mid(5, 5)); // 0DDDMMmmmm
+    const qint64 alt = Bcd::digits(data.mid(11, 3)); // tenths of a metre
     const char north = data.at(4), east = data.at(10), below = data.at(14);
     const auto isFlag = [](char c) { return c == 0x00 || c == 0x01; };
     if (lat < 0 || lon < 0 || alt < 0 || !isFlag(north) || !isFlag(east) || !isFlag(below))
@@ -201,8 +108,7 @@ std::optional<CivCodec::Message::Place> placeFrom(const QByteArray &data)
 
 const QByteArray &transceiveSettingCommand()
 {
-    const CommandEntry &entry = entryOf(CivCodec::Command::ReadTransceiveSetting);
-    static const QByteArray bytes(entry.bytes, entry.size);
+    static const QByteArray bytes(entryOf(CivCodec::Command::ReadTransceiveSetting).bytes());
     return bytes;
 }
 
@@ -248,55 +154,9 @@ QByteArray CivCodec::reply(const QByteArray &command, const QByteArray &data) co
 
 QByteArray CivCodec::request(Command command, int value) const
 {
-    const CommandEntry &entry = entryOf(command);
-    QByteArray data;
-    switch (entry.payload) {
-    case Payload::None:
-        break;
-    case Payload::Frequency:
-        if (value < 0 || value > kMaxFrequency)
-            return {};
-        data = encodeFrequency(value);
-        break;
-    case Payload::Mode:
-    case Payload::ModeWithData: {
-        const int mode = value / 256;
-        const int filter = value % 256;
-        if (value < 0 || mode > 0x17 || filter < 1 || filter > 3)
-            return {};
-        data.append(char(mode));
-        if (entry.payload == Payload::ModeWithData)
-            data.append(kOff);
-        data.append(char(filter));
-        break;
-    }
-    case Payload::Tone:
-        if (value < 1 || value > 9999)
-            return {};
-        for (const int pair : {value / 10000, value / 100 % 100, value % 100})
-            data.append(char((pair / 10) << 4 | pair % 10));
-        break;
-    case Payload::Switch:
-        if (value != 0 && value != 1)
-            return {};
-        data.append(value == 1 ? kOn : kOff);
-        break;
-    case Payload::DataMode: {
-        const int mode = value / 256;
-        const int filter = value % 256;
-        if (value < 0 || mode > 3 || filter > 3 || (mode != 0 && filter == 0)
-            || (mode == 0 && filter != 0))
-            return {};
-        data.append(char(mode)).append(char(filter));
-        break;
-    }
-    case Payload::Index:
-        if (value < 0 || value > 49)
-            return {};
-        data.append(char((value / 10) << 4 | value % 10));
-        break;
-    }
-    return request(QByteArray::fromRawData(entry.bytes, entry.size), data);
+    const CivCommands::Entry &entry = entryOf(command);
+    const std::optional<QByteArray> data = CivCommands::payloadFor(entry, value);
+    return data ? request(entry.bytes(), *data) : QByteArray();
 }
 
 CivCodec::Kind CivCodec::answerTo(Command command)
@@ -332,11 +192,10 @@ CivCodec::Message CivCodec::decode(const QByteArray &frame) const
         return {Kind::TransmitState, on};
     // FE FE E0 A4 25 <00|01> <frequency> FD: a VFO read by itself.
     for (const Command read : {Command::ReadSelectedFrequency, Command::ReadUnselectedFrequency}) {
-        const CommandEntry &entry = entryOf(read);
+        const CivCommands::Entry &entry = entryOf(read);
         if (destination != m_controllerAddress.at(0))
             break;
-        if (const int hz = frequencyOf(frame, QByteArray::fromRawData(entry.bytes, entry.size));
-            hz != -1)
+        if (const int hz = frequencyOf(frame, entry.bytes()); hz != -1)
             return {entry.answer, hz};
     }
     if (const int on = splitReply(frame); on != -1)
@@ -345,25 +204,23 @@ CivCodec::Message CivCodec::decode(const QByteArray &frame) const
         return {Kind::Mode, mode};
     if (matches(frame, readIdCommand(), 1) && destination == m_controllerAddress.at(0))
         return {Kind::Identity, quint8(frame.at(kCommandOffset + readIdCommand().size()))};
-    const CommandEntry &dataMode = entryOf(Command::ReadDataMode);
     if (destination == m_controllerAddress.at(0)
-        && matches(frame, QByteArray::fromRawData(dataMode.bytes, dataMode.size), 2)) {
+        && matches(frame, entryOf(Command::ReadDataMode).bytes(), 2)) {
         const int data = quint8(frame.at(kCommandOffset + 2));
         const int filter = quint8(frame.at(kCommandOffset + 3));
         // Off, the filter byte is 00; on, it names the filter, 1 to 3.
         if (data <= 3 && filter <= 3 && (data == 0 || filter >= 1))
             return {Kind::DataMode, data * 256 + filter};
     }
-    const CommandEntry &width = entryOf(Command::ReadFilterWidth);
     if (destination == m_controllerAddress.at(0)
-        && matches(frame, QByteArray::fromRawData(width.bytes, width.size), 1)) {
-        const qint64 index = bcdDigits(frame.mid(kCommandOffset + 2, 1));
+        && matches(frame, entryOf(Command::ReadFilterWidth).bytes(), 1)) {
+        const qint64 index = Bcd::digits(frame.mid(kCommandOffset + 2, 1));
         if (index >= 0 && index <= 49)
             return {Kind::FilterWidth, int(index)};
     }
-    const CommandEntry &position = entryOf(Command::ReadPosition);
+    const CivCommands::Entry &position = entryOf(Command::ReadPosition);
     if (destination == m_controllerAddress.at(0)
-        && matches(frame, QByteArray::fromRawData(position.bytes, position.size), kPositionBytes)) {
+        && matches(frame, position.bytes(), kPositionBytes)) {
         Message message {Kind::Position, 1};
         message.position = placeFrom(frame.mid(kCommandOffset + position.size, kPositionBytes));
         if (message.position)
@@ -444,7 +301,7 @@ int CivCodec::frequencyOf(const QByteArray &frame, const QByteArray &command) co
 {
     if (!matches(frame, command, kFrequencyBytes))
         return -1;
-    return decodeBcd(frame.constData() + kCommandOffset + command.size());
+    return Bcd::decodeFrequency(frame.constData() + kCommandOffset + command.size());
 }
 
 int CivCodec::frequencyReply(const QByteArray &frame) const
@@ -497,9 +354,6 @@ bool CivCodec::isRequest(const QByteArray &frame) const
             && frame.at(kAddressOffset + 1) == m_controllerAddress.at(0);
 }
 
-// Five bytes of packed BCD, least significant digit pair first: 145,800,000 Hz is
-// 00 00 80 45 01 (byte 0 holds tens of hertz and hertz, byte 4 gigahertz and hundreds of
-// megahertz). A frequency the radio cannot have encodes as five zero bytes.
 int CivCodec::filterWidthHz(Mode mode, int index)
 {
     if (mode == Mode::Am)
@@ -521,21 +375,10 @@ int CivCodec::filterWidthIndex(Mode mode, int hz)
 
 QByteArray CivCodec::encodeFrequency(int hz)
 {
-    QByteArray bcd(kFrequencyBytes, '\0');
-    if (hz < 0 || hz > kMaxFrequency)
-        return bcd;
-    for (int i = 0; i < kFrequencyBytes; ++i) {
-        const int pair = hz % 100;
-        hz /= 100;
-        bcd[i] = char(((pair / 10) << 4) | (pair % 10));
-    }
-    return bcd;
+    return Bcd::encodeFrequency(hz);
 }
 
-// The inverse of encodeFrequency. A nibble above 9 is not a digit, and ten digits can exceed
-// what a frequency in Hz may be here (a signed 32-bit value): both give -1, no frequency,
-// rather than a made-up one the controller would retune the transmitter to.
 int CivCodec::decodeFrequency(const QByteArray &data)
 {
-    return data.size() == kFrequencyBytes ? decodeBcd(data.constData()) : -1;
+    return data.size() == kFrequencyBytes ? Bcd::decodeFrequency(data.constData()) : -1;
 }

@@ -8,8 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,7 +15,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -50,16 +47,13 @@ SatellitePanel::SatellitePanel(Corvane *controller, QWidget *parent)
 {
     setObjectName(QStringLiteral("satellitePanel"));
     setWindowTitle(tr("Satellite"));
-    QStringList problems;
-    catalogue = SatelliteCatalogue::load(SatelliteCatalogue::userFile(), &problems);
+    const QStringList &problems = choice.catalogueProblems();
     if (!problems.isEmpty()) {
         const QString text = tr("Satellite catalogue: %n entry(s) left out. %1", nullptr,
                                 int(problems.size()))
                                      .arg(problems.first());
         QTimer::singleShot(0, this, [this, text] { emit message(text); });
     }
-    QString ignored; // no file kept yet is no fault
-    store.load(TleStore::defaultFile(), &ignored);
     build();
     loadObserver();
     // The passes are searched and the window refreshed only while it is open: without
@@ -73,7 +67,7 @@ SatellitePanel::SatellitePanel(Corvane *controller, QWidget *parent)
         updateButton->setEnabled(true);
         if (ok) {
             QString why;
-            if (!store.load(TleStore::defaultFile(), &why))
+            if (!choice.useTleFile(TleStore::defaultFile(), &why))
                 emit message(why);
             populate();
         }
@@ -85,7 +79,7 @@ SatellitePanel::SatellitePanel(Corvane *controller, QWidget *parent)
     // Asked only once satellites are in use, so that without them the radio hears what it
     // always did; then each time the radio is back.
     connect(controller, &Corvane::connectionRestored, this, [this] {
-        if (isVisible() || current)
+        if (isVisible() || choice.track())
             this->controller->readPosition();
     });
     connect(controller, &Corvane::radioPosition, this, &SatellitePanel::takeRadioPosition);
@@ -221,8 +215,8 @@ void SatellitePanel::showPlace()
 void SatellitePanel::placeChanged()
 {
     showPlace();
-    if (current && place.place())
-        retrack(*place.place(), current->calibration());
+    if (choice.track() && place.place())
+        retrack(*place.place(), choice.track()->calibration());
     populate();
 }
 
@@ -264,65 +258,25 @@ void SatellitePanel::takeRadioPosition(double latitudeDeg, double longitudeDeg, 
 
 bool SatellitePanel::useTleFile(const QString &path, QString *why)
 {
-    TleStore loaded;
-    if (!loaded.load(path, why))
+    if (!choice.useTleFile(path, why))
         return false;
-    store = std::move(loaded);
     populate();
     return true;
 }
 
-// The satellites by their next pass, the one overhead first; those without elements (or with
-// no observer yet) after them, by name.
 void SatellitePanel::populate()
 {
     if (!isVisible())
         return;
-    struct Choice
-    {
-        QString text;
-        int number;
-        int transponder;
-        double aos;
-    };
-    QList<Choice> choices;
-    const double now = controller->julianDateNow();
-    for (const CatalogueSatellite &satellite : catalogue.satellites()) {
-        double aos = 1e12;
-        QString when = tr("no elements");
-        const Tle *tle = store.sets().find(std::to_string(satellite.catalogNumber), nullptr);
-        if (tle && place.place()) {
-            const Sgp4 orbit(*tle);
-            const auto passes = orbit.error() == Sgp4::Error::None
-                    ? PassFinder(orbit, *place.place()).find(now, 24, 0, 1)
-                    : std::vector<PassFinder::Pass> {};
-            when = tr("no pass in 24 h");
-            if (!passes.empty()) {
-                aos = passes.front().aosJd;
-                when = aos <= now ? tr("in view") : tr("AOS %1 UTC").arg(
-                        QDateTime::fromMSecsSinceEpoch(qint64((aos - 2440587.5) * 86'400'000.0), Qt::UTC)
-                                .toString(QStringLiteral("HH:mm")));
-            }
-        } else if (tle) {
-            when = tr("no observer");
-        }
-        for (int i = 0; i < satellite.transponders.size(); ++i) {
-            const QString name = satellite.transponders.size() > 1
-                    ? satellite.name + QLatin1Char(' ')
-                            + QString::fromStdString(satellite.transponders.at(i).name)
-                    : satellite.name;
-            choices.append({QStringLiteral("%1 (%2)").arg(name, when), satellite.catalogNumber, i, aos});
-        }
-    }
-    std::stable_sort(choices.begin(), choices.end(),
-                     [](const Choice &a, const Choice &b) { return a.aos < b.aos; });
     populating = true;
     satelliteBox->clear();
     satelliteBox->addItem(tr("None: the nominal pair"), QVariantList {0, 0});
-    for (const Choice &choice : choices)
-        satelliteBox->addItem(choice.text, QVariantList {choice.number, choice.transponder});
-    const int index = satelliteBox->findData(
-            QVariantList {currentNumber, currentTransponder}, Qt::UserRole, Qt::MatchExactly);
+    for (const SatelliteChoice::Entry &entry :
+         choice.entries(controller->julianDateNow(),
+                                                         place.place()))
+        satelliteBox->addItem(entry.text, QVariantList {entry.number, entry.transponder});
+    const int index = satelliteBox->findData(QVariantList {choice.number(), choice.transponder()},
+                                             Qt::UserRole, Qt::MatchExactly);
     satelliteBox->setCurrentIndex(std::max(0, index));
     populating = false;
     refresh();
@@ -338,7 +292,8 @@ void SatellitePanel::onChosen(int index)
     bool ok = true;
     if (number == 0) {
         ok = choose(QString(), &why);
-    } else if (const CatalogueSatellite *satellite = catalogue.find(QString::number(number))) {
+    } else if (const CatalogueSatellite *satellite =
+                       choice.catalogue().find(QString::number(number))) {
         ok = engage(*satellite, data.value(1).toInt(), &why);
     }
     if (!ok) {
@@ -354,28 +309,14 @@ bool SatellitePanel::choose(const QString &nameOrNumber, QString *why)
         return false;
     }
     if (nameOrNumber.isEmpty()) {
-        current.reset();
-        currentName.clear();
-        currentNumber = 0;
+        choice.clear();
         controller->setSatellite(nullptr);
         refresh();
         return true;
     }
-    // "AO-7 Mode A" names a transponder as well.
-    for (const CatalogueSatellite &satellite : catalogue.satellites()) {
-        for (int i = 0; i < satellite.transponders.size(); ++i) {
-            const QString full = satellite.name + QLatin1Char(' ')
-                    + QString::fromStdString(satellite.transponders.at(i).name);
-            if (full.compare(nameOrNumber.trimmed(), Qt::CaseInsensitive) == 0)
-                return engage(satellite, i, why);
-        }
-    }
-    const CatalogueSatellite *satellite = catalogue.find(nameOrNumber);
-    if (!satellite) {
-        *why = tr("No satellite %1 in the catalogue.").arg(nameOrNumber);
-        return false;
-    }
-    return engage(*satellite, 0, why);
+    int transponder = 0;
+    const CatalogueSatellite *satellite = choice.find(nameOrNumber, &transponder, why);
+    return satellite && engage(*satellite, transponder, why);
 }
 
 bool SatellitePanel::engage(const CatalogueSatellite &satellite, int transponder, QString *why)
@@ -384,43 +325,17 @@ bool SatellitePanel::engage(const CatalogueSatellite &satellite, int transponder
         *why = tr("Release Sync before choosing another satellite.");
         return false;
     }
-    const Tle *tle = store.sets().find(std::to_string(satellite.catalogNumber), nullptr);
-    if (!tle) {
-        *why = store.loaded()
-                ? tr("No orbital elements for %1 (catalogue number %2): press Update TLEs.")
-                          .arg(satellite.name)
-                          .arg(satellite.catalogNumber)
-                : tr("No orbital elements: press Update TLEs, or start Corvane with --tle FILE. "
-                     "Tracking by the nominal pair works without them.");
+    const std::shared_ptr<const SatelliteTrack> track = choice.choose(
+            satellite, transponder, place.place(),
+            controller->radioAddress(), why);
+    if (!track)
         return false;
-    }
-    if (!place.place()) {
-        *why = tr("Set your locator or latitude,longitude first: the Doppler shift depends on "
-                  "where you are.");
-        return false;
-    }
-    QSettings settings;
-    SatelliteTrack::Calibration calibration;
-    calibration.rxOffsetHz = settings.value(settingsKey(satellite.catalogNumber) + QStringLiteral("/rx"), 0).toDouble();
-    calibration.txOffsetHz = settings.value(settingsKey(satellite.catalogNumber) + QStringLiteral("/tx"), 0).toDouble();
-    auto track = std::make_shared<SatelliteTrack>(*tle, *place.place(),
-                                                  satellite.transponders.at(transponder), calibration);
-    if (track->error() != Sgp4::Error::None) {
-        *why = tr("%1 cannot be followed: %2.").arg(satellite.name, QLatin1String(Sgp4::describe(track->error())));
-        return false;
-    }
-    current = track;
-    currentNumber = satellite.catalogNumber;
-    currentTransponder = transponder;
-    currentName = satellite.transponders.size() > 1
-            ? satellite.name + QLatin1Char(' ') + QString::fromStdString(track->transponder().name)
-            : satellite.name;
     controller->setSatellite(track);
-    const int index = satelliteBox->findData(QVariantList {currentNumber, transponder});
+    const int index = satelliteBox->findData(QVariantList {choice.number(), transponder});
     populating = true;
     satelliteBox->setCurrentIndex(std::max(0, index));
     populating = false;
-    emit message(tr("Tracking through %1: press Sync at AOS.").arg(currentName));
+    emit message(tr("Tracking through %1: press Sync at AOS.").arg(choice.name()));
     refresh();
     return true;
 }
@@ -430,22 +345,9 @@ bool SatellitePanel::engage(const CatalogueSatellite &satellite, int transponder
 // the satellite takes the new one (calibrating needs Sync released anyway).
 void SatellitePanel::retrack(const Observer &place, const SatelliteTrack::Calibration &calibration)
 {
-    current = std::make_shared<SatelliteTrack>(current->elements(), place, current->transponder(),
-                                               calibration);
+    choice.retrack(place, calibration);
     if (!controller->tracking())
-        controller->setSatellite(current);
-}
-
-QString SatellitePanel::satelliteName() const
-{
-    return currentName;
-}
-
-QString SatellitePanel::settingsKey(int catalogNumber) const
-{
-    return QStringLiteral("calibration/%1/%2")
-            .arg(catalogNumber)
-            .arg(controller->radioAddress(), 2, 16, QLatin1Char('0'));
+        controller->setSatellite(choice.track());
 }
 
 void SatellitePanel::refresh()
@@ -453,6 +355,8 @@ void SatellitePanel::refresh()
     if (!isVisible())
         return;
     const double now = controller->julianDateNow();
+    const SatelliteTrack *current = choice.track().get();
+    const TleStore &store = choice.store();
     const Tle *shown = current ? &current->elements() : nullptr;
     if (!store.loaded() && !current) {
         tleLabel->setText(tr("No orbital elements: press Update TLEs."));
@@ -479,14 +383,14 @@ void SatellitePanel::refresh()
     const Observer::Look look = current->look(now);
     const auto passes = PassFinder(current->propagator(), *place.place()).find(now, 24, 0, 1);
     if (passes.empty())
-        passLabel->setText(tr("%1: no pass in the next 24 hours").arg(currentName));
+        passLabel->setText(tr("%1: no pass in the next 24 hours").arg(choice.name()));
     else if (passes.front().aosJd <= now)
         passLabel->setText(tr("%1: LOS in %2, culminates at %3°")
-                                   .arg(currentName, countdown(passes.front().losJd - now))
+                                   .arg(choice.name(), countdown(passes.front().losJd - now))
                                    .arg(passes.front().maxElevationDeg, 0, 'f', 0));
     else
         passLabel->setText(tr("%1: AOS in %2, culminates at %3°")
-                                   .arg(currentName, countdown(passes.front().aosJd - now))
+                                   .arg(choice.name(), countdown(passes.front().aosJd - now))
                                    .arg(passes.front().maxElevationDeg, 0, 'f', 0));
     lookLabel->setText(tr("Azimuth %1°, elevation %2°")
                                .arg(look.azimuthDeg, 0, 'f', 0)
@@ -502,6 +406,7 @@ void SatellitePanel::refresh()
 
 void SatellitePanel::showPassband()
 {
+    const SatelliteTrack *current = choice.track().get();
     if (!current || !isVisible())
         return;
     const Transponder &t = current->transponder();
@@ -524,22 +429,18 @@ void SatellitePanel::updateTles()
 // where the orbit and the transponder say he should is the loop's error, kept for next time.
 void SatellitePanel::calibrate()
 {
-    if (!current)
+    if (!choice.track())
         return;
     if (controller->tracking()) {
         emit message(tr("Release Sync, tune the downlink to where you hear yourself, then press "
                         "\"I hear myself here\"."));
         return;
     }
-    const double rangeRate = controller->rangeRateNow();
-    const double predicted = current->heardAt(controller->txFrequency(), rangeRate);
-    const double error = controller->rxFrequency() - predicted;
-    SatelliteTrack::Calibration calibration = current->calibration();
-    calibration.rxOffsetHz += error;
-    QSettings().setValue(settingsKey(currentNumber) + QStringLiteral("/rx"), calibration.rxOffsetHz);
-    retrack(current->place(), calibration);
+    const double error = choice.calibrate(controller->rxFrequency(), controller->txFrequency(),
+                                          controller->rangeRateNow(), controller->radioAddress());
+    controller->setSatellite(choice.track());
     emit message(tr("%1 calibrated: you hear yourself %2 Hz from where the orbit says; kept for "
                     "the next pass.")
-                         .arg(currentName)
+                         .arg(choice.name())
                          .arg(std::lround(error)));
 }

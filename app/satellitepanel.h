@@ -2,10 +2,9 @@
 #pragma once
 
 #include "observerplace.h"
-#include "satellitecatalogue.h"
+#include "satellitechoice.h"
 #include "satellitetrack.h"
 #include "tledownload.h"
-#include "tlestore.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -23,7 +22,7 @@ class QPushButton;
 
 // The satellite window: which satellite Corvane tracks through, where it is, and how its
 // Doppler shift and transponder stand. Choosing none gives the controller back the nominal
-// pair. The catalogue, the element sets and the observer's place are kept here; the orbit
+// pair. What is chosen is SatelliteChoice's, the observer's place ObserverPlace's; the orbit
 // engine computes, the controller tracks.
 class SatellitePanel : public QWidget
 {
@@ -48,8 +47,8 @@ public:
     // Where "Update TLEs" downloads from; tests serve their own.
     void setTleSource(const QUrl &url) { tleSource = url; }
 
-    const SatelliteTrack *track() const { return current.get(); }
-    QString satelliteName() const;
+    const SatelliteTrack *track() const { return choice.track().get(); }
+    QString satelliteName() const { return choice.name(); }
 
 signals:
     // A message for the status bar.
@@ -73,16 +72,10 @@ private:
     void onChosen(int index);
     bool engage(const CatalogueSatellite &satellite, int transponder, QString *why);
     void retrack(const Observer &place, const SatelliteTrack::Calibration &calibration);
-    QString settingsKey(int catalogNumber) const;
 
     Corvane *controller;
-    SatelliteCatalogue catalogue;
-    TleStore store;
+    SatelliteChoice choice;
     ObserverPlace place;
-    std::shared_ptr<const SatelliteTrack> current;
-    QString currentName;
-    int currentNumber = 0;
-    int currentTransponder = 0;
     TleDownload download;
     QUrl tleSource;
     QTimer clock;

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "satellitechoice.h"
+
+#include "passfinder.h"
+
+#include <QDateTime>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+constexpr double kUnixEpochJd = 2440587.5;
+constexpr double kMsPerDay = 86'400'000.0;
+constexpr double kNoPass = 1e12;
+
+QString transponderName(const CatalogueSatellite &satellite, int transponder)
+{
+    return satellite.transponders.size() > 1 ? satellite.name + QLatin1Char(' ')
+                    + QString::fromStdString(satellite.transponders.at(transponder).name)
+                                             : satellite.name;
+}
+} // namespace
+
+SatelliteChoice::SatelliteChoice()
+    : m_catalogue(SatelliteCatalogue::load(SatelliteCatalogue::userFile(), &problems))
+{
+    QString ignored; // no file kept yet is no fault
+    m_store.load(TleStore::defaultFile(), &ignored);
+}
+
+bool SatelliteChoice::useTleFile(const QString &path, QString *why)
+{
+    TleStore loaded;
+    if (!loaded.load(path, why))
+        return false;
+    m_store = std::move(loaded);
+    return true;
+}
+
+QList<SatelliteChoice::Entry> SatelliteChoice::entries(double nowJd,
+                                                       const std::optional<Observer> &place) const
+{
+    QList<Entry> entries;
+    for (const CatalogueSatellite &satellite : m_catalogue.satellites()) {
+        double aos = kNoPass;
+        QString when = tr("no elements");
+        const Tle *tle = m_store.sets().find(std::to_string(satellite.catalogNumber), nullptr);
+        if (tle && place) {
+            const Sgp4 orbit(*tle);
+            const auto passes = orbit.error() == Sgp4::Error::None
+                    ? PassFinder(orbit, *place).find(nowJd, 24, 0, 1)
+                    : std::vector<PassFinder::Pass> {};
+            when = tr("no pass in 24 h");
+            if (!passes.empty()) {
+                aos = passes.front().aosJd;
+                const QDateTime utc = QDateTime::fromMSecsSinceEpoch(
+                        qint64((aos - kUnixEpochJd) * kMsPerDay), Qt::UTC);
+                when = aos <= nowJd ? tr("in view")
+                                    : tr("AOS %1 UTC").arg(utc.toString(QStringLiteral("HH:mm")));
+            }
+        } else if (tle) {
+            when = tr("no observer");
+        }
+        for (int i = 0; i < satellite.transponders.size(); ++i)
+            entries.append({QStringLiteral("%1 (%2)").arg(transponderName(satellite, i), when),
+                            satellite.catalogNumber, i, aos});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.aosJd < b.aosJd; });
+    return entries;
+}
+
+const CatalogueSatellite *SatelliteChoice::find(const QString &nameOrNumber, int *transponder,
+                                                QString *why) const
+{
+    for (const CatalogueSatellite &satellite : m_catalogue.satellites()) {
+        for (int i = 0; i < satellite.transponders.size(); ++i) {
+            const QString full = satellite.name + QLatin1Char(' ')
+                    + QString::fromStdString(satellite.transponders.at(i).name);
+            if (full.compare(nameOrNumber.trimmed(), Qt::CaseInsensitive) == 0) {
+                *transponder = i;
+                return &satellite;
+            }
+        }
+    }
+    *transponder = 0;
+    const CatalogueSatellite *satellite = m_catalogue.find(nameOrNumber);
+    if (!satellite)
+        *why = tr("No satellite %1 in the catalogue.").arg(nameOrNumber);
+    return satellite;
+}
+
+std::shared_ptr<const SatelliteTrack> SatelliteChoice::choose(const CatalogueSatellite &satellite,
+                                                              int transponder,
+                                                              const std::optional<Observer> &place,
+                                                              int radioAddress, QString *why)
+{
+    const Tle *tle = m_store.sets().find(std::to_string(satellite.catalogNumber), nullptr);
+    if (!tle) {
+        *why = m_store.loaded()
+                ? tr("No orbital elements for %1 (catalogue number %2): press Update TLEs.")
+                          .arg(satellite.name)
+                          .arg(satellite.catalogNumber)
+                : tr("No orbital elements: press Update TLEs, or start Corvane with --tle FILE. "
+                     "Tracking by the nominal pair works without them.");
+        return nullptr;
+    }
+    if (!place) {
+        *why = tr("Set your locator or latitude,longitude first: the Doppler shift depends on "
+                  "where you are.");
+        return nullptr;
+    }
+    const QString key = settingsKey(satellite.catalogNumber, radioAddress);
+    QSettings settings;
+    SatelliteTrack::Calibration calibration;
+    calibration.rxOffsetHz = settings.value(key + QStringLiteral("/rx"), 0).toDouble();
+    calibration.txOffsetHz = settings.value(key + QStringLiteral("/tx"), 0).toDouble();
+    auto track = std::make_shared<SatelliteTrack>(
+            *tle, *place, satellite.transponders.at(transponder), calibration);
+    if (track->error() != Sgp4::Error::None) {
+        *why = tr("%1 cannot be followed: %2.")
+                       .arg(satellite.name, QLatin1String(Sgp4::describe(track->error())));
+        return nullptr;
+    }
+    current = track;
+    currentNumber = satellite.catalogNumber;
+    currentTransponder = transponder;
+    currentName = transponderName(satellite, transponder);
+    return current;
+}
+
+void SatelliteChoice::clear()
+{
+    current.reset();
+    currentName.clear();
+    currentNumber = 0;
+}
+
+void SatelliteChoice::retrack(const Observer &place, const SatelliteTrack::Calibration &calibration)
+{
+    if (current)
+        current = std::make_shared<SatelliteTrack>(current->elements(), place,
+                                                   current->transponder(), calibration);
+}
+
+double SatelliteChoice::calibrate(int rxHz, int txHz, double rangeRateKmS, int radioAddress)
+{
+    const double error = rxHz - current->heardAt(txHz, rangeRateKmS);
+    SatelliteTrack::Calibration calibration = current->calibration();
+    calibration.rxOffsetHz += error;
+    QSettings().setValue(settingsKey(currentNumber, radioAddress) + QStringLiteral("/rx"),
+                         calibration.rxOffsetHz);
+    retrack(current->place(), calibration);
+    return error;
+}
+
+QString SatelliteChoice::settingsKey(int catalogNumber, int radioAddress)
+{
+    return QStringLiteral("calibration/%1/%2")
+            .arg(catalogNumber)
+            .arg(radioAddress, 2, 16, QLatin1Char('0'));
+}

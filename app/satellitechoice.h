@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "satellitecatalogue.h"
+#include "satellitetrack.h"
+#include "tlestore.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// Which satellite, and which of its transponders, Corvane tracks through, and what that needs:
+// the catalogue, the element sets kept, and the calibration kept for each satellite and radio.
+// A plain model: the satellite window shows it and the command line chooses through it; the
+// controller is told of a choice by whoever made it.
+class SatelliteChoice
+{
+    // The window's texts, in the window's context.
+    Q_DECLARE_TR_FUNCTIONS(SatellitePanel)
+
+public:
+    // One line of the list to choose from.
+    struct Entry
+    {
+        QString text; // the name, and when it passes
+        int number; // catalogue number
+        int transponder;
+        double aosJd; // its next AOS; far in the future without one
+    };
+
+    // Reads the catalogue and the element sets kept.
+    SatelliteChoice();
+    // The catalogue's faulty entries, which are left out.
+    const QStringList &catalogueProblems() const { return problems; }
+
+    // Each false, with the reason in `why`, when it cannot be done; nothing changes then.
+    bool useTleFile(const QString &path, QString *why);
+    const TleStore &store() const { return m_store; }
+    const SatelliteCatalogue &catalogue() const { return m_catalogue; }
+
+    // Every satellite and transponder, by next pass from `place` (the one overhead first);
+    // those without elements, or with no place given, after them.
+    QList<Entry> entries(double nowJd, const std::optional<Observer> &place) const;
+    // "AO-7 Mode A" names a transponder as well; a name or number alone, its first.
+    const CatalogueSatellite *find(const QString &nameOrNumber, int *transponder,
+                                   QString *why) const;
+    // The track of `satellite` through `transponder`, seen from `place`, with the calibration
+    // kept for it and the radio at `radioAddress`; it becomes the one chosen.
+    std::shared_ptr<const SatelliteTrack> choose(const CatalogueSatellite &satellite,
+                                                 int transponder,
+                                                 const std::optional<Observer> &place,
+                                                 int radioAddress, QString *why);
+    void clear();
+    // The one chosen, seen from `place` with `calibration`.
+    void retrack(const Observer &place, const SatelliteTrack::Calibration &calibration);
+    // The operator hears himself on `rxHz` with the uplink on `txHz`: the difference to where
+    // the orbit says is kept, for the next pass as well. Returns it, in Hz.
+    double calibrate(int rxHz, int txHz, double rangeRateKmS, int radioAddress);
+
+    const std::shared_ptr<const SatelliteTrack> &track() const { return current; }
+    QString name() const { return currentName; }
+    int number() const { return currentNumber; }
+    int transponder() const { return currentTransponder; }
+
+private:
+    static QString settingsKey(int catalogNumber, int radioAddress);
+
+    QStringList problems;
+    SatelliteCatalogue m_catalogue;
+    TleStore m_store;
+    std::shared_ptr<const SatelliteTrack> current;
+    QString currentName;
+    int currentNumber = 0;
+    int currentTransponder = 0;
+};

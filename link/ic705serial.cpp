@@ -86,6 +86,12 @@ void IC705Serial::write(const QByteArray &message)
         channel->write(message);
 }
 
+void IC705Serial::writeFrames(const QByteArrayList &frames)
+{
+    if (channel && channel->isOpen())
+        channel->write(frames.join());
+}
+
 void IC705Serial::onPortData(const QByteArray &data)
 {
     emit dataReceived(splitter.feed(data));

@@ -38,6 +38,7 @@ public:
 
     void init() override;
     void write(const QByteArray &message) override;
+    void writeFrames(const QByteArrayList &frames) override;
 
 private:
     void onFound(const QString &name);

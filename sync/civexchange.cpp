@@ -5,6 +5,7 @@
 #include "iicomcomm.h"
 
 #include <QEventLoop>
+#include <QPointer>
 
 #include <utility>
 
@@ -92,15 +93,16 @@ void CivExchange::sendNext()
         return;
     sent = true;
     startWaiting();
+    QByteArrayList frames;
     if (fenceOwed) {
         fenceOwed = false;
         awaitingFence = true;
-        link->write(codec.request(CivCodec::Command::ReadIdentity));
+        frames.append(codec.request(CivCodec::Command::ReadIdentity));
     }
-    // Copied: a link may deliver frames from inside its write, and they may finish the group.
-    const QList<Question> questions = groups.first().questions;
-    for (const Question &question : questions)
-        link->write(codec.request(question.command, question.value));
+    for (const Question &question : groups.first().questions)
+        frames.append(codec.request(question.command, question.value));
+    // A group goes out at once, in one write where the link can: one trip through the line.
+    link->writeFrames(frames);
 }
 
 void CivExchange::onFrames(const QByteArrayList &frames)
@@ -115,9 +117,12 @@ void CivExchange::take(const QByteArray &frame)
     const CivCodec::Message message = codec.decode(frame);
     if (message.kind == Kind::Foreign)
         return;
-    // The radio is talking: an answer owed may be queued behind what it says.
-    if (answerTimer.isActive())
-        startWaiting();
+    // The radio is talking: an answer owed may be queued behind what it says. The wait counts
+    // from now; its timer is moved only when it ends (onSilence), not at every frame.
+    if (answerTimer.isActive()) {
+        graceGiven = false;
+        waiting.start();
+    }
 
     switch (message.kind) {
     case Kind::Foreign:
@@ -158,26 +163,36 @@ void CivExchange::take(const QByteArray &frame)
         finish(group.refused ? Outcome::Status::Refused : Outcome::Status::Answered);
 }
 
+// The timer runs on if the handler asks again at once, as it mostly does: it is moved only when
+// it ends.
 void CivExchange::finish(Outcome::Status status)
 {
-    answerTimer.stop();
     Group group = groups.takeFirst();
     sent = false;
     sendNext();
+    const QPointer<CivExchange> alive(this);
     group.handler({status, group.answers});
+    if (alive && !sent)
+        answerTimer.stop();
 }
 
 void CivExchange::startWaiting()
 {
     graceGiven = false;
     waiting.start();
-    answerTimer.start(wait);
+    if (!answerTimer.isActive())
+        answerTimer.start(wait);
 }
 
 void CivExchange::onSilence()
 {
     if (!sent)
         return;
+    // The radio spoke since the timer was set: the wait ends `wait` after its last word.
+    if (const qint64 left = wait.count() - waiting.elapsed(); left > 0 && !graceGiven) {
+        answerTimer.start(std::chrono::milliseconds(left));
+        return;
+    }
     // A wait that ends well after it was due means this thread stood still meanwhile (a
     // repaint, a busy machine): what the radio said then may be read but not yet handed on.
     // It gets one short turn of the event loop before the radio is called silent.

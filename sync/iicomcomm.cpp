@@ -6,3 +6,9 @@ IICOMcomm::IICOMcomm(QObject *parent)
 { }
 
 IICOMcomm::~IICOMcomm() = default;
+
+void IICOMcomm::writeFrames(const QByteArrayList &frames)
+{
+    for (const QByteArray &frame : frames)
+        write(frame);
+}

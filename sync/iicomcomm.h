@@ -24,6 +24,8 @@ public slots:
     virtual void init() = 0;
     // Sends one whole frame; dropped silently while the link is not up.
     virtual void write(const QByteArray &message) = 0;
+    // Sends whole frames in this order; a link that can sends them in one write.
+    virtual void writeFrames(const QByteArrayList &frames);
 
 signals:
     void initComplete(bool success);

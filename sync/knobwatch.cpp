@@ -9,19 +9,37 @@ KnobWatch::KnobWatch(QObject *parent)
     : QObject(parent)
 {
     connect(&pollTimer, &QTimer::timeout, this, &KnobWatch::pollDue);
-    connect(&probeTimer, &QTimer::timeout, this, &KnobWatch::probeDue);
+    probeTimer.setSingleShot(true);
+    connect(&probeTimer, &QTimer::timeout, this, &KnobWatch::onProbeTimer);
+    sinceHeard.start();
 }
 
 void KnobWatch::setPace(std::chrono::milliseconds poll, std::chrono::milliseconds probe)
 {
     pollTimer.setInterval(poll);
-    probeTimer.setInterval(probe);
+    probeInterval = probe;
 }
 
 void KnobWatch::startProbing()
 {
-    if (reported())
-        probeTimer.start();
+    if (reported()) {
+        sinceHeard.start();
+        probeTimer.start(probeInterval);
+    }
+}
+
+// The probe is due a whole interval after the knob's last report. The timer is moved only when
+// it ends, not at every report: a knob turned a hundred steps a second costs nothing here.
+void KnobWatch::onProbeTimer()
+{
+    const qint64 left = probeInterval.count() - sinceHeard.elapsed();
+    if (left > 0) {
+        probeTimer.start(std::chrono::milliseconds(left));
+        return;
+    }
+    sinceHeard.start();
+    probeTimer.start(probeInterval);
+    emit probeDue();
 }
 
 void KnobWatch::stop()
@@ -35,8 +53,7 @@ void KnobWatch::stop()
 void KnobWatch::heard()
 {
     unreportedMove = false;
-    if (probeTimer.isActive())
-        probeTimer.start();
+    sinceHeard.start();
 }
 
 bool KnobWatch::answered(int hz, int downlinkHz)

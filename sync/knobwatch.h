@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -47,8 +48,12 @@ signals:
     void notReported();
 
 private:
+    void onProbeTimer();
+
     QTimer pollTimer;
     QTimer probeTimer;
+    std::chrono::milliseconds probeInterval {1000};
+    QElapsedTimer sinceHeard; // the knob's last report
     bool probing = false; // the downlink read under way asks whether the knob moved unheard
     bool unreportedMove = false; // it had: the report it made waits for its check
 };

@@ -38,10 +38,7 @@ SyncTracking::SyncTracking(Turns &turns, FrequencyModel &frequencies, QObject *p
     , frequencies(frequencies)
 {
     readBackTimer.setSingleShot(true);
-    connect(&readBackTimer, &QTimer::timeout, this, [this] {
-        this->turns.readUplink();
-        this->turns.wake();
-    });
+    connect(&readBackTimer, &QTimer::timeout, this, &SyncTracking::onReadBackTimer);
     connect(&m_drift, &SatelliteDrift::tick, this, &SyncTracking::onDriftCheck);
 }
 
@@ -191,9 +188,23 @@ void SyncTracking::onRetuned(const Outcome &outcome)
     } else {
         m_writes.wrote(true, retuneHz);
         frequencies.applyTx(retuneHz, turns.splitOn());
-        readBackTimer.start();
+        sinceRetune.start();
+        if (!readBackTimer.isActive())
+            readBackTimer.start(readBackRest);
     }
     turns.endTurn();
+}
+
+// The uplink is read back once the knob has rested: a turn of many steps is read once, at its
+// end. The timer is moved only when it ends, not at every step.
+void SyncTracking::onReadBackTimer()
+{
+    if (const qint64 left = readBackRest.count() - sinceRetune.elapsed(); left > 0) {
+        readBackTimer.start(std::chrono::milliseconds(left));
+        return;
+    }
+    turns.readUplink();
+    turns.wake();
 }
 
 // The next of the satellite's steps, right after the check that found the radio receiving;

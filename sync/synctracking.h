@@ -8,6 +8,7 @@
 #include "satellitepreset.h"
 #include "trackingrule.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -80,7 +81,7 @@ public:
 
     SyncTracking(Turns &turns, FrequencyModel &frequencies, QObject *parent = nullptr);
 
-    void setReadBackRest(std::chrono::milliseconds rest) { readBackTimer.setInterval(rest); }
+    void setReadBackRest(std::chrono::milliseconds rest) { readBackRest = rest; }
     SatelliteDrift &drift() { return m_drift; }
     const SatelliteDrift &drift() const { return m_drift; }
     CrossedWriteWatch &writes() { return m_writes; }
@@ -123,6 +124,7 @@ signals:
 private:
     void retune(const TrackingRule::Verdict &verdict);
     void onRetuned(const CivExchange::Outcome &outcome);
+    void onReadBackTimer();
     void continuePreset();
     void onPresetStep(const CivExchange::Outcome &outcome);
     void finishPreset();
@@ -135,6 +137,8 @@ private:
     SatelliteDrift m_drift;
     CrossedWriteWatch m_writes;
     QTimer readBackTimer;
+    std::chrono::milliseconds readBackRest {300};
+    QElapsedTimer sinceRetune;
     bool m_active = false;
     bool confirmed = false; // split seen on since Sync was pressed
     bool retuneWanted = false; // retune from the downlink at the next check, moved or not

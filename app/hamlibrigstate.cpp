@@ -97,8 +97,12 @@ QByteArray HamlibRigState::dumpState(bool ptt)
             text += hex(filter.first) + ' ' + QByteArray::number(filter.second) + '\n';
         text += "0 0\n";
         text += "9999\n9999\n0\n0\n1 2 \n20 \n0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";
-        // No VFO can be addressed by itself (targetable_vfo): Hamlib's clients select one.
-        text += "vfo_ops=0x0\nptt_type=PTT\ntargetable_vfo=0x0\nhas_set_vfo=1\nhas_get_vfo=1\n"
+        // No VFO can be addressed by itself (targetable_vfo): Hamlib's clients select one. No
+        // get_vfo either, as rigctld 4.5 for the IC-705 says: a client that sees one takes
+        // another path. WSJT-X 2.6.1 then reads the other VFO by selecting it at start-up, and
+        // while transmitting in split shows that "other" frequency, which it keeps at 0 with
+        // its Split None: its dial read 0.000 000 "OOB" on every over. `v` is still answered.
+        text += "vfo_ops=0x0\nptt_type=PTT\ntargetable_vfo=0x0\nhas_set_vfo=1\nhas_get_vfo=0\n"
                 "has_set_freq=1\nhas_get_freq=1\nhas_set_conf=0\nhas_get_conf=0\n"
                 "has_power2mW=0\nhas_mW2power=0\ntimeout=1000\nrig_model="
                 + QByteArray::number(kIc705Model) + "\nrigctld_version=Corvane\ndone\n";

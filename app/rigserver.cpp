@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <utility>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -311,16 +312,32 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         waitFor(controller->requestMode());
         return;
     case Name::SetFreq:
-    case Name::SetSplitFreq:
+    case Name::SetSplitFreq: {
         if (command.frequency() < 0) {
             send(socket, command.report(RigCommand::kInvalid));
             return;
         }
-        waitFor(command.name() == Name::SetFreq && !clients[socket].onUplink
-                        ? controller->requestDownlink(int(command.frequency()))
-                        : controller->requestUplink(int(command.frequency())));
+        const bool downlink = command.name() == Name::SetFreq && !clients[socket].onUplink;
+        if (!downlink && controller->tracking()) {
+            refuseUplink(socket, command);
+            return;
+        }
+        waitFor(downlink ? controller->requestDownlink(int(command.frequency()))
+                         : controller->requestUplink(int(command.frequency())));
         return;
     }
+    }
+}
+
+// While tracking the uplink is Sync's, so that two programs never fight over it. WSJT-X's Split
+// "Rig" sets it before each transmission and stops at the refusal with its "Rig Control Error":
+// the operator is told here why, once for each client.
+void RigServer::refuseUplink(QTcpSocket *socket, const RigCommand &command)
+{
+    send(socket, command.report(RigCommand::kRejected));
+    if (std::exchange(clients[socket].toldUplinkIsSyncs, true))
+        return;
+    emit message(tr("rigctld: the uplink is Sync's. In WSJT-X: Split None."));
 }
 
 // Hamlib's 1, 2 and 3 (mic, data) all key; 0 un-keys. Whoever keys last holds the key from

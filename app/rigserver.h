@@ -75,6 +75,7 @@ private:
         // The VFO this client's f and F address (V): VFO A is the downlink, the radio's
         // operating VFO; VFO B the uplink. Hamlib's client selects B around a split read.
         bool onUplink = false;
+        bool toldUplinkIsSyncs = false; // the operator was told why its uplink was refused
     };
 
     void onNewConnection();
@@ -85,6 +86,7 @@ private:
     void onRequestFinished(int id, Corvane::RequestResult result, int value);
     void drop(QTcpSocket *socket, const char *why, const QByteArray &lastWord);
     void send(QTcpSocket *socket, const QByteArray &bytes);
+    void refuseUplink(QTcpSocket *socket, const RigCommand &command);
     void serveKey(QTcpSocket *socket, const RigCommand &command);
 
     Corvane *controller;

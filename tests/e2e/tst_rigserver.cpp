@@ -206,6 +206,9 @@ void TestRigServer::hamlibClientReadsAndSets()
              {"30000.000000 199999999.000000", "400000000.000000 470000000.000000",
               "144000000.000000 148000000.000000"})
             QVERIFY2(out.contains(QLatin1String(range)), qPrintable(out.left(600)));
+        // As rigctld for the IC-705 says: with a get_vfo, WSJT-X 2.6.1 takes a path that shows
+        // 0 Hz as its dial while it transmits.
+        QVERIFY(HamlibRigState::dumpState(true).contains("\nhas_get_vfo=0\n"));
     } else {
         QCOMPARE(out, printed);
     }
@@ -303,6 +306,15 @@ void TestRigServer::uplinkIsSyncsWhileTracking()
     s.op.pressSync();
     Client logger(s.port);
     QCOMPARE(logger.ask("I 145901000", "RPRT -9\n"), QByteArray("RPRT -9\n"));
+    QCOMPARE(s.op.status(), QString("rigctld: the uplink is Sync's. In WSJT-X: Split None."));
+    // WSJT-X's Split "Rig": Hamlib's library selects VFO B and sets it there.
+    Client wsjtx(s.port);
+    QCOMPARE(wsjtx.ask("V VFOB", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QCOMPARE(wsjtx.ask("F 435300000", "RPRT -9\n"), QByteArray("RPRT -9\n"));
+    QTest::qWait(100);
+    QVERIFY(!s.sim.received().contains(setUplink(145901000)));
+    QVERIFY(!s.sim.received().contains(setUplink(435300000)));
+    QVERIFY(s.op.tracking());
     s.op.pressSync(); // released
     QVERIFY(!s.op.tracking());
     QCOMPARE(logger.ask("I 145901000", "RPRT 0\n"), QByteArray("RPRT 0\n"));

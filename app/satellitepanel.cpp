@@ -2,14 +2,13 @@
 #include "satellitepanel.h"
 
 #include "corvane.h"
-#include "doppler.h"
 #include "passfinder.h"
+#include "satellitereadout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,24 +19,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kSecondsPerDay = 86400;
 constexpr int kBarSteps = 1000;
-
-QString countdown(double days)
-{
-    const qint64 seconds = std::max<qint64>(0, std::llround(days * kSecondsPerDay));
-    return seconds >= 3600 ? QStringLiteral("%1:%2:%3")
-                                     .arg(seconds / 3600)
-                                     .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                                     .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-                           : QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10,
-                                                                            QLatin1Char('0'));
-}
-
-QString kilohertz(double hz)
-{
-    return QStringLiteral("%1%2 kHz").arg(hz >= 0 ? QStringLiteral("+") : QString()).arg(hz / 1000, 0, 'f', 2);
-}
 } // namespace
 
 SatellitePanel::SatellitePanel(Corvane *controller, QWidget *parent)
@@ -365,9 +347,7 @@ void SatellitePanel::refresh()
         for (const Tle &tle : store.sets().sets)
             newest = std::max(newest, tle.epochJd + tle.epochJdFraction);
         const double age = shown ? TleStore::ageDays(*shown, now) : now - newest;
-        tleLabel->setText(age > TleStore::kStaleDays
-                                  ? tr("%1 days old: press Update TLEs").arg(age, 0, 'f', 1)
-                                  : tr("%1 days old").arg(age, 0, 'f', 1));
+        tleLabel->setText(SatelliteReadout::elementAge(age));
         tleLabel->setStyleSheet(age > TleStore::kStaleDays ? QStringLiteral("color: #b00000")
                                                            : QString());
     }
@@ -380,27 +360,13 @@ void SatellitePanel::refresh()
         passbandWarning->clear();
         return;
     }
-    const Observer::Look look = current->look(now);
     const auto passes = PassFinder(current->propagator(), *place.place()).find(now, 24, 0, 1);
-    if (passes.empty())
-        passLabel->setText(tr("%1: no pass in the next 24 hours").arg(choice.name()));
-    else if (passes.front().aosJd <= now)
-        passLabel->setText(tr("%1: LOS in %2, culminates at %3°")
-                                   .arg(choice.name(), countdown(passes.front().losJd - now))
-                                   .arg(passes.front().maxElevationDeg, 0, 'f', 0));
-    else
-        passLabel->setText(tr("%1: AOS in %2, culminates at %3°")
-                                   .arg(choice.name(), countdown(passes.front().aosJd - now))
-                                   .arg(passes.front().maxElevationDeg, 0, 'f', 0));
-    lookLabel->setText(tr("Azimuth %1°, elevation %2°")
-                               .arg(look.azimuthDeg, 0, 'f', 0)
-                               .arg(look.elevationDeg, 0, 'f', 0));
-    const Transponder &t = current->transponder();
-    const double down = (double(t.downlinkLowHz) + double(t.downlinkHighHz)) / 2;
-    const double up = (double(t.uplinkLowHz) + double(t.uplinkHighHz)) / 2;
-    dopplerLabel->setText(tr("downlink %1, uplink %2")
-                                  .arg(kilohertz(Doppler::downlink(down, look.rangeRateKmS) - down),
-                                       kilohertz(Doppler::uplink(up, look.rangeRateKmS) - up)));
+    const Observer::Look look = current->look(now);
+    passLabel->setText(SatelliteReadout::pass(
+            choice.name(),
+            passes.empty() ? std::nullopt : std::optional<PassFinder::Pass>(passes.front()), now));
+    lookLabel->setText(SatelliteReadout::look(look));
+    dopplerLabel->setText(SatelliteReadout::doppler(current->transponder(), look.rangeRateKmS));
     showPassband();
 }
 

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "observer.h"
+#include "passfinder.h"
+#include "transponder.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <optional>
+
+// What the satellite window says of a pass, a look and a Doppler shift, in words: pure, from
+// values, so that the words can be checked without a window.
+class SatelliteReadout
+{
+    // The window's texts, in the window's context.
+    Q_DECLARE_TR_FUNCTIONS(SatellitePanel)
+
+public:
+    // "RS-44: AOS in 12:05, culminates at 41°", or LOS while in view; `pass` is the next one,
+    // or none in the next 24 hours.
+    static QString pass(const QString &name, const std::optional<PassFinder::Pass> &pass,
+                        double nowJd);
+    static QString look(const Observer::Look &look);
+    // The Doppler shift on both links at the middle of the passbands.
+    static QString doppler(const Transponder &transponder, double rangeRateKmS);
+    // The element set's age; past a week, with what to do.
+    static QString elementAge(double days);
+    // "1:02:03", or "12:05" under an hour.
+    static QString countdown(double days);
+};

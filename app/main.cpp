@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QNetworkInterface>
 
+#include <clocale>
 #include <cstdio>
 #include <memory>
 
@@ -27,6 +28,9 @@ int main(int argc, char **argv)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 
     QApplication app(argc, argv);
+    // Qt takes the C library's locale from the desktop; numbers read and written with the C
+    // library (element sets, printf) keep their decimal point, whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     // kill, Ctrl+C and a logout end the event loop as closing the window does, so that what

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -61,9 +62,13 @@ public:
     double number(int first, int last, const char *what)
     {
         const std::string field = trimmed(line.substr(size_t(first - 1), size_t(last - first + 1)));
-        char *end = nullptr;
-        const double value = field.empty() ? 0 : std::strtod(field.c_str(), &end);
-        if (field.empty() || end != field.c_str() + field.size() || !std::isfinite(value))
+        // Read as written, whatever the C locale says a decimal point is: the window's
+        // toolkit sets it from the desktop, and in much of Europe strtod takes a comma.
+        const char *begin = field.data() + (field.size() > 1 && field[0] == '+' ? 1 : 0);
+        const char *end = field.data() + field.size();
+        double value = 0;
+        const auto [stop, fault] = std::from_chars(begin, end, value, std::chars_format::fixed);
+        if (field.empty() || fault != std::errc() || stop != end || !std::isfinite(value))
             fail(first, std::string("not a number: ") + what);
         return value;
     }
@@ -98,10 +103,11 @@ public:
             fail(first, std::string("malformed: ") + what);
             return 0;
         }
-        std::string digits = mantissa;
-        std::replace(digits.begin(), digits.end(), ' ', '0');
-        const double value = std::atof(("0." + digits).c_str())
-                * std::pow(10.0, (exponentSign == '-' ? -1 : 1) * (exponent - '0'));
+        int digits = 0;
+        for (const char c : mantissa)
+            digits = digits * 10 + (c == ' ' ? 0 : c - '0');
+        const double value
+                = digits * 1e-5 * std::pow(10.0, (exponentSign == '-' ? -1 : 1) * (exponent - '0'));
         return sign == '-' ? -value : value;
     }
 

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <clocale>
 #include <cmath>
 
 #include "testelements.h"
@@ -67,6 +68,7 @@ private slots:
     void elementSetErrorsNameLineAndColumn_data();
     void elementSetErrorsNameLineAndColumn();
     void satellitesAreFoundByNameOrNumber();
+    void elementSetsReadTheSameInACommaLocale();
     void sgp4MatchesTheVerificationSet();
     void looksMatchAnIndependentGeometry_data();
     void looksMatchAnIndependentGeometry();
@@ -79,6 +81,7 @@ private slots:
     void toolRefusesBadInput();
     void toolAgreesWithTheOracle();
     void toolWarnsOfAnOldSet();
+    void toolWritesDecimalPointsInACommaLocale();
 };
 
 void TestOrbit::elementSetErrorsNameLineAndColumn_data()
@@ -350,6 +353,26 @@ void TestOrbit::passesMatchABruteForceSearch()
     }
 }
 
+// A German or French desktop gives the C library a decimal comma, and Qt hands the desktop's
+// locale on to it: an element set is written with points all the same.
+void TestOrbit::elementSetsReadTheSameInACommaLocale()
+{
+    const char *const locale = "de_DE.UTF-8";
+    if (!std::setlocale(LC_NUMERIC, locale))
+        QSKIP("de_DE.UTF-8 is not installed (scripts/setup --test installs locales-all)");
+    const TleFile file = TleFile::parse(kSets);
+    std::setlocale(LC_NUMERIC, "C");
+    QVERIFY2(file.ok(), file.error.text().c_str());
+    const Tle *rs44 = file.find("44909", nullptr);
+    QVERIFY(rs44);
+    // As written in the set: 24350.50000000, 82.5200, 0216000, 12.79700000, 10000-3.
+    QCOMPARE(rs44->epochDay, 350.5);
+    QCOMPARE(rs44->inclination, 82.52);
+    QCOMPARE(rs44->eccentricity, 0.0216);
+    QCOMPARE(rs44->meanMotion, 12.797);
+    QCOMPARE(rs44->bstar, 1e-4);
+}
+
 void TestOrbit::toolRefusesBadInput_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -474,6 +497,28 @@ void TestOrbit::toolWarnsOfAnOldSet()
                  QByteArray(from).startsWith("2025"));
         QVERIFY(tool.readAllStandardOutput().startsWith("aos_utc,"));
     }
+}
+
+void TestOrbit::toolWritesDecimalPointsInACommaLocale()
+{
+    QTemporaryFile sets;
+    QVERIFY(sets.open());
+    sets.write(kSets);
+    sets.flush();
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "de_DE.UTF-8");
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(CORVANE_ORBIT_BINARY),
+               {"passes", "--tle", sets.fileName(), "--sat", "RS-44", "--locator", "JO62",
+                "--from", "2024-12-15T12:00:00Z", "--hours", "12"});
+    QVERIFY(tool.waitForFinished(20000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QStringList rows
+            = QString::fromLocal8Bit(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(rows.size() > 1);
+    for (const QString &row : rows)
+        QVERIFY2(row.split(',').size() == 6, qPrintable(row));
 }
 
 QTEST_GUILESS_MAIN(TestOrbit)

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 
@@ -156,6 +157,8 @@ int importSatnogs(const QString &input, const QString &output, const QString &tl
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Qt takes the C library's locale from the environment: the CSV keeps its decimal points.
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("corvane-orbit"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
 

@@ -208,9 +208,9 @@ CivCodec::Message CivCodec::decode(const QByteArray &frame) const
         && matches(frame, entryOf(Command::ReadDataMode).bytes(), 2)) {
         const int data = quint8(frame.at(kCommandOffset + 2));
         const int filter = quint8(frame.at(kCommandOffset + 3));
-        // Off, the filter byte is 00; on, it names the filter, 1 to 3.
+        // Off, the filter byte is 00 and means nothing; on, it names the filter, 1 to 3.
         if (data <= 3 && filter <= 3 && (data == 0 || filter >= 1))
-            return {Kind::DataMode, data * 256 + filter};
+            return {Kind::DataMode, data == 0 ? 0 : data * 256 + filter};
     }
     if (destination == m_controllerAddress.at(0)
         && matches(frame, entryOf(Command::ReadFilterWidth).bytes(), 1)) {

@@ -59,7 +59,8 @@ QString readTransponder(const QJsonObject &object, Transponder *t)
     if (!readRange(object.value(QLatin1String("downlink")), &t->downlinkLowHz, &t->downlinkHighHz)
         || !readRange(object.value(QLatin1String("uplink")), &t->uplinkLowHz, &t->uplinkHighHz))
         return QStringLiteral("downlink and uplink need whole hertz: a number, or [low, high]");
-    t->inverting = object.value(QLatin1String("inverting")).toBool(false);
+    // A channel is heard where it is sent: it has no sense to turn, and none is written out.
+    t->inverting = object.value(QLatin1String("inverting")).toBool(false) && !t->isChannel();
     if (object.contains(QLatin1String("mode"))) {
         if (!readMode(object.value(QLatin1String("mode")), &t->downlinkMode))
             return QStringLiteral("mode must be USB, LSB, CW or FM");
@@ -305,7 +306,7 @@ SatelliteCatalogue SatelliteCatalogue::fromSatnogs(const QByteArray &json,
             t.downlinkHighHz = dh;
             t.uplinkLowHz = ul;
             t.uplinkHighHz = uh;
-            t.inverting = invert.toBool();
+            t.inverting = invert.toBool() && !t.isChannel();
             t.downlinkMode = Transponder::Mode::Usb;
             t.uplinkMode = t.inverting ? Transponder::Mode::Lsb : Transponder::Mode::Usb;
         } else if (type == QLatin1String("Transceiver") && mode.startsWith(QLatin1String("FM"))) {

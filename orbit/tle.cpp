@@ -215,6 +215,12 @@ TleFile TleFile::parse(const std::string &text)
         const int number = int(i) + 1;
         if (trimmed(line).empty())
             continue;
+        // A line 2 where a set's name or line 1 belongs is a set with its line 1 lost, not a
+        // satellite's name: taken as one, it would name the next set wrongly.
+        if (startsLine(line, '2')) {
+            file.error = {number, 1, "line 1 of the element set missing"};
+            return file;
+        }
         if (!startsLine(line, '1')) {
             if (!name.empty()) {
                 file.error = {nameLine, 1, "a name line without its two element lines"};

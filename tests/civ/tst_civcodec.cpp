@@ -343,6 +343,9 @@ void TestCivCodec::decodesWhatAFrameIs_data()
     QTest::newRow("knob report") << hex("fefe00a4000050343504fd") << Kind::Report << 435345000;
     QTest::newRow("data mode off") << hex("fefee0a41a060000fd") << Kind::DataMode << 0;
     QTest::newRow("USB-D on FIL1") << hex("fefee0a41a060101fd") << Kind::DataMode << 0x0101;
+    // Found by fuzzing: off, a filter byte says nothing; read as off, as the set would write it.
+    QTest::newRow("data mode off, a filter byte after it")
+            << hex("fefee0a41a060002fd") << Kind::DataMode << 0;
     QTest::newRow("data mode on without a filter")
             << hex("fefee0a41a060100fd") << Kind::Unknown << -1;
     QTest::newRow("data mode 4") << hex("fefee0a41a060401fd") << Kind::Unknown << -1;

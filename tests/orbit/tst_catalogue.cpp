@@ -15,6 +15,8 @@ private slots:
     void faultsAreListedAndTheRestKept_data();
     void faultsAreListedAndTheRestKept();
     void operatorsFileOverridesAndExtends();
+    void channelsNeverInvert_data();
+    void channelsNeverInvert();
     void satnogsImportChecksEveryTransmitter();
     void elementFilesAreCheckedAsRead_data();
     void elementFilesAreCheckedAsRead();
@@ -122,6 +124,36 @@ void TestCatalogue::operatorsFileOverridesAndExtends()
     const SatelliteCatalogue copy = SatelliteCatalogue::parse(catalogue.toJson(), QStringLiteral("copy"), &again);
     QCOMPARE(again, QStringList());
     QCOMPARE(copy.toJson(), catalogue.toJson());
+}
+
+// Found by fuzzing: a channel said to invert kept that in memory but lost it when written out,
+// so that a catalogue read back differed from the one written. A channel has no sense to turn.
+void TestCatalogue::channelsNeverInvert_data()
+{
+    QTest::addColumn<bool>("satnogs");
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("the operator's file") << false << QByteArray(R"({"satellites": [
+        {"name": "SO-50", "catalogNumber": 27607, "transponders": [
+            {"name": "FM", "downlink": 436795000, "uplink": 145850000, "mode": "FM",
+             "inverting": true}]}]})");
+    QTest::newRow("SatNOGS, a transponder of one frequency") << true << QByteArray(R"([
+        {"uuid": "a", "description": "Digipeater", "alive": true, "status": "active",
+         "type": "Transponder", "uplink_low": 145825000, "uplink_high": 145825000,
+         "downlink_low": 435310000, "downlink_high": 435310000, "mode": "USB", "invert": true,
+         "norad_cat_id": 27607}])");
+}
+
+void TestCatalogue::channelsNeverInvert()
+{
+    QFETCH(bool, satnogs);
+    QFETCH(QByteArray, json);
+    QStringList problems;
+    const SatelliteCatalogue read = satnogs
+            ? SatelliteCatalogue::fromSatnogs(json, {}, &problems)
+            : SatelliteCatalogue::parse(json, QStringLiteral("file"), &problems);
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(read.satellites().size(), 1);
+    QVERIFY(!read.satellites().at(0).transponders.at(0).inverting);
 }
 
 // Made from the shape of SatNOGS DB's /api/transmitters/ export, with its known kinds of fault.

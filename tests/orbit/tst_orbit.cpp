@@ -105,6 +105,9 @@ void TestOrbit::elementSetErrorsNameLineAndColumn_data()
     QTest::newRow("catalogue numbers differ") << name + one
                     + "2 25545  51.6393 140.1862 0007203 321.2624 178.0187 15.50114155486372\n"
                                               << 3 << 3 << "catalogue number differs";
+    // Found by fuzzing: a stray line 2 was taken for the name of the set after it.
+    QTest::newRow("a line 2 where a name belongs") << one + two + two + one + two << 3 << 1
+                                                   << "line 1 of the element set missing";
     QTest::newRow("malformed B*")
             << "1 25544U 98067A   24350.50000000  .00021567  00000+0  3810x-3 0  9994\n" + two << 1
             << 54 << "B*";

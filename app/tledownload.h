@@ -12,7 +12,8 @@
 class QNetworkReply;
 
 // "Update TLEs": downloads element sets over HTTPS into a file, which is replaced only by sets
-// that read; a failed, cut or wrong download leaves the old file as it was.
+// that read; a failed, cut or wrong download leaves the old file as it was. An address that is
+// not HTTPS, a redirect off it and a download past 16 MB are refused, each with its reason.
 class TleDownload : public QObject
 {
     Q_OBJECT
@@ -34,10 +35,12 @@ signals:
 
 private:
     void onFinished();
+    void fail(const QString &why);
 
     QNetworkAccessManager manager;
     QPointer<QNetworkReply> reply;
     QString target;
     std::chrono::milliseconds m_timeout {30000};
     bool tooLarge = false;
+    QUrl untrustedRedirect; // where the download was sent off HTTPS, and ended
 };

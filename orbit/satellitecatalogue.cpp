@@ -189,6 +189,13 @@ SatelliteCatalogue SatelliteCatalogue::load(const QString &userFile, QStringList
         problems->append(QStringLiteral("%1: %2").arg(userFile, file.errorString()));
         return catalogue;
     }
+    // As for element sets: a catalogue is some kilobytes, and anything this large is another
+    // file, not read into memory whole.
+    constexpr qint64 kLargest = 16 * 1024 * 1024;
+    if (file.size() > kLargest) {
+        problems->append(QStringLiteral("%1: too large for a satellite catalogue").arg(userFile));
+        return catalogue;
+    }
     catalogue.merge(parse(file.readAll(), userFile, problems));
     return catalogue;
 }

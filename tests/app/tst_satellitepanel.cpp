@@ -65,6 +65,7 @@ private slots:
     void choosingSetsTheControllersSatellite();
     void tleUpdateReplacesOnlyWithGoodSets_data();
     void tleUpdateReplacesOnlyWithGoodSets();
+    void tleUpdateNeedsHttps();
 };
 
 void TestSatellitePanel::init()
@@ -151,6 +152,33 @@ void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets_data()
             << ok("<html><body>Rate limited</body></html>\n") << false
             << "TLE update failed: the download is no element sets (line 1*";
     QTest::newRow("no answer") << QByteArray() << false << "TLE update failed: *";
+    QTest::newRow("a redirect off HTTPS")
+            << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://example.invalid/amateur.txt\r\n"
+                          "Content-Length: 0\r\nConnection: close\r\n\r\n")
+            << false
+            << "TLE update failed: it redirects to http://example.invalid/amateur.txt, which is "
+               "not HTTPS. The elements you had are kept.";
+    // Element lines to 17 MB: each reads, but no set of elements is that large.
+    QByteArray huge;
+    while (huge.size() <= 17 * 1024 * 1024)
+        huge += TestElements::kSets;
+    QTest::newRow("past 16 MB") << ok(huge) << false
+                                << "TLE update failed: the download is too large for element "
+                                   "sets. The elements you had are kept.";
+}
+
+// Nothing is asked of an address that is not HTTPS: the orbits it gave could be anybody's.
+void TestSatellitePanel::tleUpdateNeedsHttps()
+{
+    TleDownload download;
+    QSignalSpy finished(&download, &TleDownload::finished);
+    download.start(QUrl(QStringLiteral("http://celestrak.org/NORAD/elements/amateur.txt")),
+                   QStringLiteral("/nonexistent/kept.txt"));
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(finished.at(0).at(1).toString(),
+             QStringLiteral("TLE update failed: http://celestrak.org/NORAD/elements/amateur.txt "
+                            "is not an HTTPS address. The elements you had are kept."));
 }
 
 void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets()

@@ -15,6 +15,7 @@ private slots:
     void faultsAreListedAndTheRestKept_data();
     void faultsAreListedAndTheRestKept();
     void operatorsFileOverridesAndExtends();
+    void oversizedFileIsNotRead();
     void channelsNeverInvert_data();
     void channelsNeverInvert();
     void satnogsImportChecksEveryTransmitter();
@@ -124,6 +125,21 @@ void TestCatalogue::operatorsFileOverridesAndExtends()
     const SatelliteCatalogue copy = SatelliteCatalogue::parse(catalogue.toJson(), QStringLiteral("copy"), &again);
     QCOMPARE(again, QStringList());
     QCOMPARE(copy.toJson(), catalogue.toJson());
+}
+
+// As with element sets: a file past 16 MB is some other file, and is not read into memory.
+void TestCatalogue::oversizedFileIsNotRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("satellites.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(17 * 1024 * 1024));
+    file.close();
+    QStringList problems;
+    const SatelliteCatalogue catalogue = SatelliteCatalogue::load(path, &problems);
+    QCOMPARE(problems, QStringList {path + QStringLiteral(": too large for a satellite catalogue")});
+    QCOMPARE(catalogue.satellites().size(), SatelliteCatalogue::shipped().satellites().size());
 }
 
 // Found by fuzzing: a channel said to invert kept that in memory but lost it when written out,

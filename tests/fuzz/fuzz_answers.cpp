@@ -7,23 +7,13 @@
 // of a request, which no frame from the radio is.
 
 #include "civcodec.h"
+#include "fuzzcheck.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-
-namespace {
-// Names the invariant broken, by its line here, before the fuzzer keeps the input.
-void check(bool ok, int line = __builtin_LINE())
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "%s:%d: invariant broken\n", __FILE__, line);
-    std::abort();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

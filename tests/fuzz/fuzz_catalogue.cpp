@@ -5,6 +5,7 @@
 // the uplink where it transmits (the bands written out here), low below high, a tone either none
 // or a CTCSS tone; and what is kept, written and read again, is read again the same and whole.
 
+#include "fuzzcheck.h"
 #include "satellitecatalogue.h"
 
 #include <QHash>
@@ -15,15 +16,6 @@
 #include <cstdlib>
 
 namespace {
-// Names the invariant broken, by its line here, before the fuzzer keeps the input.
-void check(bool ok, int line = __builtin_LINE())
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "%s:%d: invariant broken\n", __FILE__, line);
-    std::abort();
-}
-
 struct Band
 {
     qint64 low, high;

@@ -5,6 +5,7 @@
 // line and column inside the text; and a set that reads is either propagated to a finite place
 // or refused by SGP4 with a reason, never turned into NaN.
 
+#include "fuzzcheck.h"
 #include "sgp4.h"
 #include "tle.h"
 
@@ -16,15 +17,6 @@
 #include <string>
 
 namespace {
-// Names the invariant broken, by its line here, before the fuzzer keeps the input.
-void check(bool ok, int line = __builtin_LINE())
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "%s:%d: invariant broken\n", __FILE__, line);
-    std::abort();
-}
-
 // The checksum as the format defines it, summed here again: the digits of columns 1 to 68, a
 // minus sign counting one, modulo ten, in column 69.
 bool checksumHolds(const std::string &line)

@@ -3,9 +3,12 @@
 // two- and three-line sets in any mix, any line endings. A text either reads whole, every set
 // with its fields in their ranges and each line's checksum as written, or is refused with a
 // line and column inside the text; and a set that reads is either propagated to a finite place
-// or refused by SGP4 with a reason, never turned into NaN.
+// or refused by SGP4 with a reason, never turned into NaN, and tracked through a transponder it
+// gives an uplink the radio transmits on, or a refusal.
 
 #include "fuzzcheck.h"
+#include "satelliterule.h"
+#include "satellitetrack.h"
 #include "sgp4.h"
 #include "tle.h"
 
@@ -75,6 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const Sgp4 orbit(tle);
         if (orbit.error() != Sgp4::Error::None)
             continue;
+        // Tracked through RS-44's transponder from Berlin: the look is finite, and the uplink
+        // for the passband's middle is either refused or one the IC-705 transmits on (2 m).
+        const SatelliteTrack track(tle, *Observer::fromCoordinates(52.52, 13.40, 40),
+                                   {"Linear", 435'610'000, 435'670'000, 145'935'000, 145'995'000,
+                                    true, Transponder::Mode::Usb, Transponder::Mode::Lsb, 0},
+                                   {});
+        if (track.error() == Sgp4::Error::None) {
+            const Observer::Look look = track.look(tle.epochJd + tle.epochJdFraction);
+            check(std::isfinite(look.rangeRateKmS) && std::isfinite(look.elevationDeg));
+            const TrackingRule::Verdict verdict
+                    = SatelliteRule::uplinkFor(track, 435'640'000, 145'965'000, look.rangeRateKmS);
+            check(verdict.refusal != TrackingRule::Refusal::None
+                  || (verdict.uplinkHz >= 144'000'000 && verdict.uplinkHz <= 148'000'000));
+        }
         for (const double minutes : {0.0, 90.0, 1440.0}) {
             const Sgp4::State state = orbit.at(tle.epochJd, tle.epochJdFraction + minutes / 1440);
             if (state.error == Sgp4::Error::None)

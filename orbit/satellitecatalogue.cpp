@@ -234,10 +234,13 @@ QByteArray SatelliteCatalogue::toJson() const
             QJsonObject object {{QStringLiteral("name"), QString::fromStdString(t.name)},
                                 {QStringLiteral("downlink"), rangeJson(t.downlinkLowHz, t.downlinkHighHz)},
                                 {QStringLiteral("uplink"), rangeJson(t.uplinkLowHz, t.uplinkHighHz)}};
-            if (t.isChannel()) {
+            // One mode for a channel that keeps it both ways; a channel heard in one mode and
+            // worked in another keeps both, as a passband does.
+            if (t.isChannel() && t.downlinkMode == t.uplinkMode) {
                 object.insert(QStringLiteral("mode"), QString::fromLatin1(Transponder::modeName(t.downlinkMode)));
             } else {
-                object.insert(QStringLiteral("inverting"), t.inverting);
+                if (!t.isChannel())
+                    object.insert(QStringLiteral("inverting"), t.inverting);
                 object.insert(QStringLiteral("downlinkMode"), QString::fromLatin1(Transponder::modeName(t.downlinkMode)));
                 object.insert(QStringLiteral("uplinkMode"), QString::fromLatin1(Transponder::modeName(t.uplinkMode)));
             }

@@ -16,6 +16,7 @@ private slots:
     void faultsAreListedAndTheRestKept();
     void operatorsFileOverridesAndExtends();
     void oversizedFileIsNotRead();
+    void channelModesSurviveWritingOut();
     void channelsNeverInvert_data();
     void channelsNeverInvert();
     void satnogsImportChecksEveryTransmitter();
@@ -157,6 +158,25 @@ void TestCatalogue::channelsNeverInvert_data()
          "type": "Transponder", "uplink_low": 145825000, "uplink_high": 145825000,
          "downlink_low": 435310000, "downlink_high": 435310000, "mode": "USB", "invert": true,
          "norad_cat_id": 27607}])");
+}
+
+// Found by fuzzing: a channel heard in one mode and worked in another was written with one mode,
+// and read back with its uplink in the downlink's.
+void TestCatalogue::channelModesSurviveWritingOut()
+{
+    QStringList problems;
+    const SatelliteCatalogue read = SatelliteCatalogue::parse(R"({"satellites": [
+        {"name": "IO-86", "catalogNumber": 40931, "transponders": [
+            {"name": "FM", "downlink": 435880000, "uplink": 145880000, "downlinkMode": "USB",
+             "uplinkMode": "FM"}]}]})",
+                                                              QStringLiteral("file"), &problems);
+    QCOMPARE(problems, QStringList());
+    const SatelliteCatalogue again
+            = SatelliteCatalogue::parse(read.toJson(), QStringLiteral("again"), &problems);
+    QCOMPARE(problems, QStringList());
+    const Transponder &t = again.satellites().at(0).transponders.at(0);
+    QCOMPARE(t.downlinkMode, Transponder::Mode::Usb);
+    QCOMPARE(t.uplinkMode, Transponder::Mode::Fm);
 }
 
 void TestCatalogue::channelsNeverInvert()

@@ -131,7 +131,7 @@ bool Corvane::waitsForKeyUp() const
 void Corvane::onKeyUpWatch()
 {
     if (waitsForKeyUp() && transmitting == 1) {
-        due(Job::Check);
+        due(Job::WatchKey);
         next();
     }
 }
@@ -179,7 +179,10 @@ void Corvane::next()
         ask(State::Reading, {{Command::ReadOperatingFrequency}}, &Corvane::onDownlinkRead);
     } else if (report || takeDue(Job::Check)) {
         takeDue(Job::Check);
+        takeDue(Job::WatchKey); // the check tells as much
         ask(State::Checking, CivExchange::stateCheck(), &Corvane::onChecked);
+    } else if (takeDue(Job::WatchKey)) {
+        ask(State::Reading, {{Command::ReadTransmitState}}, &Corvane::onKeyWatched);
     } else if (takeDue(Job::ReadUplink)) {
         ask(State::Reading, {{Command::ReadTxFrequency}}, &Corvane::onUplinkRead);
     } else if (takeDue(Job::ReadSetting)) {
@@ -223,11 +226,17 @@ void Corvane::endKnobTurn()
 // What the radio said of its state, for whoever asked: the knob, a client, or both.
 void Corvane::takeState(const Outcome &outcome)
 {
+    takeState(outcome.value(Kind::Split), outcome.value(Kind::TransmitState), true);
+}
+
+void Corvane::takeState(int splitNow, int transmittingNow, bool answersStateReads)
+{
     const bool wasTransmitting = transmitting == 1;
-    split = outcome.value(Kind::Split);
-    transmitting = outcome.value(Kind::TransmitState);
+    split = splitNow;
+    transmitting = transmittingNow;
     sync.writes().checked(transmitting);
-    requests->answerStateReads(stateValue());
+    if (answersStateReads)
+        requests->answerStateReads(stateValue());
     if (wasTransmitting && transmitting == 0)
         requests->keyUp();
     if (waitsForKeyUp() && transmitting == 1) {
@@ -240,6 +249,22 @@ void Corvane::takeState(const Outcome &outcome)
         sync.wantRetune();
         due(sync.writes().crossed() ? Job::ReadVfos : Job::ReadDownlink);
     }
+}
+
+// While keyed only the transmitter is asked: one small frame, often. At key-up the state check
+// follows, split included, before anything is written.
+void Corvane::onKeyWatched(const Outcome &outcome)
+{
+    const bool wasTransmitting = transmitting == 1;
+    const int now = outcome.status == Status::Answered ? outcome.value(Kind::TransmitState) : -1;
+    if (now == -1) {
+        watchForKeyUp(); // asked again, as if still keyed
+    } else {
+        takeState(split, now, false); // a client's state read waits for a whole check
+        if (wasTransmitting && now == 0)
+            due(Job::Check);
+    }
+    endKnobTurn();
 }
 
 void Corvane::onChecked(const Outcome &outcome)

@@ -42,8 +42,9 @@ class IICOMcomm;
 // the radio is asked next, each time the exchange under way has ended:
 //   Offline     -> Idle         the link is up (and due: read the downlink, the uplink, the
 //                               CI-V Transceive setting)
-//   Idle        -> Checking     a report, Sync pressed, key-up being watched for, a retune due
-//               -> Reading      a read due (downlink, uplink, setting)
+//   Idle        -> Checking     a report, Sync pressed, a retune due
+//               -> Reading      a read due (downlink, uplink, setting); while keyed, the
+//                               transmitter alone, 20 times a second, until the key is up
 //               -> Serving      a client's request; it gets the turn after each of the knob's
 //   Checking    -> Retuning     receiving, split on, tracking, and Sync has a write to make
 //               -> Idle         otherwise (transmitting: the key-up watch asks again later)
@@ -62,8 +63,9 @@ public:
     struct Timing
     {
         std::chrono::milliseconds answerWait = CivExchange::kDefaultAnswerWait;
-        // How often to ask whether the key came up, while tracking and transmitting.
-        std::chrono::milliseconds keyUpWatch {200};
+        // How often to ask whether the key came up, while tracking and transmitting: key-up is
+        // seen within about this, and the uplink put right for the next over at once.
+        std::chrono::milliseconds keyUpWatch {50};
         // How often to read the knob when the radio does not report it (CI-V Transceive off).
         std::chrono::milliseconds knobPoll {66};
         // How often to look at the Doppler shift's drift, tracking a satellite.
@@ -213,6 +215,7 @@ private:
         ReadSetting = 8, // CI-V Transceive
         ReadPosition = 16, // 23 00
         ReadVfos = 32, // 25 00 and 25 01: what a write that crossed a key-down moved
+        WatchKey = 64, // 1C 00 alone, while keyed: whether the key is up
     };
     using Outcome = CivExchange::Outcome;
 
@@ -243,7 +246,7 @@ private:
     void onKeyUpWatch();
     // The radio keyed or un-keyed on a client's request.
     void takeKey(bool keyed);
-    // Asks five times a second whether the key came up: tracking, or a client's downlink
+    // Asks twenty times a second whether the key came up: tracking, or a client's downlink
     // waits for it.
     void watchForKeyUp() override;
     void onKnobPoll();
@@ -260,6 +263,10 @@ private:
     int stateValue() const override { return (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0); }
     void endKnobTurn();
     void takeState(const Outcome &outcome) override;
+    // Split and the transmitter as the radio said; a client's state read takes them when split
+    // was asked too.
+    void takeState(int splitNow, int transmittingNow, bool answersStateReads);
+    void onKeyWatched(const Outcome &outcome);
     void onChecked(const Outcome &outcome);
     // Whether anything waits for the key to come up: tracking, the preset's steps, a client's
     // downlink.

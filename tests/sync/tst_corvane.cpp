@@ -545,11 +545,19 @@ void TestCorvane::keyUpIsWatchedForAndRetunes()
     QVERIFY(f.retunes().isEmpty());
     QTest::qWait(60);
     QVERIFY(f.link.written.count(kReadPtt) >= 2); // watching
+    // While keyed the transmitter alone is asked, one small frame at a time.
+    f.clear();
+    QTest::qWait(60);
+    QVERIFY(f.link.written.count(kReadPtt) >= 2);
+    QCOMPARE(f.link.written.count(), f.link.written.count(kReadPtt));
     f.clear();
     f.link.transmitting = false;
     QTRY_COMPARE(f.retunes().size(), 1);
     FakeLink::settle();
     QCOMPARE(f.retunes().first(), setUnselectedVfo(145896646));
+    // Split is asked again after key-up, before the uplink is written.
+    QVERIFY(f.link.written.indexOf(kReadSplit) >= 0);
+    QVERIFY(f.link.written.indexOf(kReadSplit) < f.link.written.indexOf(setUnselectedVfo(145896646)));
     // The downlink read again: 03, or 25 00 with 25 01 when the retune before the over may
     // have crossed its key-down.
     QVERIFY(f.link.written.contains(kReadRx) || f.link.written.contains(hex("fefea4e02500fd")));

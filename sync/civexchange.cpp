@@ -72,8 +72,7 @@ void CivExchange::sendNow(const Question &question, std::chrono::milliseconds wa
                         loop.quit();
                 }
             });
-    link->write(frame);
-    link->write(codec.request(CivCodec::Command::ReadTransmitState));
+    link->writeFrames({frame, codec.request(CivCodec::Command::ReadTransmitState)});
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     disconnect(answered);
 }

@@ -424,11 +424,6 @@ void Corvane::unkeyNow()
     exchange.sendNow({Command::SetTransmitState, 0}, kLastWordWait);
 }
 
-void Corvane::takeReport(int hz)
-{
-    report = hz;
-}
-
 bool Corvane::downlinkReadDue() const
 {
     return dueJobs & (int(Job::ReadDownlink) | int(Job::ReadVfos));

@@ -15,8 +15,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <QElapsedTimer>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -230,7 +228,7 @@ private:
     void readDownlink() override { due(Job::ReadDownlink); }
     void readUplink() override { due(Job::ReadUplink); }
     void check() override { due(Job::Check); }
-    void takeReport(int hz) override;
+    void takeReport(int hz) override { report = hz; }
     void dropReport() override { report.reset(); }
     void knobMoveConfirmed() override { knob.confirmMove(); }
     bool downlinkReadDue() const override;

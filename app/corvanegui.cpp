@@ -5,6 +5,7 @@
 #include "corvane.h"
 #include "rigserver.h"
 #include "satellitepanel.h"
+#include "satellitesession.h"
 
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
@@ -68,8 +69,9 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
             [this] { nominalTxEdited = nominalTxEdited || !showingNominals; });
 
     // The satellite window is the operator's to open: without a satellite the form is all.
-    satellites = new SatellitePanel(controller, this);
-    connect(satellites, &SatellitePanel::message, this,
+    session = new SatelliteSession(controller, this);
+    satellites = new SatellitePanel(session, this);
+    connect(session, &SatelliteSession::message, this,
             [this](const QString &text) { showStatus(text, 0); });
     auto *satelliteButton = new QToolButton(this);
     satelliteButton->setObjectName(QStringLiteral("satelliteButton"));

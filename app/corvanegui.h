@@ -11,6 +11,7 @@ class QHostAddress;
 class QLabel;
 class RigServer;
 class SatellitePanel;
+class SatelliteSession;
 namespace Ui {
 class CorvaneGui;
 }
@@ -46,6 +47,8 @@ public:
 
     // The satellite window, opened by the status bar's "Satellite" button.
     SatellitePanel *satellitePanel() const { return satellites; }
+    // What the satellite window shows: the satellite chosen, its elements, the place.
+    SatelliteSession *satelliteSession() const { return session; }
 
 private slots:
     void on_syncButton_toggled(bool checked);
@@ -84,6 +87,7 @@ private:
     bool showingNominals = false; // the boxes are being set from the controller
     QTimer repaintTimer;
     RigServer *rigServer = nullptr;
+    SatelliteSession *session = nullptr;
     SatellitePanel *satellites = nullptr;
     QLabel *rigServerLabel = nullptr;
     bool rxPending = false; // a new actual frequency waits for the next picture

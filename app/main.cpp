@@ -5,6 +5,7 @@
 #include "quitonsignal.h"
 #include "rigserver.h"
 #include "satellitepanel.h"
+#include "satellitesession.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -169,7 +170,7 @@ int main(int argc, char **argv)
     CorvaneGui window(&controller);
     // A pass started from a script: each satellite option is checked as it is taken, and a
     // mistake ends the start with its reason rather than tracking something else.
-    SatellitePanel *satellites = window.satellitePanel();
+    SatelliteSession *satellites = window.satelliteSession();
     const auto satelliteFailure = [](const QString &why) {
         std::fprintf(stderr, "corvane: %s\n", qPrintable(why));
         return 2;
@@ -181,12 +182,12 @@ int main(int argc, char **argv)
         return satelliteFailure(why);
     if (parser.isSet(observerOption) && !satellites->setObserver(parser.value(observerOption), &why))
         return satelliteFailure(why);
-    if (parser.isSet(locatorOption) && !satellites->setLocator(parser.value(locatorOption), &why))
+    if (parser.isSet(locatorOption) && !satellites->setObserver(parser.value(locatorOption), &why))
         return satelliteFailure(why);
     if (parser.isSet(satelliteOption)) {
         if (!satellites->choose(parser.value(satelliteOption), &why))
             return satelliteFailure(why);
-        satellites->show();
+        window.satellitePanel()->show();
     }
     // Destroyed before the window and the controller: its last word may be a key-up.
     std::unique_ptr<RigServer> rigServer;

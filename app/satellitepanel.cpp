@@ -2,6 +2,7 @@
 #include "satellitepanel.h"
 
 #include "corvane.h"
+#include "satellitesession.h"
 #include "passfinder.h"
 #include "satellitereadout.h"
 
@@ -22,49 +23,39 @@ namespace {
 constexpr int kBarSteps = 1000;
 } // namespace
 
-SatellitePanel::SatellitePanel(Corvane *controller, QWidget *parent)
+SatellitePanel::SatellitePanel(SatelliteSession *session, QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , controller(controller)
-    , tleSource(TleDownload::celestrakAmateur())
+    , session(session)
+    , controller(session->controller())
 {
     setObjectName(QStringLiteral("satellitePanel"));
     setWindowTitle(tr("Satellite"));
-    const QStringList &problems = choice.catalogueProblems();
-    if (!problems.isEmpty()) {
-        const QString text = tr("Satellite catalogue: %n entry(s) left out. %1", nullptr,
-                                int(problems.size()))
-                                     .arg(problems.first());
-        QTimer::singleShot(0, this, [this, text] { emit message(text); });
-    }
     build();
-    loadObserver();
+    showPlace();
     // The passes are searched and the window refreshed only while it is open: without
     // satellites in use, Corvane starts and runs as it always did.
     connect(&clock, &QTimer::timeout, this, &SatellitePanel::refresh);
-    connect(&download, &TleDownload::progress, this, [this](qint64 received, qint64 total) {
-        tleLabel->setText(total > 0 ? tr("Downloading TLEs: %1 %").arg(received * 100 / total)
-                                    : tr("Downloading TLEs: %1 KB").arg(received / 1024));
-    });
-    connect(&download, &TleDownload::finished, this, [this](bool ok, const QString &text) {
+    connect(session, &SatelliteSession::downloadProgress, this,
+            [this](qint64 received, qint64 total) {
+                tleLabel->setText(total > 0
+                                          ? tr("Downloading TLEs: %1 %").arg(received * 100 / total)
+                                          : tr("Downloading TLEs: %1 KB").arg(received / 1024));
+            });
+    connect(session, &SatelliteSession::downloadFinished, this, [this] {
         updateButton->setEnabled(true);
-        if (ok) {
-            QString why;
-            if (!choice.useTleFile(TleStore::defaultFile(), &why))
-                emit message(why);
-            populate();
-        }
-        emit message(text);
         refresh();
     });
-    connect(controller, &Corvane::rxFrequencyChanged, this, &SatellitePanel::showPassband);
-    // The radio's own GPS, when it has a fix, knows the place better than a setting made once.
-    // Asked only once satellites are in use, so that without them the radio hears what it
-    // always did; then each time the radio is back.
-    connect(controller, &Corvane::connectionRestored, this, [this] {
-        if (isVisible() || choice.track())
-            this->controller->readPosition();
+    connect(session, &SatelliteSession::elementsChanged, this, &SatellitePanel::populate);
+    connect(session, &SatelliteSession::placeChanged, this, [this] {
+        showPlace();
+        populate();
     });
-    connect(controller, &Corvane::radioPosition, this, &SatellitePanel::takeRadioPosition);
+    connect(session, &SatelliteSession::trackChanged, this, [this] {
+        showChosen();
+        refresh();
+    });
+    connect(session, &SatelliteSession::message, this, &SatellitePanel::showMessage);
+    connect(controller, &Corvane::rxFrequencyChanged, this, &SatellitePanel::showPassband);
 }
 
 SatellitePanel::~SatellitePanel() = default;
@@ -101,12 +92,12 @@ void SatellitePanel::build()
     observerEdit->setObjectName(QStringLiteral("observerEdit"));
     observerEdit->setPlaceholderText(tr("Locator (JO62qm) or latitude,longitude"));
     connect(observerEdit, &QLineEdit::editingFinished, this, [this] {
-        if (observerEdit->text() == place.text())
+        if (observerEdit->text() == this->session->place().text())
             return;
         QString why;
-        if (!setObserver(observerEdit->text(), &why)) {
-            emit message(why);
-            observerEdit->setText(place.text());
+        if (!this->session->setObserver(observerEdit->text(), &why)) {
+            showMessage(why);
+            observerEdit->setText(this->session->place().text());
         }
     });
     placeSource = new QLabel(this);
@@ -115,15 +106,7 @@ void SatellitePanel::build()
     gpsBox->setObjectName(QStringLiteral("gpsPlaceBox"));
     gpsBox->setToolTip(tr("Use the place the IC705's GPS gives, when it has a fix, instead of "
                           "the one you typed."));
-    connect(gpsBox, &QCheckBox::toggled, this, [this](bool on) {
-        if (on == place.prefersGps())
-            return;
-        place.setPreferGps(on);
-        if (on)
-            controller->readPosition();
-        else
-            placeChanged();
-    });
+    connect(gpsBox, &QCheckBox::toggled, session, &SatelliteSession::setPreferGps);
     correctDownlink = new QCheckBox(tr("Correct the downlink too"), this);
     correctDownlink->setObjectName(QStringLiteral("correctDownlinkBox"));
     correctDownlink->setToolTip(tr("Keep listening to the same station as the Doppler shift "
@@ -135,6 +118,11 @@ void SatellitePanel::build()
                                    "yourself, then press: the offset is kept for this satellite "
                                    "and radio."));
     connect(calibrateButton, &QPushButton::clicked, this, &SatellitePanel::calibrate);
+
+    messageLine = new QLabel(this);
+    messageLine->setObjectName(QStringLiteral("satelliteMessage"));
+    messageLine->setWordWrap(true);
+    messageLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *form = new QFormLayout;
     form->addRow(tr("Satellite"), satelliteBox);
@@ -159,47 +147,19 @@ void SatellitePanel::build()
     actions->addStretch();
     actions->addWidget(calibrateButton);
     form->addRow(actions);
+    form->addRow(messageLine);
     setLayout(form);
-}
-
-void SatellitePanel::loadObserver()
-{
-    QString why;
-    if (!place.load(&why))
-        emit message(why);
-    gpsBox->setChecked(place.prefersGps());
-    showPlace();
-}
-
-bool SatellitePanel::setObserver(const QString &text, QString *why)
-{
-    if (!place.set(text, why))
-        return false;
-    placeChanged();
-    return true;
-}
-
-bool SatellitePanel::setLocator(const QString &locator, QString *why)
-{
-    return setObserver(locator, why);
 }
 
 void SatellitePanel::showPlace()
 {
+    const ObserverPlace &place = session->place();
     observerEdit->setText(place.text());
+    gpsBox->setChecked(place.prefersGps());
     placeSource->setText(place.source() == ObserverPlace::Source::Gps ? tr("from the GPS")
                                  : place.source() == ObserverPlace::Source::Operator
                                  ? tr("yours")
                                  : QString());
-}
-
-// The chosen satellite, seen from the place now in force.
-void SatellitePanel::placeChanged()
-{
-    showPlace();
-    if (choice.track() && place.place())
-        retrack(*place.place(), choice.track()->calibration());
-    populate();
 }
 
 void SatellitePanel::showEvent(QShowEvent *event)
@@ -207,43 +167,14 @@ void SatellitePanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     populate();
     clock.start(1000);
-    if (place.source() != ObserverPlace::Source::Gps)
-        controller->readPosition();
+    session->setWindowOpen(true);
 }
 
 void SatellitePanel::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     clock.stop();
-}
-
-void SatellitePanel::takeRadioPosition(double latitudeDeg, double longitudeDeg, double altitudeM)
-{
-    const bool wasGps = place.source() == ObserverPlace::Source::Gps;
-    switch (place.takeGps(latitudeDeg, longitudeDeg, altitudeM)) {
-    case ObserverPlace::GpsOutcome::NoFix:
-    case ObserverPlace::GpsOutcome::Kept:
-        return;
-    case ObserverPlace::GpsOutcome::UsedFarFromYours:
-        emit message(tr("The IC705's GPS puts you %1 km from the place you gave: using the "
-                        "GPS's %2.")
-                             .arg(place.gpsDistanceKm(), 0, 'f', 0)
-                             .arg(place.text()));
-        break;
-    case ObserverPlace::GpsOutcome::Used:
-        if (!wasGps)
-            emit message(tr("Your place from the IC705's GPS: %1.").arg(place.text()));
-        break;
-    }
-    placeChanged();
-}
-
-bool SatellitePanel::useTleFile(const QString &path, QString *why)
-{
-    if (!choice.useTleFile(path, why))
-        return false;
-    populate();
-    return true;
+    session->setWindowOpen(false);
 }
 
 void SatellitePanel::populate()
@@ -253,15 +184,25 @@ void SatellitePanel::populate()
     populating = true;
     satelliteBox->clear();
     satelliteBox->addItem(tr("None: the nominal pair"), QVariantList {0, 0});
+    const SatelliteChoice &choice = session->choice();
     for (const SatelliteChoice::Entry &entry :
-         choice.entries(controller->julianDateNow(),
-                                                         place.place()))
+         choice.entries(controller->julianDateNow(), session->place().place()))
         satelliteBox->addItem(entry.text, QVariantList {entry.number, entry.transponder});
-    const int index = satelliteBox->findData(QVariantList {choice.number(), choice.transponder()},
-                                             Qt::UserRole, Qt::MatchExactly);
+    populating = false;
+    showChosen();
+    refresh();
+}
+
+void SatellitePanel::showChosen()
+{
+    const SatelliteChoice &choice = session->choice();
+    const int index = choice.track()
+            ? satelliteBox->findData(QVariantList {choice.number(), choice.transponder()},
+                                     Qt::UserRole, Qt::MatchExactly)
+            : 0;
+    populating = true;
     satelliteBox->setCurrentIndex(std::max(0, index));
     populating = false;
-    refresh();
 }
 
 void SatellitePanel::onChosen(int index)
@@ -269,67 +210,11 @@ void SatellitePanel::onChosen(int index)
     if (populating)
         return;
     const QVariantList data = satelliteBox->itemData(index).toList();
-    const int number = data.value(0).toInt();
     QString why;
-    bool ok = true;
-    if (number == 0) {
-        ok = choose(QString(), &why);
-    } else if (const CatalogueSatellite *satellite =
-                       choice.catalogue().find(QString::number(number))) {
-        ok = engage(*satellite, data.value(1).toInt(), &why);
+    if (!session->choose(data.value(0).toInt(), data.value(1).toInt(), &why)) {
+        showMessage(why);
+        showChosen();
     }
-    if (!ok) {
-        emit message(why);
-        populate();
-    }
-}
-
-bool SatellitePanel::choose(const QString &nameOrNumber, QString *why)
-{
-    if (controller->tracking()) {
-        *why = tr("Release Sync before choosing another satellite.");
-        return false;
-    }
-    if (nameOrNumber.isEmpty()) {
-        choice.clear();
-        controller->setSatellite(nullptr);
-        refresh();
-        return true;
-    }
-    int transponder = 0;
-    const CatalogueSatellite *satellite = choice.find(nameOrNumber, &transponder, why);
-    return satellite && engage(*satellite, transponder, why);
-}
-
-bool SatellitePanel::engage(const CatalogueSatellite &satellite, int transponder, QString *why)
-{
-    if (controller->tracking()) {
-        *why = tr("Release Sync before choosing another satellite.");
-        return false;
-    }
-    const std::shared_ptr<const SatelliteTrack> track = choice.choose(
-            satellite, transponder, place.place(),
-            controller->radioAddress(), why);
-    if (!track)
-        return false;
-    controller->setSatellite(track);
-    const int index = satelliteBox->findData(QVariantList {choice.number(), transponder});
-    populating = true;
-    satelliteBox->setCurrentIndex(std::max(0, index));
-    populating = false;
-    emit message(tr("Tracking through %1: press Sync at AOS.").arg(choice.name()));
-    refresh();
-    return true;
-}
-
-// The chosen satellite and transponder, from another place or calibrated anew. Tracking under
-// way is not changed beneath the operator: it keeps what it started with, and the next choice of
-// the satellite takes the new one (calibrating needs Sync released anyway).
-void SatellitePanel::retrack(const Observer &place, const SatelliteTrack::Calibration &calibration)
-{
-    choice.retrack(place, calibration);
-    if (!controller->tracking())
-        controller->setSatellite(choice.track());
 }
 
 void SatellitePanel::refresh()
@@ -337,12 +222,13 @@ void SatellitePanel::refresh()
     if (!isVisible())
         return;
     const double now = controller->julianDateNow();
+    const SatelliteChoice &choice = session->choice();
     const SatelliteTrack *current = choice.track().get();
     const TleStore &store = choice.store();
     const Tle *shown = current ? &current->elements() : nullptr;
     if (!store.loaded() && !current) {
         tleLabel->setText(tr("No orbital elements: press Update TLEs."));
-    } else if (!download.running()) {
+    } else if (!session->downloading()) {
         double newest = 0;
         for (const Tle &tle : store.sets().sets)
             newest = std::max(newest, tle.epochJd + tle.epochJdFraction);
@@ -352,7 +238,8 @@ void SatellitePanel::refresh()
                                                            : QString());
     }
     calibrateButton->setEnabled(current != nullptr);
-    if (!current || !place.place()) {
+    const std::optional<Observer> &place = session->place().place();
+    if (!current || !place) {
         passLabel->setText(tr("No satellite chosen"));
         lookLabel->clear();
         dopplerLabel->clear();
@@ -360,7 +247,7 @@ void SatellitePanel::refresh()
         passbandWarning->clear();
         return;
     }
-    const auto passes = PassFinder(current->propagator(), *place.place()).find(now, 24, 0, 1);
+    const auto passes = PassFinder(current->propagator(), *place).find(now, 24, 0, 1);
     const Observer::Look look = current->look(now);
     passLabel->setText(SatelliteReadout::pass(
             choice.name(),
@@ -372,7 +259,7 @@ void SatellitePanel::refresh()
 
 void SatellitePanel::showPassband()
 {
-    const SatelliteTrack *current = choice.track().get();
+    const SatelliteTrack *current = session->track();
     if (!current || !isVisible())
         return;
     const Transponder &t = current->transponder();
@@ -388,25 +275,28 @@ void SatellitePanel::updateTles()
 {
     updateButton->setEnabled(false);
     tleLabel->setText(tr("Downloading TLEs…"));
-    download.start(tleSource, TleStore::defaultFile());
+    session->updateTles();
 }
 
 // The operator, Sync released, tuned the downlink to where he hears himself: the difference to
 // where the orbit and the transponder say he should is the loop's error, kept for next time.
 void SatellitePanel::calibrate()
 {
-    if (!choice.track())
+    if (!session->track())
         return;
     if (controller->tracking()) {
-        emit message(tr("Release Sync, tune the downlink to where you hear yourself, then press "
+        showMessage(tr("Release Sync, tune the downlink to where you hear yourself, then press "
                         "\"I hear myself here\"."));
         return;
     }
-    const double error = choice.calibrate(controller->rxFrequency(), controller->txFrequency(),
-                                          controller->rangeRateNow(), controller->radioAddress());
-    controller->setSatellite(choice.track());
-    emit message(tr("%1 calibrated: you hear yourself %2 Hz from where the orbit says; kept for "
+    const double error = session->calibrate();
+    showMessage(tr("%1 calibrated: you hear yourself %2 Hz from where the orbit says; kept for "
                     "the next pass.")
-                         .arg(choice.name())
+                         .arg(session->satelliteName())
                          .arg(std::lround(error)));
+}
+
+void SatellitePanel::showMessage(const QString &text)
+{
+    messageLine->setText(text);
 }

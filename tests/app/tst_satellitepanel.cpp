@@ -2,6 +2,7 @@
 #include "corvane.h"
 #include "fakelink.h"
 #include "satellitepanel.h"
+#include "satellitesession.h"
 #include "testelements.h"
 #include "tledownload.h"
 
@@ -78,7 +79,7 @@ void TestSatellitePanel::choicesNeedElementsAndAPlace()
 {
     FakeLink link;
     Corvane controller(&link);
-    SatellitePanel panel(&controller);
+    SatelliteSession panel(&controller);
     QString why;
     QVERIFY(!panel.choose(QStringLiteral("RS-44"), &why));
     QCOMPARE(why, QStringLiteral("No orbital elements: press Update TLEs, or start Corvane with "
@@ -89,11 +90,11 @@ void TestSatellitePanel::choicesNeedElementsAndAPlace()
     QVERIFY(!panel.choose(QStringLiteral("RS-44"), &why));
     QCOMPARE(why, QStringLiteral("Set your locator or latitude,longitude first: the Doppler shift "
                                  "depends on where you are."));
-    QVERIFY(!panel.setLocator(QStringLiteral("JO6"), &why));
+    QVERIFY(!panel.setObserver(QStringLiteral("JO6"), &why));
     QVERIFY(why.startsWith(QStringLiteral("Locator JO6: ")));
     QVERIFY(!panel.setObserver(QStringLiteral("95,13"), &why));
     QVERIFY(why.startsWith(QStringLiteral("Observer 95,13: ")));
-    QVERIFY(panel.setLocator(QStringLiteral("JO62qm"), &why));
+    QVERIFY(panel.setObserver(QStringLiteral("JO62qm"), &why));
     QVERIFY(!panel.choose(QStringLiteral("NOSUCH"), &why));
     QCOMPARE(why, QStringLiteral("No satellite NOSUCH in the catalogue."));
     QVERIFY(!panel.choose(QStringLiteral("JO-97"), &why));
@@ -101,7 +102,7 @@ void TestSatellitePanel::choicesNeedElementsAndAPlace()
                                  "Update TLEs."));
     QVERIFY(!controller.satellite());
     // The place is remembered for the next start.
-    SatellitePanel again(&controller);
+    SatelliteSession again(&controller);
     QVERIFY(again.useTleFile(writeSets(), &why));
     QVERIFY2(again.choose(QStringLiteral("RS-44"), &why), qPrintable(why));
 }
@@ -114,27 +115,29 @@ void TestSatellitePanel::choosingSetsTheControllersSatellite()
     Corvane controller(&link);
     controller.init();
     FakeLink::settle();
-    SatellitePanel panel(&controller);
+    SatelliteSession session(&controller);
+    SatellitePanel panel(&session);
     panel.show();
     QString why;
-    QVERIFY(panel.useTleFile(writeSets(), &why));
-    QVERIFY(panel.setObserver(QStringLiteral("52.52,13.40"), &why));
-    QVERIFY2(panel.choose(QStringLiteral("ao-7 mode a"), &why), qPrintable(why));
+    QVERIFY(session.useTleFile(writeSets(), &why));
+    QVERIFY(session.setObserver(QStringLiteral("52.52,13.40"), &why));
+    QVERIFY2(session.choose(QStringLiteral("ao-7 mode a"), &why), qPrintable(why));
     QCOMPARE(controller.satellite()->transponder().downlinkLowHz, 29'400'000);
-    QCOMPARE(panel.satelliteName(), QStringLiteral("AO-7 Mode A"));
-    QVERIFY(panel.choose(QStringLiteral("44909"), &why));
+    QCOMPARE(session.satelliteName(), QStringLiteral("AO-7 Mode A"));
+    QVERIFY(session.choose(QStringLiteral("44909"), &why));
     QCOMPARE(controller.satellite()->elements().catalogNumber, 44909);
     // The box offers every transponder, the one chosen shown.
     auto *box = panel.findChild<QComboBox *>(QStringLiteral("satelliteBox"));
     QVERIFY(box->currentText().startsWith(QStringLiteral("RS-44 (")));
     QVERIFY(box->count() > 20);
     controller.startSync();
-    QVERIFY(!panel.choose(QStringLiteral("SO-50"), &why));
+    QVERIFY(!session.choose(QStringLiteral("SO-50"), &why));
     QCOMPARE(why, QStringLiteral("Release Sync before choosing another satellite."));
     QCOMPARE(controller.satellite()->elements().catalogNumber, 44909);
     controller.stopSync();
-    QVERIFY(panel.choose(QString(), &why));
+    QVERIFY(session.choose(QString(), &why));
     QVERIFY(!controller.satellite());
+    QCOMPARE(box->currentIndex(), 0);
 }
 
 void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets_data()

@@ -2,6 +2,7 @@
 #include "operator.h"
 #include "passfinder.h"
 #include "satellitepanel.h"
+#include "satellitesession.h"
 #include "satellitetrack.h"
 #include "simulatorprocess.h"
 #include "testelements.h"
@@ -86,7 +87,7 @@ struct Pass
         };
         op = std::make_unique<Operator>(sim.portName());
         op->controller->setClock(now);
-        SatellitePanel *panel = op->window->satellitePanel();
+        SatelliteSession *panel = op->window->satelliteSession();
         QString why;
         if (!panel->useTleFile(setsFile.fileName(), &why)
             || !panel->setObserver(QStringLiteral("52.52,13.40"), &why)
@@ -386,7 +387,7 @@ void TestSatellite::placeComesFromTheRadiosGps()
     SimulatorProcess sim({"--no-pass", "--gps", gps});
     Operator op(sim.portName());
     op.window->setStatusMessageTimeout(0);
-    SatellitePanel *panel = op.window->satellitePanel();
+    SatelliteSession *panel = op.window->satelliteSession();
     QString why;
     if (!given.isEmpty())
         QVERIFY(panel->setObserver(given, &why)); // as --observer gives it

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "satellitesession.h"
+
+#include "corvane.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
+    : QObject(parent)
+    , m_controller(controller)
+    , tleSource(TleDownload::celestrakAmateur())
+{
+    const QStringList &problems = m_choice.catalogueProblems();
+    if (!problems.isEmpty()) {
+        const QString text = tr("Satellite catalogue: %n entry(s) left out. %1", nullptr,
+                                int(problems.size()))
+                                     .arg(problems.first());
+        QTimer::singleShot(0, this, [this, text] { emit message(text); });
+    }
+    QString why;
+    if (!m_place.load(&why))
+        QTimer::singleShot(0, this, [this, why] { emit message(why); });
+
+    connect(&download, &TleDownload::progress, this, &SatelliteSession::downloadProgress);
+    connect(&download, &TleDownload::finished, this, [this](bool ok, const QString &text) {
+        if (ok) {
+            QString why;
+            if (!m_choice.useTleFile(TleStore::defaultFile(), &why))
+                emit message(why);
+            emit elementsChanged();
+        }
+        emit message(text);
+        emit downloadFinished();
+    });
+    // The radio's own GPS, when it has a fix, knows the place better than a setting made once.
+    // Asked only once satellites are in use, so that without them the radio hears what it
+    // always did; then each time the radio is back.
+    connect(controller, &Corvane::connectionRestored, this, [this] {
+        if (windowOpen || m_choice.track())
+            m_controller->readPosition();
+    });
+    connect(controller, &Corvane::radioPosition, this, &SatelliteSession::takeRadioPosition);
+}
+
+SatelliteSession::~SatelliteSession() = default;
+
+bool SatelliteSession::useTleFile(const QString &path, QString *why)
+{
+    if (!m_choice.useTleFile(path, why))
+        return false;
+    emit elementsChanged();
+    return true;
+}
+
+bool SatelliteSession::setObserver(const QString &text, QString *why)
+{
+    if (!m_place.set(text, why))
+        return false;
+    onPlaceChanged();
+    return true;
+}
+
+void SatelliteSession::setPreferGps(bool on)
+{
+    if (on == m_place.prefersGps())
+        return;
+    m_place.setPreferGps(on);
+    if (on)
+        m_controller->readPosition();
+    else
+        onPlaceChanged();
+}
+
+void SatelliteSession::takeRadioPosition(double latitudeDeg, double longitudeDeg,
+                                         double altitudeM)
+{
+    const bool wasGps = placeFromGps();
+    switch (m_place.takeGps(latitudeDeg, longitudeDeg, altitudeM)) {
+    case ObserverPlace::GpsOutcome::NoFix:
+    case ObserverPlace::GpsOutcome::Kept:
+        return;
+    case ObserverPlace::GpsOutcome::UsedFarFromYours:
+        emit message(tr("The IC705's GPS puts you %1 km from the place you gave: using the "
+                        "GPS's %2.")
+                             .arg(m_place.gpsDistanceKm(), 0, 'f', 0)
+                             .arg(m_place.text()));
+        break;
+    case ObserverPlace::GpsOutcome::Used:
+        if (!wasGps)
+            emit message(tr("Your place from the IC705's GPS: %1.").arg(m_place.text()));
+        break;
+    }
+    onPlaceChanged();
+}
+
+// The chosen satellite, seen from the place now in force.
+void SatelliteSession::onPlaceChanged()
+{
+    if (m_choice.track() && m_place.place())
+        retrack(*m_place.place(), m_choice.track()->calibration());
+    emit placeChanged();
+}
+
+bool SatelliteSession::choose(const QString &nameOrNumber, QString *why)
+{
+    if (m_controller->tracking()) {
+        *why = tr("Release Sync before choosing another satellite.");
+        return false;
+    }
+    if (nameOrNumber.isEmpty())
+        return choose(0, 0, why);
+    int transponder = 0;
+    const CatalogueSatellite *satellite = m_choice.find(nameOrNumber, &transponder, why);
+    return satellite && engage(*satellite, transponder, why);
+}
+
+bool SatelliteSession::choose(int catalogNumber, int transponder, QString *why)
+{
+    if (m_controller->tracking()) {
+        *why = tr("Release Sync before choosing another satellite.");
+        return false;
+    }
+    if (catalogNumber == 0) {
+        m_choice.clear();
+        m_controller->setSatellite(nullptr);
+        emit trackChanged();
+        return true;
+    }
+    const CatalogueSatellite *satellite =
+            m_choice.catalogue().find(QString::number(catalogNumber));
+    if (!satellite || transponder < 0 || transponder >= satellite->transponders.size()) {
+        *why = tr("No satellite %1 in the catalogue.").arg(catalogNumber);
+        return false;
+    }
+    return engage(*satellite, transponder, why);
+}
+
+bool SatelliteSession::engage(const CatalogueSatellite &satellite, int transponder,
+                              QString *why)
+{
+    const std::shared_ptr<const SatelliteTrack> track = m_choice.choose(
+            satellite, transponder, m_place.place(), m_controller->radioAddress(), why);
+    if (!track)
+        return false;
+    m_controller->setSatellite(track);
+    emit message(tr("Tracking through %1: press Sync at AOS.").arg(m_choice.name()));
+    emit trackChanged();
+    return true;
+}
+
+// The chosen satellite and transponder, from another place or calibrated anew. Tracking under
+// way is not changed beneath the operator: it keeps what it started with, and the next choice of
+// the satellite takes the new one (calibrating needs Sync released anyway).
+void SatelliteSession::retrack(const Observer &place,
+                               const SatelliteTrack::Calibration &calibration)
+{
+    m_choice.retrack(place, calibration);
+    if (!m_controller->tracking())
+        m_controller->setSatellite(m_choice.track());
+    emit trackChanged();
+}
+
+void SatelliteSession::updateTles()
+{
+    download.start(tleSource, TleStore::defaultFile());
+}
+
+double SatelliteSession::calibrate()
+{
+    const double error = m_choice.calibrate(m_controller->rxFrequency(),
+                                            m_controller->txFrequency(),
+                                            m_controller->rangeRateNow(),
+                                            m_controller->radioAddress());
+    m_controller->setSatellite(m_choice.track());
+    emit trackChanged();
+    return error;
+}
+
+void SatelliteSession::setWindowOpen(bool open)
+{
+    windowOpen = open;
+    if (open && !placeFromGps())
+        m_controller->readPosition();
+}

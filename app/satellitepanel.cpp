@@ -2,7 +2,10 @@
 #include "satellitepanel.h"
 
 #include "corvane.h"
+#include "dopplercurve.h"
+#include "passtableview.h"
 #include "satellitesession.h"
+#include "skyplot.h"
 #include "passfinder.h"
 #include "satellitereadout.h"
 
@@ -15,6 +18,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +39,7 @@ SatellitePanel::SatellitePanel(SatelliteSession *session, QWidget *parent)
     showPlace();
     // The passes are searched and the window refreshed only while it is open: without
     // satellites in use, Corvane starts and runs as it always did.
-    connect(&clock, &QTimer::timeout, this, &SatellitePanel::refresh);
+    connect(session, &SatelliteSession::ticked, this, &SatellitePanel::refresh);
     connect(session, &SatelliteSession::downloadProgress, this,
             [this](qint64 received, qint64 total) {
                 tleLabel->setText(total > 0
@@ -148,7 +153,21 @@ void SatellitePanel::build()
     actions->addWidget(calibrateButton);
     form->addRow(actions);
     form->addRow(messageLine);
-    setLayout(form);
+
+    auto *passTable = new PassTableView(session, this);
+    connect(passTable, &PassTableView::refused, this, &SatellitePanel::showMessage);
+    auto *thisPass = new QWidget(this);
+    auto *plots = new QHBoxLayout(thisPass);
+    plots->addWidget(new SkyPlot(session, thisPass), 1);
+    plots->addWidget(new DopplerCurve(session, thisPass), 1);
+    auto *views = new QTabWidget(this);
+    views->setObjectName(QStringLiteral("satelliteViews"));
+    views->addTab(thisPass, tr("This pass"));
+    views->addTab(passTable, tr("Coming passes"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(views, 1);
 }
 
 void SatellitePanel::showPlace()
@@ -166,14 +185,12 @@ void SatellitePanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     populate();
-    clock.start(1000);
     session->setWindowOpen(true);
 }
 
 void SatellitePanel::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    clock.stop();
     session->setWindowOpen(false);
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 class Corvane;
@@ -45,7 +44,6 @@ private:
 
     SatelliteSession *session;
     Corvane *controller;
-    QTimer clock;
     bool populating = false;
 
     QComboBox *satelliteBox = nullptr;

@@ -3,9 +3,14 @@
 
 #include "corvane.h"
 
-#include <QTimer>
-
 #include <cmath>
+
+namespace {
+// The table is searched again this often while the window is open, so that it always reaches
+// about two days ahead.
+constexpr double kSearchAgainDays = 10.0 / 1440;
+constexpr double kSecond = 1.0 / 86400;
+} // namespace
 
 SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
     : QObject(parent)
@@ -42,6 +47,10 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
             m_controller->readPosition();
     });
     connect(controller, &Corvane::radioPosition, this, &SatelliteSession::takeRadioPosition);
+    connect(&clock, &QTimer::timeout, this, &SatelliteSession::tick);
+    connect(this, &SatelliteSession::elementsChanged, this, &SatelliteSession::searchPasses);
+    connect(this, &SatelliteSession::placeChanged, this, &SatelliteSession::searchPasses);
+    connect(this, &SatelliteSession::trackChanged, this, &SatelliteSession::findPass);
 }
 
 SatelliteSession::~SatelliteSession() = default;
@@ -123,6 +132,7 @@ bool SatelliteSession::choose(int catalogNumber, int transponder, QString *why)
         return false;
     }
     if (catalogNumber == 0) {
+        chosenAosJd = 0;
         m_choice.clear();
         m_controller->setSatellite(nullptr);
         emit trackChanged();
@@ -144,6 +154,7 @@ bool SatelliteSession::engage(const CatalogueSatellite &satellite, int transpond
             satellite, transponder, m_place.place(), m_controller->radioAddress(), why);
     if (!track)
         return false;
+    chosenAosJd = 0;
     m_controller->setSatellite(track);
     emit message(tr("Tracking through %1: press Sync at AOS.").arg(m_choice.name()));
     emit trackChanged();
@@ -178,9 +189,82 @@ double SatelliteSession::calibrate()
     return error;
 }
 
+bool SatelliteSession::choosePass(int catalogNumber, double aosJd, QString *why)
+{
+    if (catalogNumber != m_choice.number()) {
+        if (!choose(catalogNumber, 0, why))
+            return false;
+    }
+    chosenAosJd = aosJd;
+    findPass();
+    return true;
+}
+
+void SatelliteSession::findPass()
+{
+    const SatelliteTrack *current = track();
+    const std::optional<Observer> &place = m_place.place();
+    std::optional<PassFinder::Pass> found;
+    if (current && place) {
+        const double now = julianDateNow();
+        // A pass is searched from a moment inside it: from its AOS it could be missed.
+        const double from = chosenAosJd > now ? chosenAosJd + kSecond : now;
+        const auto next = PassFinder(current->propagator(), *place).find(from, 24, 0, 1);
+        if (!next.empty())
+            found = next.front();
+    }
+    m_pass = found;
+    path.clear();
+    if (m_pass) {
+        for (double jd = m_pass->aosJd; jd < m_pass->losJd; jd += kPathStepSeconds * kSecond)
+            path.push_back({jd, current->look(jd)});
+        path.push_back({m_pass->losJd, current->look(m_pass->losJd)});
+    }
+    emit passChanged();
+}
+
+void SatelliteSession::searchPasses()
+{
+    if (!windowOpen)
+        return;
+    std::vector<ComingPasses::SatelliteElements> satellites;
+    for (const CatalogueSatellite &satellite : m_choice.catalogue().satellites())
+        if (const Tle *tle = m_choice.store().sets().find(
+                    std::to_string(satellite.catalogNumber), nullptr))
+            satellites.push_back({satellite.catalogNumber, satellite.name, *tle});
+    searchedJd = julianDateNow();
+    passes.search(satellites, m_place.place(), searchedJd);
+}
+
+void SatelliteSession::tick()
+{
+    const double now = julianDateNow();
+    if (now - searchedJd > kSearchAgainDays || now < searchedJd)
+        searchPasses();
+    else
+        passes.advance(now);
+    if (m_pass && m_pass->losJd < now) {
+        chosenAosJd = 0;
+        findPass();
+    }
+    emit ticked();
+}
+
+double SatelliteSession::julianDateNow() const
+{
+    return m_controller->julianDateNow();
+}
+
 void SatelliteSession::setWindowOpen(bool open)
 {
     windowOpen = open;
-    if (open && !placeFromGps())
-        m_controller->readPosition();
+    if (open) {
+        clock.start(1000);
+        searchPasses();
+        findPass();
+        if (!placeFromGps())
+            m_controller->readPosition();
+    } else {
+        clock.stop();
+    }
 }

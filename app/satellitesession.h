@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "comingpasses.h"
 #include "observerplace.h"
 #include "satellitechoice.h"
 #include "satellitetrack.h"
@@ -8,9 +9,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class Corvane;
 
@@ -40,6 +44,23 @@ public:
     bool choose(const QString &nameOrNumber, QString *why);
     // A transponder of a catalogue satellite; number 0: none.
     bool choose(int catalogNumber, int transponder, QString *why);
+    // A pass of the coming passes' table: its satellite (the transponder in use, if it is the
+    // one chosen already, or its first) and that pass for the sky plot and the curve.
+    bool choosePass(int catalogNumber, double aosJd, QString *why);
+    // The pass the views show: the one chosen from the table until its LOS, otherwise the one
+    // under way or the next in 24 hours; none without a satellite or a place.
+    const std::optional<PassFinder::Pass> &pass() const { return m_pass; }
+    // That pass as seen from the place, AOS to LOS, every kPathStepSeconds and at LOS.
+    struct PathPoint
+    {
+        double jd;
+        Observer::Look look;
+    };
+    static constexpr double kPathStepSeconds = 10;
+    const std::vector<PathPoint> &passPath() const { return path; }
+
+    // The next two days of every satellite with elements, searched while the window is open.
+    ComingPasses &comingPasses() { return passes; }
 
     // Where "Update TLEs" downloads from; tests serve their own.
     void setTleSource(const QUrl &url) { tleSource = url; }
@@ -51,8 +72,10 @@ public:
     double calibrate();
 
     // The window is open: the radio's GPS is asked for the place, and asked again each time
-    // the radio is back while the window is open or a satellite is chosen.
+    // the radio is back while the window is open or a satellite is chosen; the passes are
+    // searched and the clock ticks only while it is open.
     void setWindowOpen(bool open);
+    double julianDateNow() const;
 
     const SatelliteChoice &choice() const { return m_choice; }
     const ObserverPlace &place() const { return m_place; }
@@ -72,11 +95,18 @@ signals:
     void trackChanged();
     void downloadProgress(qint64 received, qint64 total);
     void downloadFinished();
+    // Another pass to show.
+    void passChanged();
+    // A second went by, while the window is open.
+    void ticked();
 
 private:
     bool engage(const CatalogueSatellite &satellite, int transponder, QString *why);
     void onPlaceChanged();
     void retrack(const Observer &place, const SatelliteTrack::Calibration &calibration);
+    void searchPasses();
+    void findPass();
+    void tick();
 
     Corvane *m_controller;
     SatelliteChoice m_choice;
@@ -84,4 +114,10 @@ private:
     TleDownload download;
     QUrl tleSource;
     bool windowOpen = false;
+    ComingPasses passes;
+    double searchedJd = 0;
+    std::optional<PassFinder::Pass> m_pass;
+    std::vector<PathPoint> path;
+    double chosenAosJd = 0; // from the table; 0: the next pass
+    QTimer clock;
 };

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cmath>
 
+#include "orbitoracle.h"
 #include "testelements.h"
 
 // The orbit engine against an independent implementation: Debian's python3-sgp4 for the model,
@@ -20,17 +21,9 @@ namespace {
 using TestElements::kSets;
 using TestElements::kEpochJd;
 
-// The oracle's lines of output, or a failure with what it said.
 QStringList oracle(const QStringList &arguments, QString *failure)
 {
-    QProcess process;
-    process.start(QStringLiteral(CORVANE_PYTHON),
-                  QStringList {QStringLiteral(CORVANE_ORBIT_ORACLE)} + arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        *failure = QString::fromLocal8Bit(process.readAllStandardError());
-        return {};
-    }
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return orbitOracle(arguments, failure);
 }
 
 const Tle &setOf(const TleFile &file, int catalogNumber)

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The orbit engine's cost: one propagation with the look from the ground (what tracking needs
 // at every knob report), and the next ten passes of thirty satellites over one observer (what
-// a satellite list sorted by the next pass needs).
+// a satellite list sorted by the next pass needs), and the table of coming passes: 48 hours of
+// thirty satellites, each pass with the Sun on it, on one core.
 
 #include "observer.h"
 #include "passfinder.h"
 #include "sgp4.h"
+#include "sunlight.h"
 #include "tle.h"
 
 #include <benchmark/benchmark.h>
@@ -70,8 +72,24 @@ void tenPassesOfThirty(benchmark::State &state)
     }
 }
 
+void twoDaysOfThirty(benchmark::State &state)
+{
+    std::vector<Sgp4> orbits;
+    for (const Tle &tle : satellites())
+        orbits.emplace_back(tle);
+    const auto observer = Observer::fromLocator("JO62qm");
+    for (auto _ : state) {
+        size_t lit = 0;
+        for (const Sgp4 &orbit : orbits)
+            for (const PassFinder::Pass &pass : PassFinder(orbit, *observer).find(kEpochJd, 48, 0))
+                lit += Sunlight::across(orbit, pass.aosJd, pass.losJd).atAos ? 1 : 0;
+        benchmark::DoNotOptimize(lit);
+    }
+}
+
 BENCHMARK(propagateAndLook)->Unit(benchmark::kNanosecond);
 BENCHMARK(tenPassesOfThirty)->Unit(benchmark::kMillisecond);
+BENCHMARK(twoDaysOfThirty)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "comingpasses.h"
+
+#include "sgp4.h"
+
+#include <QDateTime>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace {
+constexpr double kUnixEpochJd = 2440587.5;
+constexpr double kMsPerDay = 86'400'000.0;
+
+QDateTime dateTime(double jd)
+{
+    return QDateTime::fromMSecsSinceEpoch(std::llround((jd - kUnixEpochJd) * kMsPerDay), Qt::UTC);
+}
+
+QString clock(double jd, bool utc)
+{
+    const QDateTime at = dateTime(jd);
+    return (utc ? at : at.toLocalTime()).toString(QStringLiteral("HH:mm:ss"));
+}
+
+// What the workers of one search hand back, gathered until the last is done.
+struct Gathered
+{
+    std::mutex lock;
+    QList<ComingPasses::Row> rows;
+    int left = 0;
+};
+} // namespace
+
+ComingPasses::ComingPasses(QObject *parent)
+    : QAbstractTableModel(parent)
+{ }
+
+// The workers post their result to this object; none may still run once it is gone.
+ComingPasses::~ComingPasses()
+{
+    pool.clear();
+    pool.waitForDone();
+}
+
+void ComingPasses::search(const std::vector<SatelliteElements> &satellites,
+                          const std::optional<Observer> &place, double now)
+{
+    nowJd = now;
+    const int mine = ++generation;
+    pool.clear(); // what has not started is overtaken already
+    if (!place || satellites.empty()) {
+        take(mine, {});
+        return;
+    }
+    emit started();
+    auto gathered = std::make_shared<Gathered>();
+    gathered->left = int(satellites.size());
+    for (const SatelliteElements &satellite : satellites) {
+        pool.start([this, satellite, observer = *place, now, mine, gathered] {
+            QList<Row> rows;
+            const Sgp4 orbit(satellite.elements);
+            if (orbit.error() == Sgp4::Error::None) {
+                for (const PassFinder::Pass &pass :
+                     PassFinder(orbit, observer).find(now, kHours, 0)) {
+                    rows.append({satellite.catalogNumber, satellite.name, pass,
+                                 Sunlight::across(orbit, pass.aosJd, pass.losJd),
+                                 satellite.elements.epochJd + satellite.elements.epochJdFraction});
+                }
+            }
+            std::lock_guard<std::mutex> hold(gathered->lock);
+            gathered->rows += rows;
+            if (--gathered->left == 0)
+                QMetaObject::invokeMethod(
+                        this, [this, mine, all = std::move(gathered->rows)] { take(mine, all); },
+                        Qt::QueuedConnection);
+        });
+    }
+}
+
+void ComingPasses::take(int of, QList<Row> rows)
+{
+    if (of != generation)
+        return;
+    delivered = of;
+    std::sort(rows.begin(), rows.end(),
+              [](const Row &a, const Row &b) { return a.pass.aosJd < b.pass.aosJd; });
+    passes = std::move(rows);
+    show();
+    emit computed();
+}
+
+void ComingPasses::setMinimumElevation(double degrees)
+{
+    if (degrees == minElevationDeg)
+        return;
+    minElevationDeg = degrees;
+    show();
+}
+
+void ComingPasses::advance(double now)
+{
+    nowJd = now;
+    const auto over = [now](const Row &row) { return row.pass.losJd < now; };
+    if (std::any_of(shown.cbegin(), shown.cend(), over)) {
+        passes.erase(std::remove_if(passes.begin(), passes.end(), over), passes.end());
+        show();
+        return;
+    }
+    if (!shown.isEmpty())
+        emit dataChanged(index(0, ElementAge), index(int(shown.size()) - 1, ElementAge));
+}
+
+void ComingPasses::show()
+{
+    beginResetModel();
+    shown.clear();
+    for (const Row &row : passes)
+        if (row.pass.maxElevationDeg >= minElevationDeg && row.pass.losJd >= nowJd)
+            shown.append(row);
+    endResetModel();
+}
+
+int ComingPasses::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(shown.size());
+}
+
+int ComingPasses::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString ComingPasses::sunlitText(const Sunlight::Pass &sun, bool utc)
+{
+    if (sun.changeJd == 0)
+        return sun.atAos ? tr("yes") : tr("no");
+    return sun.atAos ? tr("until %1").arg(clock(sun.changeJd, utc))
+                     : tr("from %1").arg(clock(sun.changeJd, utc));
+}
+
+QVariant ComingPasses::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= shown.size())
+        return {};
+    const Row &row = shown.at(index.row());
+    const PassFinder::Pass &pass = row.pass;
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == Satellite ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                           : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::UserRole)
+        return row.catalogNumber;
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    switch (index.column()) {
+    case Satellite:
+        return pass.aosJd <= nowJd ? tr("%1 (in view)").arg(row.name) : row.name;
+    case Day:
+        return dateTime(pass.aosJd).toLocalTime().toString(QStringLiteral("ddd d"));
+    case Aos: return clock(pass.aosJd, false);
+    case Tca: return clock(pass.tcaJd, false);
+    case Los: return clock(pass.losJd, false);
+    case AosUtc: return clock(pass.aosJd, true);
+    case TcaUtc: return clock(pass.tcaJd, true);
+    case LosUtc: return clock(pass.losJd, true);
+    case Length: {
+        const qint64 seconds = std::llround((pass.losJd - pass.aosJd) * 86400);
+        return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    }
+    case MaxElevation: return QStringLiteral("%1°").arg(pass.maxElevationDeg, 0, 'f', 0);
+    case AosAzimuth: return QStringLiteral("%1°").arg(pass.aosAzimuthDeg, 0, 'f', 0);
+    case LosAzimuth: return QStringLiteral("%1°").arg(pass.losAzimuthDeg, 0, 'f', 0);
+    case Sunlit: return sunlitText(row.sun);
+    case ElementAge: return tr("%1 d").arg(nowJd - row.epochJd, 0, 'f', 1);
+    default: return {};
+    }
+}
+
+QVariant ComingPasses::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case Satellite: return tr("Satellite");
+    case Day: return tr("Day");
+    case Aos: return tr("AOS");
+    case Tca: return tr("TCA");
+    case Los: return tr("LOS");
+    case AosUtc: return tr("AOS UTC");
+    case TcaUtc: return tr("TCA UTC");
+    case LosUtc: return tr("LOS UTC");
+    case Length: return tr("Length");
+    case MaxElevation: return tr("Max el.");
+    case AosAzimuth: return tr("AOS az.");
+    case LosAzimuth: return tr("LOS az.");
+    case Sunlit: return tr("Sunlit");
+    case ElementAge: return tr("Elements");
+    default: return {};
+    }
+}

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "comingpasses.h"
+#include "orbitoracle.h"
+#include "testelements.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+// The table of coming passes against the oracle: python3-sgp4's orbits searched every ten
+// seconds and refined to a millisecond, and the Earth's shadow from Meeus's Sun and a cone
+// measured along its axis, where Corvane takes the Almanac's Sun and compares discs.
+namespace {
+using TestElements::kEpochJd;
+constexpr double kSecond = 1.0 / 86400;
+
+QString writeSets(QTemporaryFile *file)
+{
+    file->open();
+    file->write(TestElements::kSets);
+    file->flush();
+    return file->fileName();
+}
+
+std::vector<ComingPasses::SatelliteElements> testSatellites()
+{
+    const TleFile sets = TleFile::parse(TestElements::kSets);
+    std::vector<ComingPasses::SatelliteElements> satellites;
+    for (const Tle &tle : sets.sets)
+        satellites.push_back({tle.catalogNumber, QString::fromStdString(tle.name), tle});
+    return satellites;
+}
+} // namespace
+
+class TestComingPasses : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowsMatchTheOracle_data();
+    void rowsMatchTheOracle();
+    void filteredAndKeptCurrent();
+    void onlyTheLatestSearchIsShown();
+};
+
+void TestComingPasses::rowsMatchTheOracle_data()
+{
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("alt");
+    QTest::newRow("Berlin") << 52.52 << 13.40 << 40.0;
+    QTest::newRow("Sydney") << -33.87 << 151.21 << 20.0;
+    QTest::newRow("Tromsø, polar night") << 69.65 << 18.96 << 10.0;
+}
+
+// Every pass of the five satellites in 48 hours: none missed or made up, AOS, TCA and LOS
+// within a second, and the Sun on it as the oracle's shadow says.
+void TestComingPasses::rowsMatchTheOracle()
+{
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QFETCH(double, alt);
+    ComingPasses table;
+    QSignalSpy computed(&table, &ComingPasses::computed);
+    table.search(testSatellites(), Observer::fromCoordinates(lat, lon, alt), kEpochJd);
+    QVERIFY(table.searching());
+    QVERIFY(computed.wait(20000));
+    QVERIFY(!table.searching());
+
+    QTemporaryFile file;
+    const QString path = writeSets(&file);
+    int lit = 0;
+    int dark = 0;
+    int edges = 0;
+    for (const ComingPasses::SatelliteElements &satellite : testSatellites()) {
+        QString failure;
+        const QStringList truth = orbitOracle(
+                {"passes", path, QString::number(satellite.catalogNumber), QString::number(lat),
+                 QString::number(lon), QString::number(alt), QString::number(kEpochJd, 'f', 6),
+                 QString::number(ComingPasses::kHours)},
+                &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QList<ComingPasses::Row> mine;
+        for (const ComingPasses::Row &row : table.all())
+            if (row.catalogNumber == satellite.catalogNumber)
+                mine.append(row);
+        QCOMPARE(mine.size(), truth.size());
+        for (int i = 0; i < truth.size(); ++i) {
+            const QStringList f = truth[i].split(' ');
+            const PassFinder::Pass &pass = mine[i].pass;
+            const Sunlight::Pass &sun = mine[i].sun;
+            const QString where = QStringLiteral("%1, pass %2").arg(satellite.name).arg(i);
+            QVERIFY2(std::fabs(pass.aosJd - f[0].toDouble()) < kSecond, qPrintable(where));
+            QVERIFY2(std::fabs(pass.tcaJd - f[1].toDouble()) < kSecond, qPrintable(where));
+            QVERIFY2(std::fabs(pass.losJd - f[2].toDouble()) < kSecond, qPrintable(where));
+            QVERIFY2(std::fabs(pass.maxElevationDeg - f[3].toDouble()) < 0.01, qPrintable(where));
+            // The two Suns differ by about 0.01°: a shadow's edge a second from AOS or LOS may
+            // fall on either side of it.
+            const double edge = f[6].toDouble();
+            const bool nearEnds = edge != 0
+                    && std::min(edge - pass.aosJd, pass.losJd - edge) < 2 * kSecond;
+            if (nearEnds)
+                continue;
+            QCOMPARE(sun.atAos, f[4] == "1");
+            QCOMPARE(sun.atLos, f[5] == "1");
+            QCOMPARE(sun.changeJd != 0, edge != 0);
+            if (edge != 0) {
+                QVERIFY2(std::fabs(sun.changeJd - edge) < kSecond, qPrintable(where));
+                ++edges;
+            }
+            (sun.atAos ? lit : dark) += 1;
+        }
+    }
+    // The cases that matter were met: passes in the Sun, in the shadow, across its edge.
+    QVERIFY(lit > 0);
+    QVERIFY(edges > 0);
+    if (lat > 60)
+        QVERIFY(dark > 0);
+}
+
+// Low passes leave at a minimum elevation and come back below it; a pass whose LOS has gone
+// leaves the table as time passes.
+void TestComingPasses::filteredAndKeptCurrent()
+{
+    ComingPasses table;
+    QSignalSpy computed(&table, &ComingPasses::computed);
+    table.search(testSatellites(), Observer::fromCoordinates(52.52, 13.40, 40), kEpochJd);
+    QVERIFY(computed.wait(20000));
+    const int all = table.rowCount();
+    QVERIFY(all > 20);
+    table.setMinimumElevation(30);
+    QVERIFY(table.rowCount() > 0 && table.rowCount() < all);
+    for (int i = 0; i < table.rowCount(); ++i)
+        QVERIFY(table.row(i).pass.maxElevationDeg >= 30);
+    table.setMinimumElevation(0);
+    QCOMPARE(table.rowCount(), all);
+
+    const ComingPasses::Row first = table.row(0);
+    const double during = (first.pass.aosJd + first.pass.losJd) / 2;
+    table.advance(during);
+    QCOMPARE(table.row(0).pass.aosJd, first.pass.aosJd);
+    QVERIFY(table.data(table.index(0, ComingPasses::Satellite), Qt::DisplayRole)
+                    .toString()
+                    .endsWith(QStringLiteral("(in view)")));
+    table.advance(first.pass.losJd + kSecond);
+    QCOMPARE(table.rowCount(), all - 1);
+    QVERIFY(table.row(0).pass.aosJd > first.pass.aosJd);
+}
+
+// The operator moves faster than the orbits: what he asked for last is what he sees.
+void TestComingPasses::onlyTheLatestSearchIsShown()
+{
+    ComingPasses table;
+    QSignalSpy computed(&table, &ComingPasses::computed);
+    table.search(testSatellites(), Observer::fromCoordinates(52.52, 13.40, 40), kEpochJd);
+    table.search(testSatellites(), Observer::fromCoordinates(-33.87, 151.21, 20), kEpochJd + 1);
+    QVERIFY(computed.wait(20000));
+    QTest::qWait(200);
+    QCOMPARE(computed.count(), 1);
+    for (const ComingPasses::Row &row : table.all())
+        QVERIFY(row.pass.losJd >= kEpochJd + 1);
+    // No place, no passes: the table empties at once.
+    table.search(testSatellites(), std::nullopt, kEpochJd);
+    QCOMPARE(table.rowCount(), 0);
+    QVERIFY(!table.searching());
+}
+
+QTEST_MAIN(TestComingPasses)
+#include "tst_comingpasses.moc"

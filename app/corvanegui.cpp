@@ -256,6 +256,7 @@ void CorvaneGui::on_syncButton_toggled(bool checked)
         if (nominalTxEdited)
             controller->setNominalTxFrequency(int(form->nominalTxFrequency->value() * kHzPerKHz));
         controller->startSync();
+        session->syncStarted();
     } else {
         controller->stopSync();
     }

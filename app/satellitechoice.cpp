@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double kUnixEpochJd = 2440587.5;
@@ -44,7 +45,7 @@ QList<SatelliteChoice::Entry> SatelliteChoice::entries(double nowJd,
     for (const CatalogueSatellite &satellite : m_catalogue.satellites()) {
         double aos = kNoPass;
         QString when = tr("no elements");
-        const Tle *tle = m_store.sets().find(std::to_string(satellite.catalogNumber), nullptr);
+        const Tle *tle = m_store.sets().newest(satellite.catalogNumber);
         if (tle && place) {
             const Sgp4 orbit(*tle);
             const auto passes = orbit.error() == Sgp4::Error::None
@@ -70,6 +71,56 @@ QList<SatelliteChoice::Entry> SatelliteChoice::entries(double nowJd,
     return entries;
 }
 
+// Elements far from now describe an orbit that is no longer, or not yet, the satellite's: SGP4
+// drifts by kilometres a day, and a Doppler shift from them is wrong by hundreds of hertz.
+bool SatelliteChoice::trackable(const CatalogueSatellite &satellite, const SatelliteTrack &track,
+                                double nowJd, QString *why)
+{
+    const double age = TleStore::ageDays(track.elements(), nowJd);
+    Sgp4::Error error = track.error();
+    if (error == Sgp4::Error::None)
+        error = track.propagator().at(nowJd, 0).error;
+    if (error != Sgp4::Error::None) {
+        *why = tr("%1 cannot be followed: %2.")
+                       .arg(satellite.name, QLatin1String(Sgp4::describe(error)));
+        return false;
+    }
+    // Kepler's third law from the mean motion, with WGS-72's constants as the sets are fitted:
+    // a perigee beneath the ground is an orbit no satellite is on.
+    const Tle &elements = track.elements();
+    const double radiansPerSecond = elements.meanMotion * 2 * 3.14159265358979323846 / 86400;
+    const double semiMajorKm = std::cbrt(398600.8 / (radiansPerSecond * radiansPerSecond));
+    if (semiMajorKm * (1 - elements.eccentricity) < 6378.135) {
+        *why = tr("%1 cannot be followed: its orbit passes below the ground.")
+                       .arg(satellite.name);
+        return false;
+    }
+    if (age > kMaxAgeDays) {
+        *why = tr("%1's elements are %2 days old: press Update TLEs. Corvane tracks with "
+                  "elements up to %3 days old.")
+                       .arg(satellite.name)
+                       .arg(age, 0, 'f', 0)
+                       .arg(kMaxAgeDays, 0, 'f', 0);
+        return false;
+    }
+    if (age < -kMaxAheadDays) {
+        *why = tr("%1's elements are dated %2 days ahead (%3 UTC): is the computer's clock "
+                  "right?")
+                       .arg(satellite.name)
+                       .arg(-age, 0, 'f', 1)
+                       .arg(epochText(track.elements()));
+        return false;
+    }
+    return true;
+}
+
+QString SatelliteChoice::epochText(const Tle &tle)
+{
+    const double jd = tle.epochJd + tle.epochJdFraction;
+    return QDateTime::fromMSecsSinceEpoch(qint64((jd - kUnixEpochJd) * kMsPerDay), Qt::UTC)
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
 const CatalogueSatellite *SatelliteChoice::find(const QString &nameOrNumber, int *transponder,
                                                 QString *why) const
 {
@@ -93,9 +144,11 @@ const CatalogueSatellite *SatelliteChoice::find(const QString &nameOrNumber, int
 std::shared_ptr<const SatelliteTrack> SatelliteChoice::choose(const CatalogueSatellite &satellite,
                                                               int transponder,
                                                               const std::optional<Observer> &place,
-                                                              int radioAddress, QString *why)
+                                                              int radioAddress, double nowJd,
+                                                              QString *why, QString *note)
 {
-    const Tle *tle = m_store.sets().find(std::to_string(satellite.catalogNumber), nullptr);
+    int sets = 0;
+    const Tle *tle = m_store.sets().newest(satellite.catalogNumber, &sets);
     if (!tle) {
         *why = m_store.loaded()
                 ? tr("No orbital elements for %1 (catalogue number %2): press Update TLEs.")
@@ -117,11 +170,15 @@ std::shared_ptr<const SatelliteTrack> SatelliteChoice::choose(const CatalogueSat
     calibration.txOffsetHz = settings.value(key + QStringLiteral("/tx"), 0).toDouble();
     auto track = std::make_shared<SatelliteTrack>(
             *tle, *place, satellite.transponders.at(transponder), calibration);
-    if (track->error() != Sgp4::Error::None) {
-        *why = tr("%1 cannot be followed: %2.")
-                       .arg(satellite.name, QLatin1String(Sgp4::describe(track->error())));
+    if (!trackable(satellite, *track, nowJd, why))
         return nullptr;
-    }
+    if (note)
+        *note = sets > 1 ? tr("The elements list %1 %2 times: the newest set, of %3 UTC, is "
+                              "used.")
+                                   .arg(satellite.name)
+                                   .arg(sets)
+                                   .arg(epochText(*tle))
+                         : QString();
     current = track;
     currentNumber = satellite.catalogNumber;
     currentTransponder = transponder;

@@ -48,12 +48,19 @@ public:
     // "AO-7 Mode A" names a transponder as well; a name or number alone, its first.
     const CatalogueSatellite *find(const QString &nameOrNumber, int *transponder,
                                    QString *why) const;
+    // Elements older than this, or dated further ahead, are not tracked.
+    static constexpr double kMaxAgeDays = 30;
+    static constexpr double kMaxAheadDays = 1;
+
     // The track of `satellite` through `transponder`, seen from `place`, with the calibration
-    // kept for it and the radio at `radioAddress`; it becomes the one chosen.
+    // kept for it and the radio at `radioAddress`; it becomes the one chosen. Refused for
+    // elements that cannot be propagated now, or are too old or dated ahead of `nowJd`.
+    // `note`, if given, says what the operator should know of the elements taken.
     std::shared_ptr<const SatelliteTrack> choose(const CatalogueSatellite &satellite,
                                                  int transponder,
                                                  const std::optional<Observer> &place,
-                                                 int radioAddress, QString *why);
+                                                 int radioAddress, double nowJd, QString *why,
+                                                 QString *note = nullptr);
     void clear();
     // The one chosen, seen from `place` with `calibration`.
     void retrack(const Observer &place, const SatelliteTrack::Calibration &calibration);
@@ -68,6 +75,9 @@ public:
 
 private:
     static QString settingsKey(int catalogNumber, int radioAddress);
+    static bool trackable(const CatalogueSatellite &satellite, const SatelliteTrack &track,
+                          double nowJd, QString *why);
+    static QString epochText(const Tle &tle);
 
     QStringList problems;
     SatelliteCatalogue m_catalogue;

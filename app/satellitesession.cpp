@@ -2,6 +2,7 @@
 #include "satellitesession.h"
 
 #include "corvane.h"
+#include "satellitereadout.h"
 
 #include <cmath>
 
@@ -48,6 +49,8 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
     });
     connect(controller, &Corvane::radioPosition, this, &SatelliteSession::takeRadioPosition);
     connect(&clock, &QTimer::timeout, this, &SatelliteSession::tick);
+    horizonWatch.setInterval(1000);
+    connect(&horizonWatch, &QTimer::timeout, this, &SatelliteSession::watchHorizon);
     connect(this, &SatelliteSession::elementsChanged, this, &SatelliteSession::searchPasses);
     connect(this, &SatelliteSession::placeChanged, this, &SatelliteSession::searchPasses);
     connect(this, &SatelliteSession::trackChanged, this, &SatelliteSession::findPass);
@@ -150,13 +153,16 @@ bool SatelliteSession::choose(int catalogNumber, int transponder, QString *why)
 bool SatelliteSession::engage(const CatalogueSatellite &satellite, int transponder,
                               QString *why)
 {
-    const std::shared_ptr<const SatelliteTrack> track = m_choice.choose(
-            satellite, transponder, m_place.place(), m_controller->radioAddress(), why);
+    QString note;
+    const std::shared_ptr<const SatelliteTrack> track =
+            m_choice.choose(satellite, transponder, m_place.place(), m_controller->radioAddress(),
+                            julianDateNow(), why, &note);
     if (!track)
         return false;
     chosenAosJd = 0;
     m_controller->setSatellite(track);
-    emit message(tr("Tracking through %1: press Sync at AOS.").arg(m_choice.name()));
+    const QString chosen = tr("Tracking through %1: press Sync at AOS.").arg(m_choice.name());
+    emit message(note.isEmpty() ? chosen : chosen + QLatin1Char(' ') + note);
     emit trackChanged();
     return true;
 }
@@ -229,8 +235,7 @@ void SatelliteSession::searchPasses()
         return;
     std::vector<ComingPasses::SatelliteElements> satellites;
     for (const CatalogueSatellite &satellite : m_choice.catalogue().satellites())
-        if (const Tle *tle = m_choice.store().sets().find(
-                    std::to_string(satellite.catalogNumber), nullptr))
+        if (const Tle *tle = m_choice.store().sets().newest(satellite.catalogNumber))
             satellites.push_back({satellite.catalogNumber, satellite.name, *tle});
     searchedJd = julianDateNow();
     passes.search(satellites, m_place.place(), searchedJd);
@@ -248,6 +253,39 @@ void SatelliteSession::tick()
         findPass();
     }
     emit ticked();
+}
+
+void SatelliteSession::syncStarted()
+{
+    const SatelliteTrack *current = track();
+    if (!current || !m_controller->tracking() || !m_place.place())
+        return;
+    const double now = julianDateNow();
+    wasUp = current->look(now).elevationDeg >= 0;
+    horizonWatch.start();
+    if (wasUp)
+        return;
+    const auto next = PassFinder(current->propagator(), *m_place.place()).find(now, 24, 0, 1);
+    emit message(next.empty()
+                         ? tr("%1 is below the horizon, with no pass in the next 24 hours.")
+                                   .arg(m_choice.name())
+                         : tr("%1 is below the horizon: AOS in %2. Sync tracks all the same.")
+                                   .arg(m_choice.name(),
+                                        SatelliteReadout::countdown(next.front().aosJd - now)));
+}
+
+void SatelliteSession::watchHorizon()
+{
+    const SatelliteTrack *current = track();
+    if (!current || !m_controller->tracking()) {
+        horizonWatch.stop();
+        return;
+    }
+    const bool up = current->look(julianDateNow()).elevationDeg >= 0;
+    if (wasUp && !up)
+        emit message(tr("%1: LOS has passed. Sync still tracks; release it when you are done.")
+                             .arg(m_choice.name()));
+    wasUp = up;
 }
 
 double SatelliteSession::julianDateNow() const

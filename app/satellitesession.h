@@ -67,6 +67,11 @@ public:
     void updateTles();
     bool downloading() const { return download.running(); }
 
+    // Sync was pressed: with the satellite below the horizon, the operator is told, and told
+    // again when it sets while Sync tracks. Tracking goes on either way: operators get ready
+    // before AOS.
+    void syncStarted();
+
     // The operator, Sync released, tuned the downlink to where he hears himself: returns the
     // offset kept, in Hz.
     double calibrate();
@@ -107,6 +112,7 @@ private:
     void searchPasses();
     void findPass();
     void tick();
+    void watchHorizon();
 
     Corvane *m_controller;
     SatelliteChoice m_choice;
@@ -120,4 +126,6 @@ private:
     std::vector<PathPoint> path;
     double chosenAosJd = 0; // from the table; 0: the next pass
     QTimer clock;
+    QTimer horizonWatch;
+    bool wasUp = false;
 };

@@ -261,8 +261,12 @@ const Tle *TleFile::find(const std::string &nameOrNumber, std::string *why) cons
             || (!tle.name.empty() && lower(tle.name) == wanted))
             found.push_back(&tle);
     }
-    if (found.size() == 1)
-        return found.front();
+    const bool oneSatellite = !found.empty()
+            && std::all_of(found.begin(), found.end(), [&](const Tle *tle) {
+                   return tle->catalogNumber == found.front()->catalogNumber;
+               });
+    if (oneSatellite)
+        return newest(found.front()->catalogNumber);
     if (why && found.empty()) {
         *why = "no satellite " + nameOrNumber + " in the element sets";
     } else if (why) {
@@ -273,4 +277,21 @@ const Tle *TleFile::find(const std::string &nameOrNumber, std::string *why) cons
         *why += ": give the number";
     }
     return nullptr;
+}
+
+const Tle *TleFile::newest(int catalogNumber, int *count) const
+{
+    const Tle *best = nullptr;
+    int seen = 0;
+    for (const Tle &tle : sets) {
+        if (tle.catalogNumber != catalogNumber)
+            continue;
+        ++seen;
+        if (!best
+            || tle.epochJd + tle.epochJdFraction > best->epochJd + best->epochJdFraction)
+            best = &tle;
+    }
+    if (count)
+        *count = seen;
+    return best;
 }

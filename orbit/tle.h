@@ -46,7 +46,10 @@ struct TleFile
 
     static TleFile parse(const std::string &text);
 
-    // The set named `nameOrNumber` (its name, any case, or its catalogue number). Empty when
-    // none is, or when the name is found twice; `why` then says which, listing the numbers.
+    // The set named `nameOrNumber` (its name, any case, or its catalogue number). A satellite
+    // listed more than once gives its newest set. Empty when none is, or when the name is found
+    // for two satellites; `why` then says which, listing the numbers.
     const Tle *find(const std::string &nameOrNumber, std::string *why) const;
+    // The newest set of the satellite `catalogNumber`, or null; `count` is how many it has.
+    const Tle *newest(int catalogNumber, int *count = nullptr) const;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "corvane.h"
 #include "fakelink.h"
+#include "passfinder.h"
 #include "satellitepanel.h"
 #include "satellitesession.h"
 #include "testelements.h"
@@ -44,14 +45,36 @@ QByteArray ok(const QByteArray &body)
             + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-QString writeSets()
+QString writeSets(const QByteArray &sets = TestElements::kSets)
 {
     static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("sets.tle"));
+    static int files = 0;
+    const QString path = dir.filePath(QStringLiteral("sets%1.tle").arg(++files));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(TestElements::kSets);
+    file.write(sets);
     return path;
+}
+
+// A line of an element set with `field` put at `column` (1-based) and its checksum made anew:
+// the digits' sum, a minus counting one, modulo ten.
+QByteArray edited(QByteArray line, int column, const QByteArray &field)
+{
+    line.replace(column - 1, field.size(), field);
+    int sum = 0;
+    for (int i = 0; i < 68; ++i)
+        sum += line[i] == '-' ? 1 : (line[i] >= '0' && line[i] <= '9' ? line[i] - '0' : 0);
+    line[68] = char('0' + sum % 10);
+    return line;
+}
+
+QList<QByteArray> setLines(int catalogNumber)
+{
+    const QList<QByteArray> lines = QByteArray(TestElements::kSets).split('\n');
+    for (int i = 1; i < lines.size(); ++i)
+        if (lines[i].startsWith("1 " + QByteArray::number(catalogNumber).rightJustified(5, '0')))
+            return {lines[i - 1], lines[i], lines[i + 1]};
+    return {};
 }
 } // namespace
 
@@ -67,6 +90,10 @@ private slots:
     void tleUpdateReplacesOnlyWithGoodSets_data();
     void tleUpdateReplacesOnlyWithGoodSets();
     void tleUpdateNeedsHttps();
+    void elementsFarFromNowAreRefused_data();
+    void elementsFarFromNowAreRefused();
+    void aSatelliteListedTwiceTakesItsNewestSet();
+    void syncOffThePassSaysSo();
 };
 
 void TestSatellitePanel::init()
@@ -79,6 +106,7 @@ void TestSatellitePanel::choicesNeedElementsAndAPlace()
 {
     FakeLink link;
     Corvane controller(&link);
+    controller.setClock([] { return TestElements::kEpochJd; });
     SatelliteSession panel(&controller);
     QString why;
     QVERIFY(!panel.choose(QStringLiteral("RS-44"), &why));
@@ -113,6 +141,7 @@ void TestSatellitePanel::choosingSetsTheControllersSatellite()
     link.downlinkHz = 435'640'000;
     link.uplinkHz = 145'965'000;
     Corvane controller(&link);
+    controller.setClock([] { return TestElements::kEpochJd; });
     controller.init();
     FakeLink::settle();
     SatelliteSession session(&controller);
@@ -212,6 +241,114 @@ void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets()
         QCOMPARE(said, message);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), replaced ? QByteArray(TestElements::kSets) : QByteArray("old elements\n"));
+}
+
+void TestSatellitePanel::elementsFarFromNowAreRefused_data()
+{
+    QTest::addColumn<double>("daysAfterEpoch");
+    QTest::addColumn<QByteArray>("meanMotion");
+    QTest::addColumn<QString>("refusal");
+    const QByteArray asIs = "12.79700000";
+    QTest::newRow("29 days old") << 29.0 << asIs << QString();
+    QTest::newRow("31 days old")
+            << 31.0 << asIs
+            << "RS-44's elements are 31 days old: press Update TLEs. Corvane tracks with "
+               "elements up to 30 days old.";
+    QTest::newRow("dated 12 hours ahead") << -0.5 << asIs << QString();
+    QTest::newRow("dated two days ahead")
+            << -2.0 << asIs
+            << "RS-44's elements are dated 2.0 days ahead (2024-12-15 12:00 UTC): is the "
+               "computer's clock right?";
+    // Eighteen turns a day: an orbit that would lie beneath the ground.
+    QTest::newRow("below the ground") << 0.0 << QByteArray("18.00000000") << "*";
+    // Seventeen: its perigee, 125 km beneath the ground, though the satellite is above it now.
+    QTest::newRow("perigee below the ground")
+            << 0.0 << QByteArray("17.00000000")
+            << "RS-44 cannot be followed: its orbit passes below the ground.";
+}
+
+void TestSatellitePanel::elementsFarFromNowAreRefused()
+{
+    QFETCH(double, daysAfterEpoch);
+    QFETCH(QByteArray, meanMotion);
+    QFETCH(QString, refusal);
+    FakeLink link;
+    Corvane controller(&link);
+    controller.setClock([=] { return TestElements::kEpochJd + daysAfterEpoch; });
+    SatelliteSession session(&controller);
+    QList<QByteArray> rs44 = setLines(44909);
+    rs44[2] = edited(rs44[2], 53, meanMotion);
+    QString why;
+    QVERIFY2(session.useTleFile(writeSets(rs44.join('\n') + '\n'), &why), qPrintable(why));
+    QVERIFY(session.setObserver(QStringLiteral("52.52,13.40"), &why));
+    const bool chosen = session.choose(QStringLiteral("RS-44"), &why);
+    QCOMPARE(chosen, refusal.isEmpty());
+    QCOMPARE(controller.satellite() != nullptr, chosen);
+    if (refusal == "*")
+        QVERIFY2(why.startsWith(QStringLiteral("RS-44 cannot be followed: ")), qPrintable(why));
+    else if (!chosen)
+        QCOMPARE(why, refusal);
+}
+
+void TestSatellitePanel::aSatelliteListedTwiceTakesItsNewestSet()
+{
+    FakeLink link;
+    Corvane controller(&link);
+    controller.setClock([] { return TestElements::kEpochJd; });
+    SatelliteSession session(&controller);
+    QSignalSpy said(&session, &SatelliteSession::message);
+    QList<QByteArray> newer = setLines(44909);
+    QList<QByteArray> older = newer;
+    newer[1] = edited(newer[1], 19, "24350.75000000");
+    older[1] = edited(older[1], 19, "24349.50000000");
+    QString why;
+    QVERIFY(session.useTleFile(writeSets((older + newer + older).join('\n') + '\n'), &why));
+    QVERIFY(session.setObserver(QStringLiteral("52.52,13.40"), &why));
+    QVERIFY2(session.choose(QStringLiteral("44909"), &why), qPrintable(why));
+    QCOMPARE(controller.satellite()->elements().epochDay, 350.75);
+    QCOMPARE(said.last().at(0).toString(),
+             QStringLiteral("Tracking through RS-44: press Sync at AOS. The elements list RS-44 "
+                            "3 times: the newest set, of 2024-12-15 18:00 UTC, is used."));
+}
+
+// Sync pressed before AOS says how long until it, and a pass ending while Sync tracks says so;
+// tracking goes on through both.
+void TestSatellitePanel::syncOffThePassSaysSo()
+{
+    FakeLink link;
+    link.downlinkHz = 435'640'000;
+    link.uplinkHz = 145'965'000;
+    Corvane controller(&link);
+    double now = TestElements::kEpochJd;
+    controller.setClock([&now] { return now; });
+    controller.init();
+    FakeLink::settle();
+    SatelliteSession session(&controller);
+    QString why;
+    QVERIFY(session.useTleFile(writeSets(), &why));
+    QVERIFY(session.setObserver(QStringLiteral("52.52,13.40"), &why));
+    QVERIFY(session.choose(QStringLiteral("RS-44"), &why));
+    const Sgp4 &orbit = controller.satellite()->propagator();
+    const auto observer = Observer::fromCoordinates(52.52, 13.40, 0);
+    const auto passes = PassFinder(orbit, *observer).find(now, 24, 0, 2);
+    QVERIFY(passes.size() == 2);
+    const PassFinder::Pass &pass = passes[0].aosJd > now ? passes[0] : passes[1];
+    now = pass.aosJd - 754.0 / 86400; // 12:34 before AOS
+    QSignalSpy said(&session, &SatelliteSession::message);
+    controller.startSync();
+    session.syncStarted();
+    QCOMPARE(said.count(), 1);
+    QCOMPARE(said.at(0).at(0).toString(),
+             QStringLiteral("RS-44 is below the horizon: AOS in 12:34. Sync tracks all the same."));
+    now = pass.tcaJd;
+    QTest::qWait(1100);
+    QCOMPARE(said.count(), 1);
+    now = pass.losJd + 1.0 / 86400;
+    QTRY_COMPARE_WITH_TIMEOUT(said.count(), 2, 3000);
+    QCOMPARE(said.at(1).at(0).toString(),
+             QStringLiteral("RS-44: LOS has passed. Sync still tracks; release it when you are "
+                            "done."));
+    QVERIFY(controller.tracking());
 }
 
 QTEST_MAIN(TestSatellitePanel)

@@ -411,6 +411,7 @@ void TestSatellite::placeComesFromTheRadiosGps()
     sets.write(TestElements::kSets);
     sets.flush();
     QVERIFY(panel->useTleFile(sets.fileName(), &why));
+    op.controller->setClock([] { return TestElements::kEpochJd; }); // the elements' own time
     QVERIFY2(panel->choose(QStringLiteral("SO-50"), &why), qPrintable(why));
     QCOMPARE(op.controller->satellite()->place().latitudeDeg(),
              inForce.section(QLatin1Char(','), 0, 0).toDouble());

@@ -6,6 +6,7 @@
 #include "passtableview.h"
 #include "satellitesession.h"
 #include "skyplot.h"
+#include "tuningpanel.h"
 #include "passfinder.h"
 #include "satellitereadout.h"
 
@@ -16,17 +17,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-constexpr int kBarSteps = 1000;
-} // namespace
 
 SatellitePanel::SatellitePanel(SatelliteSession *session, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -60,7 +56,6 @@ SatellitePanel::SatellitePanel(SatelliteSession *session, QWidget *parent)
         refresh();
     });
     connect(session, &SatelliteSession::message, this, &SatellitePanel::showMessage);
-    connect(controller, &Corvane::rxFrequencyChanged, this, &SatellitePanel::showPassband);
 }
 
 SatellitePanel::~SatellitePanel() = default;
@@ -82,12 +77,7 @@ void SatellitePanel::build()
     lookLabel->setObjectName(QStringLiteral("lookLabel"));
     dopplerLabel = new QLabel(this);
     dopplerLabel->setObjectName(QStringLiteral("dopplerLabel"));
-    passband = new QProgressBar(this);
-    passband->setObjectName(QStringLiteral("passbandBar"));
-    passband->setRange(0, kBarSteps);
-    passband->setTextVisible(false);
-    passbandWarning = new QLabel(this);
-    passbandWarning->setObjectName(QStringLiteral("passbandWarning"));
+    tuning = new TuningPanel(session, this);
     tleLabel = new QLabel(this);
     tleLabel->setObjectName(QStringLiteral("tleLabel"));
     updateButton = new QPushButton(tr("Update TLEs"), this);
@@ -134,10 +124,7 @@ void SatellitePanel::build()
     form->addRow(tr("Pass"), passLabel);
     form->addRow(tr("Position"), lookLabel);
     form->addRow(tr("Doppler"), dopplerLabel);
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(passband, 1);
-    bar->addWidget(passbandWarning);
-    form->addRow(tr("Passband"), bar);
+    form->addRow(tr("Tune"), tuning);
     auto *where = new QHBoxLayout;
     where->addWidget(observerEdit, 1);
     where->addWidget(placeSource);
@@ -260,8 +247,6 @@ void SatellitePanel::refresh()
         passLabel->setText(tr("No satellite chosen"));
         lookLabel->clear();
         dopplerLabel->clear();
-        passband->setValue(0);
-        passbandWarning->clear();
         return;
     }
     const auto passes = PassFinder(current->propagator(), *place).find(now, 24, 0, 1);
@@ -271,21 +256,7 @@ void SatellitePanel::refresh()
             passes.empty() ? std::nullopt : std::optional<PassFinder::Pass>(passes.front()), now));
     lookLabel->setText(SatelliteReadout::look(look));
     dopplerLabel->setText(SatelliteReadout::doppler(current->transponder(), look.rangeRateKmS));
-    showPassband();
-}
-
-void SatellitePanel::showPassband()
-{
-    const SatelliteTrack *current = session->track();
-    if (!current || !isVisible())
-        return;
-    const Transponder &t = current->transponder();
-    const int rx = controller->rxFrequency();
-    const double position = rx > 0 ? current->map(rx, controller->rangeRateNow()).position : 0.5;
-    passband->setValue(int(std::clamp(position, 0.0, 1.0) * kBarSteps));
-    const bool outside = !t.isChannel() && rx > 0 && (position < 0 || position > 1);
-    passbandWarning->setText(outside ? tr("outside the passband") : QString());
-    passbandWarning->setStyleSheet(outside ? QStringLiteral("color: #b00000") : QString());
+    tuning->refresh();
 }
 
 void SatellitePanel::updateTles()

@@ -8,9 +8,9 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class SatelliteSession;
+class TuningPanel;
 
 // The satellite window: which satellite Corvane tracks through, where it is, and how its
 // Doppler shift and transponder stand. A view of the satellite session, which holds what is
@@ -36,8 +36,6 @@ private:
     void populate();
     void showChosen();
     void refresh();
-    // Where the downlink sits in the passband: at every move of the knob, so cheaply.
-    void showPassband();
     void updateTles();
     void calibrate();
     void onChosen(int index);
@@ -50,8 +48,7 @@ private:
     QLabel *passLabel = nullptr;
     QLabel *lookLabel = nullptr;
     QLabel *dopplerLabel = nullptr;
-    QProgressBar *passband = nullptr;
-    QLabel *passbandWarning = nullptr;
+    TuningPanel *tuning = nullptr;
     QLabel *tleLabel = nullptr;
     QPushButton *updateButton = nullptr;
     QLineEdit *observerEdit = nullptr;

@@ -75,6 +75,12 @@ QString readTransponder(const QJsonObject &object, Transponder *t)
             return QStringLiteral("tone must be a number of hertz");
         t->toneDecihertz = int(std::lround(tone.toDouble() * 10));
     }
+    const QJsonValue beacon = object.value(QLatin1String("beacon"));
+    if (!beacon.isUndefined() && !beacon.isNull()) {
+        t->beaconHz = hertz(beacon);
+        if (t->beaconHz <= 0)
+            return QStringLiteral("beacon needs whole hertz");
+    }
     return SatelliteCatalogue::unworkable(*t);
 }
 
@@ -246,6 +252,8 @@ QByteArray SatelliteCatalogue::toJson() const
             }
             if (t.toneDecihertz != 0)
                 object.insert(QStringLiteral("tone"), t.toneDecihertz / 10.0);
+            if (t.beaconHz != 0)
+                object.insert(QStringLiteral("beacon"), double(t.beaconHz));
             transponders.append(object);
         }
         list.append(QJsonObject {{QStringLiteral("name"), satellite.name},

@@ -10,6 +10,7 @@ namespace {
 // Published passband edges are rounded to the kilohertz and some differ in width by that
 // much; a difference beyond it is a wrong entry (an edge of another transponder, a typo).
 constexpr std::int64_t kWidthTolerance = 2'000;
+constexpr std::int64_t kBeaconReach = 1'000'000;
 
 constexpr int kCtcssTones[] = {670,  693,  719,  744,  770,  797,  825,  854,  885,  915,
                                948,  974,  1000, 1035, 1072, 1109, 1148, 1188, 1230, 1273,
@@ -54,6 +55,10 @@ std::string Transponder::fault() const
         return "a passband's high edge is below its low edge";
     const std::int64_t downWidth = downlinkHighHz - downlinkLowHz;
     const std::int64_t upWidth = uplinkHighHz - uplinkLowHz;
+    // The beacon is heard on the downlink's VFO: a frequency far from it is another band's.
+    if (beaconHz != 0
+        && std::llabs(beaconHz - (downlinkLowHz + downlinkHighHz) / 2) > kBeaconReach)
+        return "the beacon is more than 1 MHz from the downlink";
     if ((downWidth == 0) != (upWidth == 0))
         return "one side is a channel and the other a passband";
     if (std::llabs(downWidth - upWidth) > kWidthTolerance)

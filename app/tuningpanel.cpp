@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tuningpanel.h"
+
+#include "corvane.h"
+#include "satellitesession.h"
+#include "tuningguide.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kBarSteps = 1000;
+constexpr double kChannelSpanHz = 20'000;
+} // namespace
+
+TuningPanel::TuningPanel(SatelliteSession *session, QWidget *parent)
+    : QWidget(parent)
+    , session(session)
+    , controller(session->controller())
+{
+    dials = new QLabel(this);
+    dials->setObjectName(QStringLiteral("tuningDials"));
+    dials->setWordWrap(true);
+    dials->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lowEdge = new QLabel(this);
+    lowEdge->setObjectName(QStringLiteral("passbandLowEdge"));
+    highEdge = new QLabel(this);
+    highEdge->setObjectName(QStringLiteral("passbandHighEdge"));
+    bar = new QProgressBar(this);
+    bar->setObjectName(QStringLiteral("passbandBar"));
+    bar->setRange(0, kBarSteps);
+    bar->setTextVisible(false);
+    bar->setAccessibleName(tr("Your downlink in the passband"));
+    warning = new QLabel(this);
+    warning->setObjectName(QStringLiteral("passbandWarning"));
+    heard = new QLabel(this);
+    heard->setObjectName(QStringLiteral("tuningHeard"));
+    heard->setWordWrap(true);
+    heard->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *passband = new QHBoxLayout;
+    passband->addWidget(lowEdge);
+    passband->addWidget(bar, 1);
+    passband->addWidget(highEdge);
+    passband->addWidget(warning);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(dials);
+    layout->addLayout(passband);
+    layout->addWidget(heard);
+
+    connect(controller, &Corvane::rxFrequencyChanged, this, &TuningPanel::refresh);
+    connect(session, &SatelliteSession::ticked, this, &TuningPanel::refresh);
+    connect(session, &SatelliteSession::trackChanged, this, &TuningPanel::refresh);
+    refresh();
+}
+
+QString TuningPanel::megahertz(double hz)
+{
+    const qint64 whole = std::llround(hz);
+    const QChar zero = QLatin1Char('0');
+    return tr("%1.%2 %3 MHz")
+            .arg(whole / 1'000'000)
+            .arg(whole / 1000 % 1000, 3, 10, zero)
+            .arg(whole % 1000, 3, 10, zero);
+}
+
+QString TuningPanel::dialsText(const Transponder &t, const TuningGuide &guide)
+{
+    QString text = t.isChannel()
+            ? tr("The channel is heard at %1.").arg(megahertz(guide.centreDialHz))
+            : tr("Downlink dials now: low edge %1, middle %2, high edge %3.")
+                      .arg(megahertz(guide.lowEdgeDialHz), megahertz(guide.centreDialHz),
+                           megahertz(guide.highEdgeDialHz));
+    if (guide.beaconDialHz)
+        text += QLatin1Char(' ') + tr("The beacon is heard at %1.").arg(megahertz(*guide.beaconDialHz));
+    return text;
+}
+
+QString TuningPanel::heardText(const Transponder &t, const TuningGuide &guide,
+                               double downlinkDialHz)
+{
+    if (t.isChannel()) {
+        const double off = downlinkDialHz - guide.centreDialHz;
+        if (std::fabs(off) < 50)
+            return tr("Your dial is on the channel; the uplink goes to %1.")
+                    .arg(megahertz(guide.uplinkDialHz));
+        return tr("Your dial is %1 kHz %2 the channel; the uplink goes to %3.")
+                .arg(std::fabs(off) / 1000, 0, 'f', 1)
+                .arg(off > 0 ? tr("above") : tr("below"))
+                .arg(megahertz(guide.uplinkDialHz));
+    }
+    return tr("At your dial you hear what the satellite sends on %1; send on %2 to be heard "
+              "there.")
+            .arg(megahertz(guide.heardAtSatelliteHz), megahertz(guide.uplinkDialHz));
+}
+
+void TuningPanel::refresh()
+{
+    const SatelliteTrack *track = session->track();
+    if (!track || !isVisible()) {
+        if (!track) {
+            dials->setText(tr("No satellite chosen"));
+            lowEdge->clear();
+            highEdge->clear();
+            heard->clear();
+            warning->clear();
+            bar->setValue(0);
+        }
+        return;
+    }
+    const Transponder &t = track->transponder();
+    const int rx = controller->rxFrequency();
+    const TuningGuide guide = TuningGuide::at(*track, rx > 0 ? rx : 0,
+                                              controller->rangeRateNow());
+    dials->setText(dialsText(t, guide));
+    lowEdge->setText(t.isChannel() ? QString() : megahertz(guide.lowEdgeDialHz));
+    highEdge->setText(t.isChannel() ? QString() : megahertz(guide.highEdgeDialHz));
+    // A channel's bar spans 10 kHz to either side of it as heard, the width of a channel.
+    double position = guide.position;
+    if (t.isChannel() && rx > 0)
+        position = 0.5 + (rx - guide.centreDialHz) / kChannelSpanHz;
+    bar->setValue(rx > 0 ? int(std::clamp(position, 0.0, 1.0) * kBarSteps) : 0);
+    const bool outside = rx > 0 && (position < 0 || position > 1);
+    warning->setText(outside ? (t.isChannel() ? tr("off the channel") : tr("outside the passband"))
+                             : QString());
+    warning->setStyleSheet(outside ? QStringLiteral("color: #b00000") : QString());
+    heard->setText(rx > 0 ? heardText(t, guide, rx) : QString());
+}

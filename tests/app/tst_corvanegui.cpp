@@ -275,7 +275,8 @@ void TestCorvaneGui::knobBurstRepaintsAtHumanRate()
     rx->installEventFilter(&counter);
     QElapsedTimer clock;
     clock.start();
-    for (int i = 1; i <= 80; ++i) {
+    // Long enough for two repaints whatever the phase of the window's repaint clock.
+    for (int i = 1; i <= 160; ++i) {
         station.link.receive({frame("fefe00a400", 435000000 + 10 * i)});
         QTest::qWait(5); // the window's updates come round between the reads
     }
@@ -285,7 +286,7 @@ void TestCorvaneGui::knobBurstRepaintsAtHumanRate()
     // Not a picture per step: at most ten a second, and the last value.
     QVERIFY2(paints >= 2 && paints <= 2 + burstMs / 100,
              qPrintable(QStringLiteral("%1 paints in %2 ms").arg(paints).arg(burstMs)));
-    QTRY_VERIFY(lcdShows(rx, "435.000.80"));
+    QTRY_VERIFY(lcdShows(rx, "435.001.60"));
 }
 
 // "Get" must leave both spin boxes on the actual frequencies even when the controller's

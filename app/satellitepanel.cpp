@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -242,6 +243,17 @@ void SatellitePanel::refresh()
                                                            : QString());
     }
     calibrateButton->setEnabled(current != nullptr);
+    // An FM satellite is always kept on its channel: the choice is a linear transponder's.
+    const bool channel = current && current->transponder().isChannel();
+    correctDownlink->setEnabled(!channel);
+    {
+        const QSignalBlocker quiet(correctDownlink);
+        correctDownlink->setChecked(channel || controller->correctsDownlink());
+    }
+    correctDownlink->setToolTip(channel ? tr("An FM satellite's downlink is always kept on its "
+                                             "channel as heard, or where you tune against it.")
+                                        : tr("Keep listening to the same station as the Doppler "
+                                             "shift drifts; never while you turn the knob."));
     const std::optional<Observer> &place = session->place().place();
     if (!current || !place) {
         passLabel->setText(tr("No satellite chosen"));

@@ -7,6 +7,10 @@
 #include <cstdlib>
 
 namespace {
+// An FM channel's downlink is kept within 500 Hz of where the operator listens: corrected
+// once 400 Hz off, with room for what the shift drifts (a few hertz) before the write lands.
+constexpr std::int64_t kChannelDownlinkStepHz = 400;
+
 double systemJulianDate()
 {
     constexpr double kUnixEpochJd = 2440587.5;
@@ -49,8 +53,23 @@ void SatelliteDrift::knobTurned(int rxHz)
 
 void SatelliteDrift::hold(int rxHz)
 {
-    if (m_track)
-        heldDownlink = m_track->map(rxHz, rangeRateNow()).satelliteDownlinkHz;
+    if (!m_track)
+        return;
+    const double rangeRate = rangeRateNow();
+    heldDownlink = m_track->map(rxHz, rangeRate).satelliteDownlinkHz;
+    const Transponder &t = m_track->transponder();
+    if (t.isChannel())
+        channelOffsetHz = rxHz - m_track->downlinkDialFor(double(t.downlinkLowHz), rangeRate);
+}
+
+int SatelliteDrift::toChannel()
+{
+    if (!m_track || !m_track->transponder().isChannel())
+        return -1;
+    channelOffsetHz = 0;
+    const std::int64_t dial = std::llround(m_track->downlinkDialFor(
+            double(m_track->transponder().downlinkLowHz), rangeRateNow()));
+    return TrackingRule::inCoverage(dial) ? int(dial) : -1;
 }
 
 TrackingRule::Verdict SatelliteDrift::verdictFor(int rxHz, int txHz) const
@@ -59,14 +78,23 @@ TrackingRule::Verdict SatelliteDrift::verdictFor(int rxHz, int txHz) const
 }
 
 // The downlink first, if asked for and the knob has rested: the uplink follows it. Each only
-// once it is a step off, so that the radio is not written for every hertz.
+// once it is a step off, so that the radio is not written for every hertz. An FM satellite's
+// downlink is always kept where the operator listens against its channel: an FM receiver
+// a few kilohertz off distorts, and the operator cannot follow the shift by ear as on SSB.
 SatelliteDrift::Correction SatelliteDrift::correctionFor(int rxHz, int txHz) const
 {
     if (!m_track)
         return {};
     const double rangeRate = rangeRateNow();
-    const std::int64_t step = SatelliteRule::correctionStepHz(m_track->transponder());
-    if (correctDownlink && heldDownlink > 0 && sinceKnob.elapsed() >= knobRest.count()) {
+    const Transponder &t = m_track->transponder();
+    const std::int64_t step = SatelliteRule::correctionStepHz(t);
+    const bool rested = sinceKnob.elapsed() >= knobRest.count();
+    if (t.isChannel() && rested) {
+        const std::int64_t dial = std::llround(
+                m_track->downlinkDialFor(double(t.downlinkLowHz), rangeRate) + channelOffsetHz);
+        if (std::llabs(dial - rxHz) >= kChannelDownlinkStepHz && TrackingRule::inCoverage(dial))
+            return {int(dial), true};
+    } else if (correctDownlink && heldDownlink > 0 && rested) {
         const std::int64_t dial = std::llround(m_track->downlinkDialFor(heldDownlink, rangeRate));
         if (std::llabs(dial - rxHz) >= step && TrackingRule::inCoverage(dial))
             return {int(dial), true};

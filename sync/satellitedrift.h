@@ -45,8 +45,12 @@ public:
     void start(int rxHz);
     void stop() { timer.stop(); }
     // The operator tuned the downlink to `rxHz`: what the satellite sends there is what he
-    // listens to from now on, and his hand is left alone for a while.
+    // listens to from now on (on an FM satellite, that far from its channel), and his hand is
+    // left alone for a while.
     void knobTurned(int rxHz);
+    // An FM satellite: listen on its channel as heard now, whatever the dial said before; the
+    // dial for that, or -1 without a channel or where the radio cannot receive.
+    int toChannel();
 
     // The uplink for the downlink `rxHz` now, or why none; `txHz` is where the uplink is.
     TrackingRule::Verdict verdictFor(int rxHz, int txHz) const;
@@ -65,4 +69,5 @@ private:
     QElapsedTimer sinceKnob; // since the knob's last report was taken
     bool correctDownlink = false;
     double heldDownlink = -1; // Hz, in the satellite's frame; -1: none yet
+    double channelOffsetHz = 0; // an FM satellite: the dial's distance from the channel heard
 };

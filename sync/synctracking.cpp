@@ -68,6 +68,7 @@ bool SyncTracking::start()
     confirmed = false;
     if (m_drift.track()) {
         presetOwed = true;
+        channelOwed = m_drift.track()->transponder().isChannel();
         m_drift.start(frequencies.rx());
     } else if (frequencies.rule().checkNominals() != Refusal::None) {
         release(Release::NominalsUnusable);
@@ -84,6 +85,7 @@ void SyncTracking::stop()
     m_active = false;
     retuneWanted = false;
     presetOwed = false;
+    channelOwed = false;
     downlinkCorrection = -1;
     m_drift.stop();
     turns.trackingStopped();
@@ -134,10 +136,16 @@ void SyncTracking::receivingAtCheck(std::optional<int> checked)
         }
         verifyingSwap = false;
         turns.knobMoveConfirmed();
-        retuneWanted = retuneWanted || *checked != frequencies.rx();
+        const bool moved = *checked != frequencies.rx();
+        retuneWanted = retuneWanted || moved;
         frequencies.applyRx(*checked);
-        downlinkCorrection = -1; // the operator's hand decides
-        m_drift.knobTurned(frequencies.rx());
+        // The operator's hand decides, if it moved. A downlink read back unchanged (at key-up,
+        // say) is no turn of the knob: what he listens to stays what it was, though the shift
+        // drifted meanwhile.
+        if (moved) {
+            downlinkCorrection = -1;
+            m_drift.knobTurned(frequencies.rx());
+        }
         if (!m_active)
             turns.readUplink();
     }
@@ -147,6 +155,14 @@ void SyncTracking::receivingAtCheck(std::optional<int> checked)
         preset.emplace(m_drift.track()->transponder());
         continuePreset();
         return;
+    }
+    // An FM satellite, its modes set: the downlink goes onto its channel as heard now, wherever
+    // the dial was (the published channel is kilohertz off it, by the Doppler shift).
+    if (m_active && channelOwed) {
+        channelOwed = false;
+        const int dial = m_drift.toChannel();
+        if (dial > 0 && dial != frequencies.rx())
+            downlinkCorrection = dial;
     }
     if (m_active && downlinkCorrection != -1) {
         writeDownlink(downlinkCorrection);

@@ -145,6 +145,7 @@ private:
     bool verifyingSwap = false; // the downlink was read again before calling it the uplink
     int retuneHz = -1;
     bool presetOwed = false; // the satellite's modes go to the radio at the next check
+    bool channelOwed = false; // an FM satellite's downlink goes to its channel after them
     std::optional<SatellitePreset> preset; // under way, or putting back
     int downlinkCorrection = -1; // the downlink to write at the next check, or -1
     int writtenDownlink = -1; // the last downlink written: its report is no turn of the knob

@@ -131,10 +131,16 @@ struct Pass
         const int before = sim.skyLines().size();
         if (!sim.command("settings"))
             return {};
+        // The first "settings" line since: with the knob still, "listen" lines come between.
         QDeadlineTimer deadline(3000);
-        while (sim.skyLines().size() <= before && !deadline.hasExpired())
+        do {
+            const QByteArrayList lines = sim.skyLines().mid(before);
+            for (const QByteArray &line : lines)
+                if (line.startsWith("settings "))
+                    return line;
             QTest::qWait(10);
-        return sim.skyLines().value(before);
+        } while (!deadline.hasExpired());
+        return {};
     }
 
     QTemporaryFile setsFile;
@@ -159,6 +165,7 @@ private slots:
     void stationChangeMovesTheUplinkThroughTheTransponder_data();
     void stationChangeMovesTheUplinkThroughTheTransponder();
     void fmSatelliteGetsToneAndDopplerNeverWhileKeyed();
+    void fmSatelliteIsHeardOnItsChannel();
     void keyDownCrossingACorrectionIsRepaired();
     void fmPresetCrossedByAKeyDown_data();
     void fmPresetCrossedByAKeyDown();
@@ -271,6 +278,73 @@ void TestSatellite::fmSatelliteGetsToneAndDopplerNeverWhileKeyed()
                  qPrintable(QString::number(hearing.second, 'f', 1)));
 }
 
+bool isDownlinkWrite(const QByteArray &frame)
+{
+    return frame.size() == 11 && frame.startsWith(QByteArray::fromHex("fefea4e005"));
+}
+
+// SO-50 near culmination, the dial on the published channel and the knob left alone, as an FM
+// operator does: from Sync on the downlink is put on the channel as heard (kilohertz off the
+// published one here) and kept within 500 Hz of it as the shift races by, never while keyed.
+// A turn of the knob off the channel is his: it is not fought during the knob's rest, and that
+// offset is kept from then on. The uplink stays on the channel through all of it.
+void TestSatellite::fmSatelliteIsHeardOnItsChannel()
+{
+    const PassFinder::Pass pass = passOf("SO-50");
+    Pass p(so50(), pass.tcaJd - 40 / 86400.0, 10, {"--no-pass", "--rx", "436795000"});
+    const auto listening = [&p] {
+        QList<double> off;
+        for (const QByteArray &line : p.sim.skyLines())
+            if (line.startsWith("listen "))
+                off.append(line.mid(7).toDouble());
+        return off;
+    };
+    QTRY_VERIFY(!listening().isEmpty());
+    QVERIFY2(std::fabs(listening().last()) > 2000, qPrintable(QString::number(listening().last())));
+    p.op->pressSync();
+    QTest::qWait(2500);
+    QVERIFY(p.op->tracking());
+    QList<double> off = listening();
+    int on = 0;
+    while (on < off.size() && std::fabs(off[on]) > 500)
+        ++on;
+    QVERIFY2(on < off.size(), "never on the channel");
+    for (int i = on; i < off.size(); ++i)
+        QVERIFY2(std::fabs(off[i]) <= 500, qPrintable(QStringLiteral("%1 Hz off").arg(off[i])));
+
+    // Keyed: nothing written; the channel is caught up at key-up.
+    QVERIFY(p.sim.command("ptt on"));
+    QTest::qWait(1500);
+    QVERIFY(p.sim.command("ptt off"));
+    const auto downlinks = p.sim.keyedWrites(isDownlinkWrite);
+    QVERIFY(downlinks.written >= 2);
+    QCOMPARE(downlinks.foreseeable, QByteArrayList());
+    QVERIFY(downlinks.whileKeyed <= 1);
+    QTest::qWait(1000);
+    QVERIFY2(std::fabs(listening().last()) <= 500, qPrintable(QString::number(listening().last())));
+
+    // The operator tunes 3 kHz up on purpose: left alone while his hand rests, then kept there.
+    const int writesBefore = p.sim.keyedWrites(isDownlinkWrite).written;
+    const double before = listening().last();
+    QVERIFY(p.sim.command("step 3000"));
+    QTest::qWait(350);
+    QCOMPARE(p.sim.keyedWrites(isDownlinkWrite).written, writesBefore);
+    QTest::qWait(2000);
+    off = listening().mid(listening().size() - 10);
+    for (const double hz : off)
+        QVERIFY2(std::fabs(hz - before - 3000) <= 500,
+                 qPrintable(QStringLiteral("%1 Hz off, %2 before").arg(hz).arg(before)));
+    QVERIFY(p.sim.keyedWrites(isDownlinkWrite).written > writesBefore);
+    QVERIFY(p.op->tracking());
+    for (const auto &hearing : p.hearings().mid(1))
+        QVERIFY2(std::fabs(hearing.second - 145'850'000) <= 600,
+                 qPrintable(QString::number(hearing.second, 'f', 1)));
+    const QByteArray settings = p.settings();
+    QVERIFY2(settings.contains("mode 5 tone off tsql off tx")
+                     && settings.endsWith("mode 5 tone 670 tsql off"),
+             settings.constData());
+}
+
 // The key goes down between the radio's "receiving" and the drift correction written after it,
 // faster than any hand: keyed in split, the radio puts the other VFO's frequency on the one it
 // receives on. At key-up both VFOs are read back and put right, and tracking goes on.
@@ -328,7 +402,7 @@ void TestSatellite::fmPresetCrossedByAKeyDown()
     QFETCH(int, nth);
     QFETCH(bool, tracks);
     const PassFinder::Pass pass = passOf("SO-50");
-    Pass p(so50(), pass.tcaJd - 30 / 86400.0, 20, {"--no-pass"});
+    Pass p(so50(), pass.tcaJd - 30 / 86400.0, 20, {"--no-pass", "--rx", "436795000"});
     p.op->window->setStatusMessageTimeout(0);
     QVERIFY(p.sim.command(QStringLiteral("ptt after %1 %2").arg(frame).arg(nth)));
     p.op->click("syncButton");

@@ -22,7 +22,8 @@
 // Satellite mode (--satellite with --tle, --observer, --transponder): the knob keeps the
 // station heard as the satellite's Doppler shift drifts, and every move of the uplink is
 // logged as where the operator would hear himself: "hear ERROR_HZ up HZ_AT_SATELLITE before
-// ERROR_HZ" (the last from where the knob was before its last step).
+// ERROR_HZ" (the last from where the knob was before its last step). With --no-pass the knob
+// stays where --rx puts it, as an FM operator's does while a tracker keeps him on the channel.
 
 #include "radiosimulator.h"
 
@@ -53,7 +54,10 @@ int main(int argc, char **argv)
     const auto tx = option("tx", "Uplink (unselected VFO) in Hz.", QStringLiteral("hz"),
                            QString::number(defaults.txHz));
     const auto noSplit = option("no-split", "Split off: 1C 03 reads the selected VFO.");
-    const auto noPass = option("no-pass", "Keep the knob still.");
+    const auto noPass = option("no-pass",
+                               "Keep the knob still. In satellite mode the radio starts on --rx "
+                               "and logs \"listen OFF_HZ\", where it receives against the "
+                               "station as heard, ten times a second.");
     const auto shift = option("shift", "Peak Doppler shift of the pass in Hz.",
                               QStringLiteral("hz"), QString::number(defaults.peakShiftHz));
     const auto duration = option("duration", "Length of the pass in seconds.", QStringLiteral("s"),

@@ -143,7 +143,10 @@ bool RadioSimulator::open()
             options.clockWallMs = QDateTime::currentMSecsSinceEpoch();
         if (options.clockJd == 0) // no clock given: the real time
             options.clockJd = 2440587.5 + double(options.clockWallMs) / 86'400'000.0;
-        radio.tune(sky->dialFor(julianDate(), options.stepHz));
+        // With the knob still, the operator starts where --rx puts him: on an FM satellite,
+        // its published channel.
+        if (options.pass)
+            radio.tune(sky->dialFor(julianDate(), options.stepHz));
     }
     if (options.pass || sky) {
         passTimer = new QTimer(this);
@@ -392,6 +395,18 @@ void RadioSimulator::logSettings()
 
 void RadioSimulator::onPassTick()
 {
+    if (sky && !options.pass) {
+        // The knob still: where the receiver is against the station as heard, ten times a
+        // second while it receives.
+        if (!radio.isTransmitting() && ++listenTicks % (100 / kPassTickMs) == 0)
+            log("sky",
+                "listen "
+                        + QByteArray::number(radio.receiveFrequency()
+                                                     - sky->heardStation(julianDate()),
+                                             'f', 1),
+                false);
+        return;
+    }
     if (sky) {
         // The operator follows the satellite by ear: only while he hears it, on its band, not
         // with the uplink's VFO in his receiver (the VFOs exchanged for a moment).

@@ -32,7 +32,7 @@ public:
         int rxHz = 435'300'000;
         int txHz = 145'900'000;
         bool split = true;
-        bool pass = true;
+        bool pass = true; // satellite mode: the operator's knob follows the station
         int peakShiftHz = 10'000; // about 7 km/s at 435 MHz
         double passSeconds = 600;
         int stepHz = 10;
@@ -116,6 +116,7 @@ private:
     std::unique_ptr<SatelliteSky> sky;
     int heardUplinkHz = -1; // the uplink last logged by logHearing
     int dialBeforeHz = 0; // where the knob was before its last step
+    int listenTicks = 0; // satellite mode with the knob still: the pass ticks counted
     QByteArray input;
     // On a paced line: bytes read from the pty that are still on their way over the line, and
     // when the last of them arrives.

@@ -68,8 +68,12 @@ double SatelliteSky::rangeRateKmS(double jd) const
 // receiver that recedes at v hears a signal lower by (1 - v/c).
 int SatelliteSky::dialFor(double jd, int stepHz) const
 {
-    const double heard = stationHz / (1 + rangeRateKmS(jd) / kLightKmS);
-    return int(std::lround(heard / stepHz)) * stepHz;
+    return int(std::lround(heardStation(jd) / stepHz)) * stepHz;
+}
+
+double SatelliteSky::heardStation(double jd) const
+{
+    return stationHz / (1 + rangeRateKmS(jd) / kLightKmS);
 }
 
 double SatelliteSky::atSatellite(double uplinkHz, double jd) const

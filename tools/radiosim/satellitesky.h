@@ -41,6 +41,8 @@ public:
     double rangeRateKmS(double jd) const;
     // Where the dial hears the station, to the knob's step.
     int dialFor(double jd, int stepHz) const;
+    // Where the station is heard at `jd`, to the fraction of a hertz.
+    double heardStation(double jd) const;
     // Where what the radio sends on `uplinkHz` reaches the satellite, and where the operator
     // then hears himself.
     double atSatellite(double uplinkHz, double jd) const;

@@ -13,6 +13,7 @@ namespace {
 constexpr double kUnixEpochJd = 2440587.5;
 constexpr double kMsPerDay = 86'400'000.0;
 constexpr double kNoPass = 1e12;
+constexpr double kChannelWidthHz = 20'000;
 
 QString transponderName(const CatalogueSatellite &satellite, int transponder)
 {
@@ -200,15 +201,94 @@ void SatelliteChoice::retrack(const Observer &place, const SatelliteTrack::Calib
                                                    current->transponder(), calibration);
 }
 
-double SatelliteChoice::calibrate(int rxHz, int txHz, double rangeRateKmS, int radioAddress)
+bool SatelliteChoice::calibrationAllowed(const Moment &moment, QString *why) const
 {
-    const double error = rxHz - current->heardAt(txHz, rangeRateKmS);
+    if (!current) {
+        *why = tr("Choose a satellite first.");
+        return false;
+    }
+    if (moment.elevationDeg < 0) {
+        *why = tr("%1 is below the horizon: calibrate while you hear it.").arg(currentName);
+        return false;
+    }
+    return true;
+}
+
+bool SatelliteChoice::calibrateByBeacon(const Moment &moment, QString *why)
+{
+    if (!calibrationAllowed(moment, why))
+        return false;
+    const Transponder &t = current->transponder();
+    if (t.beaconHz == 0) {
+        *why = tr("%1 has no beacon in the catalogue: ask a partner where he hears you instead.")
+                       .arg(currentName);
+        return false;
+    }
+    // Where the beacon is heard with no calibration at all: the offset is the dial's error.
     SatelliteTrack::Calibration calibration = current->calibration();
-    calibration.rxOffsetHz += error;
-    QSettings().setValue(settingsKey(currentNumber, radioAddress) + QStringLiteral("/rx"),
-                         calibration.rxOffsetHz);
+    const double heard = current->downlinkDialFor(double(t.beaconHz), moment.rangeRateKmS)
+            - calibration.rxOffsetHz;
+    const double offset = moment.rxHz - heard;
+    if (std::fabs(offset) > kMaxOffsetHz) {
+        *why = tr("Your dial is %1 kHz from where %2's beacon is heard: tune to the beacon "
+                  "first (no radio is off by more than %3 kHz).")
+                       .arg(offset / 1000, 0, 'f', 1)
+                       .arg(currentName)
+                       .arg(kMaxOffsetHz / 1000, 0, 'f', 0);
+        return false;
+    }
+    calibration.rxOffsetHz = offset;
+    keepCalibration(calibration, moment.radioAddress);
+    return true;
+}
+
+bool SatelliteChoice::calibrateByReport(const Moment &moment, double heardHighHz, QString *why)
+{
+    if (!calibrationAllowed(moment, why))
+        return false;
+    const Transponder &t = current->transponder();
+    const double position = current->map(moment.rxHz, moment.rangeRateKmS).position;
+    const bool inside = t.isChannel()
+            ? std::fabs(moment.rxHz
+                        - current->downlinkDialFor(double(t.downlinkLowHz), moment.rangeRateKmS))
+                    <= kChannelWidthHz / 2
+            : position >= 0 && position <= 1;
+    if (!inside) {
+        *why = tr("Your dial is outside %1's passband: the report must come from a contact "
+                  "through it.")
+                       .arg(currentName);
+        return false;
+    }
+    // Heard high on the downlink: the uplink reached the satellite high, or low through an
+    // inverting transponder. The dial reads that much less (or more) above the truth.
+    SatelliteTrack::Calibration calibration = current->calibration();
+    const double offset = calibration.txOffsetHz + (t.inverting ? heardHighHz : -heardHighHz);
+    if (std::fabs(heardHighHz) > kMaxOffsetHz || std::fabs(offset) > kMaxOffsetHz) {
+        *why = tr("A transmit offset of %1 Hz is more than any radio's error (%2 kHz at most): "
+                  "check the report, or Reset.")
+                       .arg(std::lround(offset))
+                       .arg(kMaxOffsetHz / 1000, 0, 'f', 0);
+        return false;
+    }
+    calibration.txOffsetHz = offset;
+    keepCalibration(calibration, moment.radioAddress);
+    return true;
+}
+
+void SatelliteChoice::resetCalibration(int radioAddress)
+{
+    if (current)
+        keepCalibration({}, radioAddress);
+}
+
+void SatelliteChoice::keepCalibration(const SatelliteTrack::Calibration &calibration,
+                                      int radioAddress)
+{
+    QSettings settings;
+    const QString key = settingsKey(currentNumber, radioAddress);
+    settings.setValue(key + QStringLiteral("/rx"), calibration.rxOffsetHz);
+    settings.setValue(key + QStringLiteral("/tx"), calibration.txOffsetHz);
     retrack(current->place(), calibration);
-    return error;
 }
 
 QString SatelliteChoice::settingsKey(int catalogNumber, int radioAddress)

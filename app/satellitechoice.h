@@ -64,9 +64,25 @@ public:
     void clear();
     // The one chosen, seen from `place` with `calibration`.
     void retrack(const Observer &place, const SatelliteTrack::Calibration &calibration);
-    // The operator hears himself on `rxHz` with the uplink on `txHz`: the difference to where
-    // the orbit says is kept, for the next pass as well. Returns it, in Hz.
-    double calibrate(int rxHz, int txHz, double rangeRateKmS, int radioAddress);
+    // A calibration beyond this is no radio's error: a wrong station, or the wrong satellite.
+    static constexpr double kMaxOffsetHz = 5000;
+    // What the satellite looks like at the moment of calibrating, and where the radio is.
+    struct Moment
+    {
+        int rxHz = 0;
+        double rangeRateKmS = 0;
+        double elevationDeg = 0;
+        int radioAddress = 0;
+    };
+    // The operator tuned the beacon to where it belongs: the receive offset is the difference
+    // to where the orbit says it is heard. Each false, with the reason, when the moment does
+    // not allow it; otherwise the offset is kept, for the next pass as well.
+    bool calibrateByBeacon(const Moment &moment, QString *why);
+    // A partner hears the operator `heardHighHz` above where he listens: the transmit offset
+    // moves by that, through the transponder.
+    bool calibrateByReport(const Moment &moment, double heardHighHz, QString *why);
+    // Both offsets back to 0, for the chosen satellite and this radio.
+    void resetCalibration(int radioAddress);
 
     const std::shared_ptr<const SatelliteTrack> &track() const { return current; }
     QString name() const { return currentName; }
@@ -78,6 +94,8 @@ private:
     static bool trackable(const CatalogueSatellite &satellite, const SatelliteTrack &track,
                           double nowJd, QString *why);
     static QString epochText(const Tle &tle);
+    bool calibrationAllowed(const Moment &moment, QString *why) const;
+    void keepCalibration(const SatelliteTrack::Calibration &calibration, int radioAddress);
 
     QStringList problems;
     SatelliteCatalogue m_catalogue;

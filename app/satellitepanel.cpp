@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "satellitepanel.h"
 
+#include "calibrationpanel.h"
 #include "corvane.h"
 #include "dopplercurve.h"
 #include "passtableview.h"
@@ -108,12 +109,8 @@ void SatellitePanel::build()
     correctDownlink->setToolTip(tr("Keep listening to the same station as the Doppler shift "
                                    "drifts; never while you turn the knob."));
     connect(correctDownlink, &QCheckBox::toggled, controller, &Corvane::setCorrectDownlink);
-    calibrateButton = new QPushButton(tr("I hear myself here"), this);
-    calibrateButton->setObjectName(QStringLiteral("calibrateButton"));
-    calibrateButton->setToolTip(tr("With Sync released, tune the downlink to where you hear "
-                                   "yourself, then press: the offset is kept for this satellite "
-                                   "and radio."));
-    connect(calibrateButton, &QPushButton::clicked, this, &SatellitePanel::calibrate);
+    calibration = new CalibrationPanel(session, this);
+    connect(calibration, &CalibrationPanel::refused, this, &SatellitePanel::showMessage);
 
     messageLine = new QLabel(this);
     messageLine->setObjectName(QStringLiteral("satelliteMessage"));
@@ -138,8 +135,9 @@ void SatellitePanel::build()
     auto *actions = new QHBoxLayout;
     actions->addWidget(correctDownlink);
     actions->addStretch();
-    actions->addWidget(calibrateButton);
+
     form->addRow(actions);
+    form->addRow(tr("Calibration"), calibration);
     form->addRow(messageLine);
 
     auto *passTable = new PassTableView(session, this);
@@ -242,7 +240,6 @@ void SatellitePanel::refresh()
         tleLabel->setStyleSheet(age > TleStore::kStaleDays ? QStringLiteral("color: #b00000")
                                                            : QString());
     }
-    calibrateButton->setEnabled(current != nullptr);
     // An FM satellite is always kept on its channel: the choice is a linear transponder's.
     const bool channel = current && current->transponder().isChannel();
     correctDownlink->setEnabled(!channel);
@@ -276,24 +273,6 @@ void SatellitePanel::updateTles()
     updateButton->setEnabled(false);
     tleLabel->setText(tr("Downloading TLEs…"));
     session->updateTles();
-}
-
-// The operator, Sync released, tuned the downlink to where he hears himself: the difference to
-// where the orbit and the transponder say he should is the loop's error, kept for next time.
-void SatellitePanel::calibrate()
-{
-    if (!session->track())
-        return;
-    if (controller->tracking()) {
-        showMessage(tr("Release Sync, tune the downlink to where you hear yourself, then press "
-                        "\"I hear myself here\"."));
-        return;
-    }
-    const double error = session->calibrate();
-    showMessage(tr("%1 calibrated: you hear yourself %2 Hz from where the orbit says; kept for "
-                    "the next pass.")
-                         .arg(session->satelliteName())
-                         .arg(std::lround(error)));
 }
 
 void SatellitePanel::showMessage(const QString &text)

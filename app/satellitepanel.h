@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class CalibrationPanel;
 class Corvane;
 class QCheckBox;
 class QComboBox;
@@ -37,7 +38,6 @@ private:
     void showChosen();
     void refresh();
     void updateTles();
-    void calibrate();
     void onChosen(int index);
 
     SatelliteSession *session;
@@ -55,6 +55,6 @@ private:
     QLabel *placeSource = nullptr;
     QCheckBox *gpsBox = nullptr;
     QCheckBox *correctDownlink = nullptr;
-    QPushButton *calibrateButton = nullptr;
+    CalibrationPanel *calibration = nullptr;
     QLabel *messageLine = nullptr;
 };

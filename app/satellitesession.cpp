@@ -184,15 +184,57 @@ void SatelliteSession::updateTles()
     download.start(tleSource, TleStore::defaultFile());
 }
 
-double SatelliteSession::calibrate()
+SatelliteChoice::Moment SatelliteSession::moment() const
 {
-    const double error = m_choice.calibrate(m_controller->rxFrequency(),
-                                            m_controller->txFrequency(),
-                                            m_controller->rangeRateNow(),
-                                            m_controller->radioAddress());
-    m_controller->setSatellite(m_choice.track());
+    SatelliteChoice::Moment now;
+    now.rxHz = m_controller->rxFrequency();
+    now.rangeRateKmS = m_controller->rangeRateNow();
+    now.elevationDeg = track() ? track()->look(julianDateNow()).elevationDeg : -90;
+    now.radioAddress = m_controller->radioAddress();
+    return now;
+}
+
+// The new calibration to the controller: tracking under way goes on with it.
+void SatelliteSession::calibrated(const QString &said)
+{
+    m_controller->recalibrate(m_choice.track());
     emit trackChanged();
-    return error;
+    emit message(said);
+}
+
+bool SatelliteSession::calibrateByBeacon(QString *why)
+{
+    if (m_controller->tracking()) {
+        *why = tr("Release Sync, tune the beacon to where it belongs, then press \"Beacon "
+                  "here\".");
+        return false;
+    }
+    if (!m_choice.calibrateByBeacon(moment(), why))
+        return false;
+    calibrated(tr("%1: your receiver reads %2 Hz high, by the beacon; kept for this satellite "
+                  "and radio.")
+                       .arg(m_choice.name())
+                       .arg(std::lround(m_choice.track()->calibration().rxOffsetHz)));
+    return true;
+}
+
+bool SatelliteSession::calibrateByReport(double heardHighHz, QString *why)
+{
+    if (!m_choice.calibrateByReport(moment(), heardHighHz, why))
+        return false;
+    calibrated(tr("%1: your transmitter reads %2 Hz high, by your partner's report; kept for "
+                  "this satellite and radio.")
+                       .arg(m_choice.name())
+                       .arg(std::lround(m_choice.track()->calibration().txOffsetHz)));
+    return true;
+}
+
+void SatelliteSession::resetCalibration()
+{
+    if (!track())
+        return;
+    m_choice.resetCalibration(m_controller->radioAddress());
+    calibrated(tr("%1: calibration reset.").arg(m_choice.name()));
 }
 
 bool SatelliteSession::choosePass(int catalogNumber, double aosJd, QString *why)

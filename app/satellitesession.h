@@ -72,9 +72,13 @@ public:
     // before AOS.
     void syncStarted();
 
-    // The operator, Sync released, tuned the downlink to where he hears himself: returns the
-    // offset kept, in Hz.
-    double calibrate();
+    // Calibration, kept per satellite and radio. Each false, with the reason, when it cannot
+    // be done now; each says what it did. By the beacon: Sync released, the dial on the beacon.
+    bool calibrateByBeacon(QString *why);
+    // A partner's report, "you are heard `heardHighHz` high" (negative: low); Sync may track
+    // meanwhile: the uplink moves at once.
+    bool calibrateByReport(double heardHighHz, QString *why);
+    void resetCalibration();
 
     // The window is open: the radio's GPS is asked for the place, and asked again each time
     // the radio is back while the window is open or a satellite is chosen; the passes are
@@ -110,6 +114,8 @@ private:
     void onPlaceChanged();
     void retrack(const Observer &place, const SatelliteTrack::Calibration &calibration);
     void searchPasses();
+    SatelliteChoice::Moment moment() const;
+    void calibrated(const QString &said);
     void findPass();
     void tick();
     void watchHorizon();

@@ -100,6 +100,12 @@ public:
     {
         sync.setSatellite(std::move(track));
     }
+    // The same satellite and transponder, calibrated anew: tracking goes on, and the uplink is
+    // put right after the next check of the radio's state.
+    void recalibrate(std::shared_ptr<const SatelliteTrack> track)
+    {
+        sync.recalibrate(std::move(track));
+    }
     const SatelliteTrack *satellite() const { return sync.drift().track(); }
     // Also keep the downlink on what the satellite sends where the operator last tuned, as the
     // shift drifts; never within Timing::knobRest of his last turn of the knob.

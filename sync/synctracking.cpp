@@ -48,6 +48,20 @@ void SyncTracking::setSatellite(std::shared_ptr<const SatelliteTrack> track)
     m_drift.setTrack(std::move(track));
 }
 
+void SyncTracking::recalibrate(std::shared_ptr<const SatelliteTrack> track)
+{
+    if (!m_active) {
+        setSatellite(std::move(track));
+        return;
+    }
+    m_drift.setTrack(std::move(track));
+    if (presetOwed || preset)
+        return; // the retune after the preset takes it
+    retuneWanted = true;
+    turns.check();
+    turns.wake();
+}
+
 TrackingRule::Verdict SyncTracking::verdictFor(int rxHz) const
 {
     if (!m_drift.track())

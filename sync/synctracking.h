@@ -87,6 +87,9 @@ public:
     CrossedWriteWatch &writes() { return m_writes; }
     // Tracking stops; null: the nominal pair again.
     void setSatellite(std::shared_ptr<const SatelliteTrack> track);
+    // The same satellite and transponder with another calibration: tracking goes on, and the
+    // uplink is put where the new one says at the next check.
+    void recalibrate(std::shared_ptr<const SatelliteTrack> track);
 
     // Sync pressed: false if it cannot start (released at once). A check is due then.
     bool start();

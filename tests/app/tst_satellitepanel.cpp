@@ -94,6 +94,8 @@ private slots:
     void elementsFarFromNowAreRefused();
     void aSatelliteListedTwiceTakesItsNewestSet();
     void syncOffThePassSaysSo();
+    void calibrationIsBoundedKeptAndReset();
+    void aReportWhileTrackingMovesTheUplink();
 };
 
 void TestSatellitePanel::init()
@@ -349,6 +351,123 @@ void TestSatellitePanel::syncOffThePassSaysSo()
              QStringLiteral("RS-44: LOS has passed. Sync still tracks; release it when you are "
                             "done."));
     QVERIFY(controller.tracking());
+}
+
+namespace {
+// The controller, its radio and the session at one moment of RS-44's first pass from Berlin,
+// the downlink dial where `dial` puts it (given the beacon's heard frequency, from the orbit's
+// range rate by the Doppler formula written here).
+struct Rs44Moment
+{
+    enum class At { Tca, BeforeAos };
+    Rs44Moment(At at, const std::function<double(double beaconHeardHz)> &dial,
+               quint8 address = 0xA4)
+        : controller(&link, address)
+    {
+        const TleFile sets = TleFile::parse(TestElements::kSets);
+        const Sgp4 orbit(*sets.newest(44909));
+        const auto pass = PassFinder(orbit, *Observer::fromCoordinates(52.52, 13.40, 0))
+                                  .find(TestElements::kEpochJd, 24, 20, 1)
+                                  .at(0);
+        now = at == At::Tca ? pass.tcaJd : pass.aosJd - 600.0 / 86400;
+        controller.setClock([this] { return now; });
+        QString why;
+        session = std::make_unique<SatelliteSession>(&controller);
+        session->useTleFile(writeSets(), &why);
+        session->setObserver(QStringLiteral("52.52,13.40"), &why);
+        if (!session->choose(QStringLiteral("RS-44"), &why))
+            qFatal("%s", qPrintable(why));
+        constexpr double c = 299792.458;
+        const double rangeRate = controller.rangeRateNow();
+        link.downlinkHz = int(std::lround(dial(435'605'000.0 * c / (c + rangeRate))));
+        link.uplinkHz = 145'965'000;
+        controller.init();
+        FakeLink::settle();
+    }
+    SatelliteTrack::Calibration calibration() const
+    {
+        return controller.satellite()->calibration();
+    }
+
+    double now = 0;
+    FakeLink link;
+    Corvane controller;
+    std::unique_ptr<SatelliteSession> session;
+};
+} // namespace
+
+// By the beacon, and by a partner's report: each only with the satellite up and the dial where
+// the calibration can come from, each bounded; kept per satellite and radio until Reset.
+void TestSatellitePanel::calibrationIsBoundedKeptAndReset()
+{
+    QString why;
+    {
+        Rs44Moment early(Rs44Moment::At::BeforeAos, [](double beacon) { return beacon; });
+        QVERIFY(!early.session->calibrateByBeacon(&why));
+        QCOMPARE(why, QStringLiteral("RS-44 is below the horizon: calibrate while you hear it."));
+        QVERIFY(!early.session->calibrateByReport(300, &why));
+        QCOMPARE(why, QStringLiteral("RS-44 is below the horizon: calibrate while you hear it."));
+    }
+    {
+        Rs44Moment far(Rs44Moment::At::Tca, [](double beacon) { return beacon + 7'500; });
+        QVERIFY(!far.session->calibrateByBeacon(&why));
+        QCOMPARE(why, QStringLiteral("Your dial is 7.5 kHz from where RS-44's beacon is heard: "
+                                     "tune to the beacon first (no radio is off by more than 5 "
+                                     "kHz)."));
+    }
+    {
+        // The beacon zero-beat 150 Hz above where the orbit says: that is the receiver's error.
+        Rs44Moment onBeacon(Rs44Moment::At::Tca, [](double beacon) { return beacon + 150; });
+        QVERIFY2(onBeacon.session->calibrateByBeacon(&why), qPrintable(why));
+        QVERIFY(std::fabs(onBeacon.calibration().rxOffsetHz - 150) < 1);
+        // The beacon lies below the passband: no contact is made there.
+        QVERIFY(!onBeacon.session->calibrateByReport(300, &why));
+        QCOMPARE(why, QStringLiteral("Your dial is outside RS-44's passband: the report must "
+                                     "come from a contact through it."));
+    }
+    {
+        Rs44Moment inside(Rs44Moment::At::Tca, [](double beacon) { return beacon + 35'000; });
+        QVERIFY(std::fabs(inside.calibration().rxOffsetHz - 150) < 1); // kept from before
+        QVERIFY(!inside.session->calibrateByReport(6000, &why));
+        QCOMPARE(why, QStringLiteral("A transmit offset of 6000 Hz is more than any radio's "
+                                     "error (5 kHz at most): check the report, or Reset."));
+        // Heard high through an inverting transponder: the uplink reached it low.
+        QVERIFY2(inside.session->calibrateByReport(300, &why), qPrintable(why));
+        QCOMPARE(inside.calibration().txOffsetHz, 300.0);
+        QVERIFY(inside.session->calibrateByReport(-100, &why));
+        QCOMPARE(inside.calibration().txOffsetHz, 200.0);
+    }
+    {
+        Rs44Moment again(Rs44Moment::At::Tca, [](double beacon) { return beacon; });
+        QVERIFY(std::fabs(again.calibration().rxOffsetHz - 150) < 1);
+        QCOMPARE(again.calibration().txOffsetHz, 200.0);
+        // Another radio has its own.
+        Rs44Moment other(Rs44Moment::At::Tca, [](double beacon) { return beacon; }, 0x94);
+        QCOMPARE(other.calibration().rxOffsetHz, 0.0);
+        again.session->resetCalibration();
+        QCOMPARE(again.calibration().rxOffsetHz, 0.0);
+        QCOMPARE(again.calibration().txOffsetHz, 0.0);
+    }
+    Rs44Moment afterReset(Rs44Moment::At::Tca, [](double beacon) { return beacon; });
+    QCOMPARE(afterReset.calibration().txOffsetHz, 0.0);
+}
+
+// Mid-contact, Sync tracking: the partner's report moves the uplink at once and tracking goes
+// on; the beacon needs Sync released, since tuning to it would drag the uplink along.
+void TestSatellitePanel::aReportWhileTrackingMovesTheUplink()
+{
+    Rs44Moment moment(Rs44Moment::At::Tca, [](double beacon) { return beacon + 35'000; });
+    moment.controller.startSync();
+    FakeLink::settle();
+    QTRY_VERIFY(moment.link.uplinkHz != 145'965'000);
+    const int before = moment.link.uplinkHz;
+    QString why;
+    QVERIFY(moment.session->calibrateByReport(300, &why));
+    QTRY_COMPARE(moment.link.uplinkHz, before + 300);
+    QVERIFY(moment.controller.tracking());
+    QVERIFY(!moment.session->calibrateByBeacon(&why));
+    QCOMPARE(why, QStringLiteral("Release Sync, tune the beacon to where it belongs, then press "
+                                 "\"Beacon here\"."));
 }
 
 QTEST_MAIN(TestSatellitePanel)

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calibrationpanel.h"
+
+#include "satellitechoice.h"
+#include "satellitesession.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <cmath>
+
+CalibrationPanel::CalibrationPanel(SatelliteSession *session, QWidget *parent)
+    : QWidget(parent)
+    , session(session)
+{
+    offsets = new QLabel(this);
+    offsets->setObjectName(QStringLiteral("calibrationLabel"));
+    beacon = new QPushButton(tr("Beacon here"), this);
+    beacon->setObjectName(QStringLiteral("beaconHereButton"));
+    beacon->setToolTip(tr("With Sync released, tune the satellite's beacon to where it belongs "
+                          "(zero beat), then press: your receiver's error is kept for this "
+                          "satellite and radio."));
+    report = new QSpinBox(this);
+    report->setObjectName(QStringLiteral("reportBox"));
+    const int most = int(SatelliteChoice::kMaxOffsetHz);
+    report->setRange(-most, most);
+    report->setSingleStep(10);
+    report->setSuffix(tr(" Hz high"));
+    report->setAccessibleName(tr("Where your partner hears you"));
+    report->setToolTip(tr("Where your partner hears you against where you listen: positive "
+                          "when you are heard high, negative when low."));
+    takeReport = new QPushButton(tr("Take report"), this);
+    takeReport->setObjectName(QStringLiteral("takeReportButton"));
+    reset = new QPushButton(tr("Reset"), this);
+    reset->setObjectName(QStringLiteral("resetCalibrationButton"));
+    reset->setToolTip(tr("Both offsets back to 0 for this satellite and radio."));
+
+    connect(beacon, &QPushButton::clicked, this, [this] {
+        QString why;
+        if (!this->session->calibrateByBeacon(&why))
+            emit refused(why);
+    });
+    connect(takeReport, &QPushButton::clicked, this, [this] {
+        QString why;
+        if (report->value() == 0)
+            return;
+        if (this->session->calibrateByReport(report->value(), &why))
+            report->setValue(0);
+        else
+            emit refused(why);
+    });
+    connect(reset, &QPushButton::clicked, session, &SatelliteSession::resetCalibration);
+    connect(session, &SatelliteSession::trackChanged, this, &CalibrationPanel::refresh);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(offsets, 1);
+    layout->addWidget(beacon);
+    layout->addWidget(new QLabel(tr("Partner hears me"), this));
+    layout->addWidget(report);
+    layout->addWidget(takeReport);
+    layout->addWidget(reset);
+    refresh();
+}
+
+void CalibrationPanel::refresh()
+{
+    const SatelliteTrack *track = session->track();
+    for (QWidget *control : {static_cast<QWidget *>(beacon), static_cast<QWidget *>(report),
+                             static_cast<QWidget *>(takeReport), static_cast<QWidget *>(reset)})
+        control->setEnabled(track != nullptr);
+    if (!track) {
+        offsets->clear();
+        return;
+    }
+    beacon->setEnabled(track->transponder().beaconHz != 0);
+    const SatelliteTrack::Calibration &c = track->calibration();
+    const auto hz = [](double value) {
+        const long rounded = std::lround(value);
+        return rounded > 0 ? QStringLiteral("+%1").arg(rounded) : QString::number(rounded);
+    };
+    offsets->setText(tr("Receive %1 Hz, transmit %2 Hz").arg(hz(c.rxOffsetHz), hz(c.txOffsetHz)));
+}

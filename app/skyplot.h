@@ -24,8 +24,6 @@ public:
 
     QSize sizeHint() const override { return {320, 320}; }
     QSize minimumSizeHint() const override { return {200, 200}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return width; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -26,7 +26,6 @@ TuningPanel::TuningPanel(SatelliteSession *session, QWidget *parent)
 {
     dials = new QLabel(this);
     dials->setObjectName(QStringLiteral("tuningDials"));
-    dials->setWordWrap(true);
     dials->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lowEdge = new QLabel(this);
     lowEdge->setObjectName(QStringLiteral("passbandLowEdge"));
@@ -41,7 +40,6 @@ TuningPanel::TuningPanel(SatelliteSession *session, QWidget *parent)
     warning->setObjectName(QStringLiteral("passbandWarning"));
     heard = new QLabel(this);
     heard->setObjectName(QStringLiteral("tuningHeard"));
-    heard->setWordWrap(true);
     heard->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *passband = new QHBoxLayout;
@@ -79,7 +77,7 @@ QString TuningPanel::dialsText(const Transponder &t, const TuningGuide &guide)
                       .arg(megahertz(guide.lowEdgeDialHz), megahertz(guide.centreDialHz),
                            megahertz(guide.highEdgeDialHz));
     if (guide.beaconDialHz)
-        text += QLatin1Char(' ') + tr("The beacon is heard at %1.").arg(megahertz(*guide.beaconDialHz));
+        text += QLatin1Char('\n') + tr("The beacon is heard at %1.").arg(megahertz(*guide.beaconDialHz));
     return text;
 }
 

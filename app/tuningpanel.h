@@ -24,7 +24,8 @@ public:
 
     // "435.617 385 MHz": to the hertz, grouped as the radio's display groups it.
     static QString megahertz(double hz);
-    // The texts, from values: the dials to tune, and what the operator's dial hears.
+    // The texts, from values: the dials to tune (the beacon on a line of its own), and what
+    // the operator's dial hears.
     static QString dialsText(const Transponder &transponder, const TuningGuide &guide);
     static QString heardText(const Transponder &transponder, const TuningGuide &guide,
                              double downlinkDialHz);

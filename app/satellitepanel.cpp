@@ -2,6 +2,7 @@
 #include "satellitepanel.h"
 
 #include "calibrationpanel.h"
+#include "clockcheck.h"
 #include "corvane.h"
 #include "dopplercurve.h"
 #include "passtableview.h"
@@ -112,6 +113,16 @@ void SatellitePanel::build()
     calibration = new CalibrationPanel(session, this);
     connect(calibration, &CalibrationPanel::refused, this, &SatellitePanel::showMessage);
 
+    clockLabel = new QLabel(this);
+    clockLabel->setObjectName(QStringLiteral("clockLabel"));
+    connect(session, &SatelliteSession::clockMeasured, this, [this] {
+        const double offset = *this->session->clockCheck().offset();
+        clockLabel->setText(ClockCheck::describe(offset));
+        clockLabel->setStyleSheet(std::fabs(offset) > ClockCheck::kWarnSeconds
+                                          ? QStringLiteral("color: #b00000")
+                                          : QString());
+    });
+
     messageLine = new QLabel(this);
     messageLine->setObjectName(QStringLiteral("satelliteMessage"));
     messageLine->setWordWrap(true);
@@ -132,6 +143,7 @@ void SatellitePanel::build()
     tles->addWidget(tleLabel, 1);
     tles->addWidget(updateButton);
     form->addRow(tr("Elements"), tles);
+    form->addRow(tr("Clock"), clockLabel);
     auto *actions = new QHBoxLayout;
     actions->addWidget(correctDownlink);
     actions->addStretch();

@@ -56,5 +56,6 @@ private:
     QCheckBox *gpsBox = nullptr;
     QCheckBox *correctDownlink = nullptr;
     CalibrationPanel *calibration = nullptr;
+    QLabel *clockLabel = nullptr;
     QLabel *messageLine = nullptr;
 };

@@ -17,6 +17,7 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
     , tleSource(TleDownload::celestrakAmateur())
+    , clock_(controller)
 {
     const QStringList &problems = m_choice.catalogueProblems();
     if (!problems.isEmpty()) {
@@ -44,8 +45,17 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
     // Asked only once satellites are in use, so that without them the radio hears what it
     // always did; then each time the radio is back.
     connect(controller, &Corvane::connectionRestored, this, [this] {
-        if (windowOpen || m_choice.track())
+        if (windowOpen)
+            clock_.start();
+        else if (m_choice.track())
             m_controller->readPosition();
+    });
+    connect(&clock_, &ClockCheck::measured, this, [this](double offset) {
+        if (std::fabs(offset) > ClockCheck::kWarnSeconds)
+            emit message(tr("The computer's clock is %1: set it right to about 0.2 s. Near TCA "
+                            "each second costs about 50 Hz on 70 cm, 170 Hz for the ISS.")
+                                 .arg(ClockCheck::describe(offset)));
+        emit clockMeasured();
     });
     connect(controller, &Corvane::radioPosition, this, &SatelliteSession::takeRadioPosition);
     connect(&clock, &QTimer::timeout, this, &SatelliteSession::tick);
@@ -89,6 +99,7 @@ void SatelliteSession::takeRadioPosition(double latitudeDeg, double longitudeDeg
                                          double altitudeM)
 {
     const bool wasGps = placeFromGps();
+    const QString before = m_place.text();
     switch (m_place.takeGps(latitudeDeg, longitudeDeg, altitudeM)) {
     case ObserverPlace::GpsOutcome::NoFix:
     case ObserverPlace::GpsOutcome::Kept:
@@ -100,6 +111,8 @@ void SatelliteSession::takeRadioPosition(double latitudeDeg, double longitudeDeg
                              .arg(m_place.text()));
         break;
     case ObserverPlace::GpsOutcome::Used:
+        if (wasGps && m_place.text() == before)
+            return; // the same fix again
         if (!wasGps)
             emit message(tr("Your place from the IC705's GPS: %1.").arg(m_place.text()));
         break;
@@ -342,8 +355,8 @@ void SatelliteSession::setWindowOpen(bool open)
         clock.start(1000);
         searchPasses();
         findPass();
-        if (!placeFromGps())
-            m_controller->readPosition();
+        // The position answer carries the GPS's time as well: one measurement asks both.
+        clock_.start();
     } else {
         clock.stop();
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "clockcheck.h"
 #include "comingpasses.h"
 #include "observerplace.h"
 #include "satellitechoice.h"
@@ -61,6 +62,9 @@ public:
 
     // The next two days of every satellite with elements, searched while the window is open.
     ComingPasses &comingPasses() { return passes; }
+    // The computer's clock against the radio's GPS, measured when the window opens and each
+    // time the radio is back while it is open.
+    const ClockCheck &clockCheck() const { return clock_; }
 
     // Where "Update TLEs" downloads from; tests serve their own.
     void setTleSource(const QUrl &url) { tleSource = url; }
@@ -108,6 +112,8 @@ signals:
     void passChanged();
     // A second went by, while the window is open.
     void ticked();
+    // The clock check has a figure.
+    void clockMeasured();
 
 private:
     bool engage(const CatalogueSatellite &satellite, int transponder, QString *why);
@@ -132,6 +138,7 @@ private:
     std::vector<PathPoint> path;
     double chosenAosJd = 0; // from the table; 0: the next pass
     QTimer clock;
+    ClockCheck clock_;
     QTimer horizonWatch;
     bool wasUp = false;
 };

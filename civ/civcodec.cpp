@@ -4,6 +4,8 @@
 #include "bcd.h"
 #include "civcommands.h"
 
+#include <QDateTime>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -80,9 +82,24 @@ constexpr char kDuplexPlus = 0x12;
 
 // The answer to 23 00, 27 bytes of BCD: latitude DD MM.MMMM and 01 for north; longitude
 // DDD MM.MMMM and 01 for east; altitude in tenths of a metre and 01 for below sea level; then
-// course, speed, date and time, not used here. (The layout as the IC-705 and IC-905 send it,
+// course and speed, not used here; then the GPS's UTC date and time, YYYY MM DD hh mm ss. (The layout as the IC-705 and IC-905 send it,
 // documented by K7MDL's CI-V decoders; Hamlib has no such command to check it against.)
 constexpr int kPositionBytes = 27;
+
+// YYYY MM DD hh mm ss, or -1 for a date or time no clock shows (a receiver without a fix
+// sends zeros).
+qint64 utcFrom(const QByteArray &data)
+{
+    const qint64 date = Bcd::digits(data.mid(0, 4)); // YYYYMMDD
+    const qint64 time = Bcd::digits(data.mid(4, 3)); // hhmmss
+    if (date < 0 || time < 0)
+        return -1;
+    const QDate day(int(date / 10000), int(date / 100 % 100), int(date % 100));
+    const QTime clock(int(time / 10000), int(time / 100 % 100), int(time % 100));
+    if (!day.isValid() || !clock.isValid() || day.year() < 2000)
+        return -1;
+    return QDateTime(day, clock, Qt::UTC).toMSecsSinceEpoch();
+}
 
 std::optional<CivCodec::Message::Place> placeFrom(const QByteArray &data)
 {
@@ -103,7 +120,8 @@ std::optional<CivCodec::Message::Place> placeFrom(const QByteArray &data)
         return std::nullopt;
     return CivCodec::Message::Place {north == 0x01 ? latitude : -latitude,
                                      east == 0x01 ? longitude : -longitude,
-                                     (below == 0x01 ? -1 : 1) * double(alt) / 10};
+                                     (below == 0x01 ? -1 : 1) * double(alt) / 10,
+                                     utcFrom(data.mid(20, 7))};
 }
 
 const QByteArray &transceiveSettingCommand()

@@ -100,6 +100,9 @@ public:
             double latitudeDeg = 0; // north positive
             double longitudeDeg = 0; // east positive
             double altitudeM = 0;
+            // The GPS's UTC, to the second, as ms since 1970; -1 when the answer's date or
+            // time is none.
+            qint64 utcMs = -1;
         };
         std::optional<Place> position;
     };

@@ -5,6 +5,8 @@
 #include "corvanelogging.h"
 #include "iicomcomm.h"
 
+#include <QDateTime>
+
 #include <utility>
 
 namespace {
@@ -328,10 +330,14 @@ void Corvane::readPosition()
 // Without a fix (or a GPS) the radio refuses the question: nothing to tell.
 void Corvane::onPositionRead(const Outcome &outcome)
 {
+    const qint64 receivedMs = QDateTime::currentMSecsSinceEpoch();
     for (const CivCodec::Message &answer : outcome.answers) {
-        if (answer.kind == Kind::Position && answer.position)
-            emit radioPosition(answer.position->latitudeDeg, answer.position->longitudeDeg,
-                               answer.position->altitudeM);
+        if (answer.kind != Kind::Position || !answer.position)
+            continue;
+        emit radioPosition(answer.position->latitudeDeg, answer.position->longitudeDeg,
+                           answer.position->altitudeM);
+        if (answer.position->utcMs >= 0)
+            emit radioTime(answer.position->utcMs, receivedMs);
     }
     endKnobTurn();
 }

@@ -197,6 +197,9 @@ signals:
     void knobNotReported();
     // Where the radio's GPS puts it (degrees north and east, metres).
     void radioPosition(double latitudeDeg, double longitudeDeg, double altitudeM);
+    // The radio's GPS said its UTC was `gpsUtcMs` (whole seconds) in the answer taken at
+    // `receivedMs` by the computer's clock.
+    void radioTime(qint64 gpsUtcMs, qint64 receivedMs);
 
 private:
     // The clients' requests, served in the controller's turns (ClientRequests::Controller).

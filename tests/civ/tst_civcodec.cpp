@@ -424,25 +424,34 @@ void TestCivCodec::decodesTheGpsPosition_data()
     QTest::addColumn<double>("latitude");
     QTest::addColumn<double>("longitude");
     QTest::addColumn<double>("altitude");
+    QTest::addColumn<qint64>("utcMs"); // the GPS's time, -1 for none
 
     // 47°46.9250' N, 122°01.9870' W, 155.9 m: the layout as K7MDL's decoder documents it.
     QTest::newRow("Washington") << hex("fefee0a42300 4746925001 012201987000 00155900 0105 000007"
                                        " 20240720 233245 fd")
-                                << true << 47.782083333 << -122.033116667 << 155.9;
+                                << true << 47.782083333 << -122.033116667 << 155.9
+                                << Q_INT64_C(1721518365000);
     // 33°52.2000' S, 151°12.6000' E, 20.0 m.
     QTest::newRow("Sydney") << hex("fefee0a42300 3352200000 015112600001 00020000 0000 000000"
                                    " 20261215 213000 fd")
-                            << true << -33.87 << 151.21 << 20.0;
+                            << true << -33.87 << 151.21 << 20.0 << Q_INT64_C(1797370200000);
+    // A receiver that has a place but no time yet sends zeros there: the place still counts.
+    QTest::newRow("no time") << hex("fefee0a42300 3352200000 015112600001 00020000 0000 000000"
+                                    " 00000000 000000 fd")
+                             << true << -33.87 << 151.21 << 20.0 << Q_INT64_C(-1);
+    QTest::newRow("month 13") << hex("fefee0a42300 3352200000 015112600001 00020000 0000 000000"
+                                     " 20261315 213000 fd")
+                              << true << -33.87 << 151.21 << 20.0 << Q_INT64_C(-1);
     QTest::newRow("minutes 60") << hex("fefee0a42300 4760000001 012201987000 00155900 0105 000007"
                                        " 20240720 233245 fd")
-                                << false << 0.0 << 0.0 << 0.0;
+                                << false << 0.0 << 0.0 << 0.0 << Q_INT64_C(-1);
     QTest::newRow("hex digit") << hex("fefee0a42300 47469250a1 012201987000 00155900 0105 000007"
                                       " 20240720 233245 fd")
-                               << false << 0.0 << 0.0 << 0.0;
+                               << false << 0.0 << 0.0 << 0.0 << Q_INT64_C(-1);
     QTest::newRow("a byte short") << hex("fefee0a42300 4746925001 012201987000 00155900 0105 0007"
                                          " 20240720 233245 fd")
-                                  << false << 0.0 << 0.0 << 0.0;
-    QTest::newRow("no fix: NAK") << hex("fefee0a4fafd") << false << 0.0 << 0.0 << 0.0;
+                                  << false << 0.0 << 0.0 << 0.0 << Q_INT64_C(-1);
+    QTest::newRow("no fix: NAK") << hex("fefee0a4fafd") << false << 0.0 << 0.0 << 0.0 << Q_INT64_C(-1);
 }
 
 void TestCivCodec::decodesTheGpsPosition()
@@ -452,6 +461,7 @@ void TestCivCodec::decodesTheGpsPosition()
     QFETCH(double, latitude);
     QFETCH(double, longitude);
     QFETCH(double, altitude);
+    QFETCH(qint64, utcMs);
     const CivCodec::Message message = codec.decode(frame);
     QCOMPARE(message.kind == CivCodec::Kind::Position, fix);
     QCOMPARE(message.position.has_value(), fix);
@@ -459,6 +469,7 @@ void TestCivCodec::decodesTheGpsPosition()
         QVERIFY(std::fabs(message.position->latitudeDeg - latitude) < 1e-6);
         QVERIFY(std::fabs(message.position->longitudeDeg - longitude) < 1e-6);
         QVERIFY(std::fabs(message.position->altitudeM - altitude) < 1e-6);
+        QCOMPARE(message.position->utcMs, utcMs);
     }
 }
 

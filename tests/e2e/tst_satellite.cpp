@@ -171,6 +171,8 @@ private slots:
     void fmPresetCrossedByAKeyDown();
     void placeComesFromTheRadiosGps_data();
     void placeComesFromTheRadiosGps();
+    void clockIsCheckedAgainstTheGps_data();
+    void clockIsCheckedAgainstTheGps();
 };
 
 void TestSatellite::initTestCase()
@@ -489,6 +491,44 @@ void TestSatellite::placeComesFromTheRadiosGps()
     QVERIFY2(panel->choose(QStringLiteral("SO-50"), &why), qPrintable(why));
     QCOMPARE(op.controller->satellite()->place().latitudeDeg(),
              inForce.section(QLatin1Char(','), 0, 0).toDouble());
+}
+
+void TestSatellite::clockIsCheckedAgainstTheGps_data()
+{
+    QTest::addColumn<double>("gpsAhead"); // the simulated GPS's clock against this computer's
+    QTest::addColumn<double>("shown"); // the computer's, against the GPS, as the window says
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("3 s behind") << 3.0 << -3.0 << true;
+    QTest::newRow("right") << 0.0 << 0.0 << false;
+    QTest::newRow("0.7 s ahead") << -0.7 << 0.7 << true;
+    QTest::newRow("0.3 s behind, no warning") << 0.3 << -0.3 << false;
+}
+
+// Opening the satellite window with the radio's GPS fixed measures the computer's clock against
+// it, to a tenth of a second, from whole-second answers; past half a second the operator is
+// told what it costs.
+void TestSatellite::clockIsCheckedAgainstTheGps()
+{
+    QFETCH(double, gpsAhead);
+    QFETCH(double, shown);
+    QFETCH(bool, warned);
+    SimulatorProcess sim({"--no-pass", "--gps", "52.52,13.40,40", "--gps-clock-ahead",
+                          QString::number(gpsAhead)});
+    Operator op(sim.portName());
+    op.window->setStatusMessageTimeout(0);
+    QTest::mouseClick(op.find<QToolButton>("satelliteButton"), Qt::LeftButton);
+    auto *label = op.find<QLabel>("clockLabel");
+    QTRY_VERIFY_WITH_TIMEOUT(!label->text().isEmpty(), 5000);
+    const QString text = label->text();
+    double value = 0;
+    if (text != QStringLiteral("on the IC705's GPS time")) {
+        const QRegularExpressionMatch m = QRegularExpression(
+                QStringLiteral("^(\\d+\\.\\d) s (ahead of|behind) the IC705's GPS$")).match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(text));
+        value = m.captured(1).toDouble() * (m.captured(2) == QStringLiteral("behind") ? -1 : 1);
+    }
+    QVERIFY2(std::fabs(value - shown) <= 0.2, qPrintable(text));
+    QCOMPARE(op.status().startsWith(QStringLiteral("The computer's clock is ")), warned);
 }
 
 QTEST_MAIN(TestSatellite)

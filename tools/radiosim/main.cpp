@@ -103,6 +103,9 @@ int main(int argc, char **argv)
                               QStringLiteral("jd,wallms,rate"));
     const auto gps = option("gps", "The radio's GPS has a fix here (23 00 answers it).",
                             QStringLiteral("lat,lon[,alt]"));
+    const auto gpsAhead = option("gps-clock-ahead",
+                                 "The GPS's UTC runs this far ahead of the computer's clock.",
+                                 QStringLiteral("seconds"), QStringLiteral("0"));
     const auto control = option("control",
                                 "Also read front-panel commands from this named pipe "
                                 "(created if missing).",
@@ -155,6 +158,7 @@ int main(int argc, char **argv)
         options.clockRate = fields.at(2).toDouble();
     }
     options.gps = parser.value(gps);
+    options.gpsClockAheadS = parser.value(gpsAhead).toDouble();
     options.controlPath = parser.value(control);
     options.logPath = parser.value(log);
 

@@ -48,6 +48,7 @@ RadioSimulator::RadioSimulator(const Options &options, QObject *parent)
     const QStringList gps = options.gps.split(QLatin1Char(','));
     if (gps.size() >= 2)
         radio.setPosition(gps.at(0).toDouble(), gps.at(1).toDouble(), gps.value(2).toDouble());
+    radio.setGpsClockAhead(std::llround(options.gpsClockAheadS * 1000));
 }
 
 RadioSimulator::~RadioSimulator()

@@ -62,6 +62,7 @@ public:
         double clockRate = 1;
         qint64 clockWallMs = 0;
         QString gps; // "LAT,LON[,ALT]": the radio's GPS has a fix there; empty: no fix
+        double gpsClockAheadS = 0; // its clock against this computer's
         QString controlPath; // a named pipe to read commands from, besides standard input
         QString logPath; // empty: no log; "-": standard error
     };

@@ -146,7 +146,7 @@ QByteArray RadioState::positionAnswer() const
         const qint64 whole = qint64(magnitude);
         return whole * 1'000'000 + std::llround((magnitude - double(whole)) * 60 * 10'000);
     };
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = QDateTime::currentDateTimeUtc().addMSecs(gpsAheadMs);
     QByteArray data = digits(degreesMinutes(position.latitude), 8);
     data.append(position.latitude >= 0 ? kOn : kOff);
     data.append(digits(degreesMinutes(position.longitude), 10));

@@ -72,6 +72,9 @@ public:
         position = {latitudeDeg, longitudeDeg, altitudeM};
         hasFix = true;
     }
+    // How far the GPS's clock is ahead of this computer's, in ms: its UTC in the answer to
+    // 23 00 is this computer's plus that, cut to the whole second as a GPS receiver gives it.
+    void setGpsClockAhead(qint64 ms) { gpsAheadMs = ms; }
     // The CI-V address the radio answers at and sends from.
     void setAddress(char civAddress) { address = civAddress; }
 
@@ -130,6 +133,7 @@ private:
     {
         double latitude, longitude, altitude;
     } position {0, 0, 0};
+    qint64 gpsAheadMs = 0;
     bool hasFix = false;
     QByteArray positionAnswer() const;
     Settings settingsA;

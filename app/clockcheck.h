@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+
+class Corvane;
+
+// The computer's clock against the IC-705's GPS time. Doppler is computed for the moment the
+// computer's clock says: a clock 2 s behind puts the uplink some 45 Hz off on RS-44 near TCA,
+// and a portable station often has no network time to set it by. The GPS gives whole seconds
+// only; asked ten times over a second and a half, the least lag of the computer's clock behind
+// the GPS second shows the offset to within 80 ms, and the line's few milliseconds.
+class ClockCheck : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Past this the operator is warned.
+    static constexpr double kWarnSeconds = 0.5;
+
+    explicit ClockCheck(Corvane *controller, QObject *parent = nullptr);
+
+    // Measures once more, if the radio's GPS has a fix.
+    void start();
+    // The computer's clock ahead of the GPS, in seconds (negative: behind); none before a
+    // measurement.
+    const std::optional<double> &offset() const { return m_offset; }
+
+    // "0.1 s ahead of the IC705's GPS"
+    static QString describe(double offsetSeconds);
+
+signals:
+    void measured(double offsetSeconds);
+
+private:
+    void onTime(qint64 gpsUtcMs, qint64 receivedMs);
+    void ask();
+
+    Corvane *controller;
+    QTimer pace;
+    int asked = 0;
+    bool measuring = false;
+    qint64 leastLagMs = 0;
+    int samples = 0;
+    std::optional<double> m_offset;
+};

@@ -83,6 +83,9 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
         satellites->activateWindow();
     });
     statusBar()->addPermanentWidget(satelliteButton);
+    // The form is 490 px wide and many messages are longer: the whole text on hover.
+    connect(form->statusbar, &QStatusBar::messageChanged, form->statusbar,
+            &QStatusBar::setToolTip);
 }
 
 CorvaneGui::~CorvaneGui()

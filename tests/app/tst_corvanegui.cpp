@@ -378,6 +378,7 @@ void TestCorvaneGui::releasedSyncIsShownAndLogged()
     const QString message = QStringLiteral(
             "Sync not started: split is off on the IC705. Switch split on, then press Sync.");
     QCOMPARE(window.statusBar()->currentMessage(), message);
+    QCOMPARE(window.statusBar()->toolTip(), message); // whole, though the bar cuts it
     QCOMPARE(log.inCategory("corvane.status"),
              (QStringList {QStringLiteral("Communication established on /dev/ttyFAKE."), message}));
     QTest::qWait(2 * kStatusTimeoutMs);

@@ -5,13 +5,14 @@
 #include "clockcheck.h"
 #include "corvane.h"
 #include "dopplercurve.h"
+#include "passfinder.h"
 #include "passtableview.h"
+#include "satellitereadout.h"
 #include "satellitesession.h"
 #include "skyplot.h"
 #include "tuningpanel.h"
-#include "passfinder.h"
-#include "satellitereadout.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -27,6 +28,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr int kRelabelMs = 20'000;
+} // namespace
+
 SatellitePanel::SatellitePanel(SatelliteSession *session, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , session(session)
@@ -39,6 +44,8 @@ SatellitePanel::SatellitePanel(SatelliteSession *session, QWidget *parent)
     // The passes are searched and the window refreshed only while it is open: without
     // satellites in use, Corvane starts and runs as it always did.
     connect(session, &SatelliteSession::ticked, this, &SatellitePanel::refresh);
+    relabelClock.setInterval(kRelabelMs);
+    connect(&relabelClock, &QTimer::timeout, this, &SatellitePanel::relabel);
     connect(session, &SatelliteSession::downloadProgress, this,
             [this](qint64 received, qint64 total) {
                 tleLabel->setText(total > 0
@@ -183,12 +190,14 @@ void SatellitePanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     populate();
+    relabelClock.start();
     session->setWindowOpen(true);
 }
 
 void SatellitePanel::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    relabelClock.stop();
     session->setWindowOpen(false);
 }
 
@@ -206,6 +215,22 @@ void SatellitePanel::populate()
     populating = false;
     showChosen();
     refresh();
+}
+
+// The list's words ("AOS 12:05 UTC", "in view") as time goes on, each item where it is: the
+// list is not rebuilt under an operator choosing from it.
+void SatellitePanel::relabel()
+{
+    if (satelliteBox->view()->isVisible() || satelliteBox->lineEdit()->hasFocus())
+        return;
+    const QList<SatelliteChoice::Entry> entries = session->choice().entries(
+            controller->julianDateNow(), session->place().place());
+    for (int i = 1; i < satelliteBox->count(); ++i) {
+        const QVariantList data = satelliteBox->itemData(i).toList();
+        for (const SatelliteChoice::Entry &entry : entries)
+            if (entry.number == data.value(0).toInt() && entry.transponder == data.value(1).toInt())
+                satelliteBox->setItemText(i, entry.text);
+    }
 }
 
 void SatellitePanel::showChosen()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 class CalibrationPanel;
@@ -36,6 +37,7 @@ private:
     void showPlace();
     void populate();
     void showChosen();
+    void relabel();
     void refresh();
     void updateTles();
     void onChosen(int index);
@@ -43,6 +45,7 @@ private:
     SatelliteSession *session;
     Corvane *controller;
     bool populating = false;
+    QTimer relabelClock;
 
     QComboBox *satelliteBox = nullptr;
     QLabel *passLabel = nullptr;

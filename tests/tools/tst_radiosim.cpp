@@ -92,6 +92,8 @@ private slots:
     void transceiveOffSendsNoReports();
     void hamlibReadsAndSetsFrequency();
     void hamlibSeesTransmitterAndSplit();
+    void rehearsalPassBeginsInAMinute_data();
+    void rehearsalPassBeginsInAMinute();
 };
 
 void TestRadioSim::answersAndLogs()
@@ -340,6 +342,42 @@ void TestRadioSim::hamlibSeesTransmitterAndSplit()
     QCOMPARE(rigctl({"s"}).left(1), QStringLiteral("0"));
     QCOMPARE(rigctl({"f"}), QStringLiteral("435300000"));
 #endif
+}
+
+void TestRadioSim::rehearsalPassBeginsInAMinute_data()
+{
+    QTest::addColumn<QString>("satellite");
+    QTest::addColumn<QString>("observer");
+    QTest::newRow("RS-44 from Berlin") << "RS-44" << "52.52,13.40";
+    QTest::newRow("SO-50 from Sydney") << "SO-50" << "-33.87,151.21";
+}
+
+// The set made for now is the satellite's orbit moved in time: the oracle (python3-sgp4, its
+// own search) finds its pass a minute after the simulator started, at a good height.
+void TestRadioSim::rehearsalPassBeginsInAMinute()
+{
+    QFETCH(QString, satellite);
+    QFETCH(QString, observer);
+    QTemporaryDir dir;
+    const QString made = dir.filePath("now.tle");
+    const double startJd = 2440587.5 + double(QDateTime::currentMSecsSinceEpoch()) / 86'400'000.0;
+    SimulatorProcess sim({"--satellite", satellite, "--tle", CORVANE_REHEARSAL_SETS,
+                          "--observer", observer, "--rehearse", made});
+    QVERIFY(sim.isRunning());
+    QFile sets(made);
+    QVERIFY(sets.open(QIODevice::ReadOnly));
+    const QByteArray number = sets.readAll().split('\n').value(1).mid(2, 5);
+    const QStringList place = observer.split(',');
+    QProcess oracle;
+    oracle.start(CORVANE_PYTHON, {CORVANE_ORBIT_ORACLE, "passes", made, QString::fromLatin1(number),
+                                  place.at(0), place.at(1), "0",
+                                  QString::number(startJd, 'f', 8), "1"});
+    QVERIFY(oracle.waitForFinished(60000));
+    const QList<QByteArray> first = oracle.readAllStandardOutput().split('\n').value(0).split(' ');
+    QVERIFY2(first.size() == 7, oracle.readAllStandardError().constData());
+    const double aosSeconds = (first.at(0).toDouble() - startJd) * 86400;
+    QVERIFY2(std::fabs(aosSeconds - 60) < 3, qPrintable(QString::number(aosSeconds)));
+    QVERIFY(first.at(3).toDouble() >= 30);
 }
 
 QTEST_GUILESS_MAIN(TestRadioSim)

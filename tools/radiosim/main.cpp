@@ -103,6 +103,10 @@ int main(int argc, char **argv)
                               QStringLiteral("jd,wallms,rate"));
     const auto gps = option("gps", "The radio's GPS has a fix here (23 00 answers it).",
                             QStringLiteral("lat,lon[,alt]"));
+    const auto rehearse = option("rehearse",
+                                 "Satellite mode: make the satellite's set for now, its pass a "
+                                 "minute away, and write it to this file for Corvane.",
+                                 QStringLiteral("file"));
     const auto gpsAhead = option("gps-clock-ahead",
                                  "The GPS's UTC runs this far ahead of the computer's clock.",
                                  QStringLiteral("seconds"), QStringLiteral("0"));
@@ -158,6 +162,7 @@ int main(int argc, char **argv)
         options.clockRate = fields.at(2).toDouble();
     }
     options.gps = parser.value(gps);
+    options.rehearsalPath = parser.value(rehearse);
     options.gpsClockAheadS = parser.value(gpsAhead).toDouble();
     options.controlPath = parser.value(control);
     options.logPath = parser.value(log);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "radiosimulator.h"
 
+#include "momentelements.h"
+#include "satellitecatalogue.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -131,23 +134,33 @@ bool RadioSimulator::open()
     notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
     connect(notifier.get(), &QSocketNotifier::activated, this, &RadioSimulator::onReadable);
     if (!options.satellite.isEmpty()) {
-        QFile sets(options.satelliteTlePath);
-        QString why = sets.errorString();
-        if (sets.open(QIODevice::ReadOnly))
-            sky = SatelliteSky::create(QString::fromUtf8(sets.readAll()), options.satellite,
-                                       options.observer, options.transponder, &why);
-        if (!sky) {
-            std::fprintf(stderr, "satellite mode: %s\n", why.toLocal8Bit().constData());
-            return false;
-        }
         if (options.clockWallMs == 0)
             options.clockWallMs = QDateTime::currentMSecsSinceEpoch();
         if (options.clockJd == 0) // no clock given: the real time
             options.clockJd = 2440587.5 + double(options.clockWallMs) / 86'400'000.0;
-        // With the knob still, the operator starts where --rx puts him: on an FM satellite,
-        // its published channel.
+        QFile sets(options.satelliteTlePath);
+        QString why = sets.errorString();
+        if (sets.open(QIODevice::ReadOnly)) {
+            QString text = QString::fromUtf8(sets.readAll());
+            if (!options.rehearsalPath.isEmpty())
+                text = rehearsal(text, &why);
+            if (!text.isEmpty())
+                sky = SatelliteSky::create(text, options.satellite, options.observer,
+                                           options.transponder.isEmpty()
+                                                   ? catalogueTransponder(options.satellite)
+                                                   : options.transponder,
+                                           &why);
+        }
+        if (!sky) {
+            std::fprintf(stderr, "satellite mode: %s\n", why.toLocal8Bit().constData());
+            return false;
+        }
+        // With the knob still, the operator starts where --rx puts him, or in a rehearsal on
+        // the published frequency: on an FM satellite, its channel.
         if (options.pass)
             radio.tune(sky->dialFor(julianDate(), options.stepHz));
+        else if (!options.rehearsalPath.isEmpty())
+            radio.tune(int(sky->station()));
     }
     if (options.pass || sky) {
         passTimer = new QTimer(this);
@@ -159,6 +172,46 @@ bool RadioSimulator::open()
             passTimer->start();
     }
     return true;
+}
+
+// A set made for now, written where Corvane is to read it: the pass begins in a minute.
+QString RadioSimulator::rehearsal(const QString &sets, QString *why)
+{
+    constexpr double kLeadSeconds = 60;
+    const QStringList place = options.observer.split(QLatin1Char(','));
+    const std::optional<Observer> observer = place.size() == 2
+            ? Observer::fromCoordinates(place.at(0).toDouble(), place.at(1).toDouble(), 0)
+            : std::nullopt;
+    if (!observer) {
+        *why = QStringLiteral("--observer needs LAT,LON");
+        return {};
+    }
+    const QString moment = MomentElements::make(sets, options.satellite, *observer,
+                                                julianDate(), kLeadSeconds, why);
+    QFile out(options.rehearsalPath);
+    if (moment.isEmpty())
+        return {};
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(moment.toUtf8()) < 0) {
+        *why = out.fileName() + QStringLiteral(": ") + out.errorString();
+        return {};
+    }
+    return moment;
+}
+
+// The satellite's first transponder in the catalogue Corvane ships, as --transponder spells it.
+QString RadioSimulator::catalogueTransponder(const QString &satellite)
+{
+    const SatelliteCatalogue catalogue = SatelliteCatalogue::shipped();
+    const CatalogueSatellite *found = catalogue.find(satellite.section(QLatin1Char(' '), 0, 0));
+    if (!found || found->transponders.isEmpty())
+        return {};
+    const Transponder &t = found->transponders.first();
+    return QStringLiteral("%1,%2,%3,%4,%5")
+            .arg(t.downlinkLowHz)
+            .arg(t.downlinkHighHz)
+            .arg(t.uplinkLowHz)
+            .arg(t.uplinkHighHz)
+            .arg(t.inverting ? QStringLiteral("inv") : QStringLiteral("noninv"));
 }
 
 qint64 RadioSimulator::lineTimeUs(int bytes) const

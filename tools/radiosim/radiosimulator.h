@@ -55,7 +55,10 @@ public:
         QString satelliteTlePath;
         QString satellite; // name or catalogue number in the element sets
         QString observer; // "LAT,LON"
-        QString transponder; // "DL,DH,UL,UH,inv|noninv"
+        QString transponder; // "DL,DH,UL,UH,inv|noninv"; empty: the shipped catalogue's
+        // Rehearsal: the satellite's set is made for now (a pass a minute away) and written
+        // here for Corvane; empty: the sets are taken as they are.
+        QString rehearsalPath;
         // The satellite's clock: the Julian date `clockJd` at the UNIX time `clockWallMs` (0:
         // the simulator's start), running `clockRate` times as fast as the wall clock.
         double clockJd = 0;
@@ -109,6 +112,8 @@ private:
     void flush();
     void send(const QByteArray &bytes);
     qint64 lineTimeUs(int bytes) const;
+    QString rehearsal(const QString &sets, QString *why);
+    static QString catalogueTransponder(const QString &satellite);
     void log(const char *direction, const QByteArray &text, bool asHex = true);
 
     Options options;

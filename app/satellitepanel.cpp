@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -39,6 +40,9 @@ SatellitePanel::SatellitePanel(SatelliteSession *session, QWidget *parent)
 {
     setObjectName(QStringLiteral("satellitePanel"));
     setWindowTitle(tr("Satellite"));
+    // A tool window: Escape puts it away, as a dialog's would.
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     build();
     showPlace();
     // The passes are searched and the window refreshed only while it is open: without

@@ -8,6 +8,7 @@ start-up time, waiting for a radio, and memory (against an empty Qt widgets wind
 scripts/bench, which builds first. BENCH_BASELINE may name another build's corvane binary,
 measured on the paced line and while tracking beside this one."""
 
+import datetime
 import json
 import os
 import pickle
@@ -445,9 +446,19 @@ def memory(pid):
 
 
 def rs44_elements(folder):
-    """RS-44's element set from the tests' own sets, in a file."""
+    """RS-44's orbit from the tests' own sets, dated now (Corvane tracks no set a month old), in
+    a file."""
     header = (ROOT / "tests" / "common" / "testelements.h").read_text()
     lines = re.findall(r'"((?:RS-44|[12] 44909[^"]*))\\n"', header)
+    now = datetime.datetime.now(datetime.timezone.utc)
+    day = now.timetuple().tm_yday + (now.hour * 3600 + now.minute * 60 + now.second) / 86400
+    lines[1] = lines[1][:18] + f"{now.year % 100:02d}{day:012.8f}" + lines[1][32:]
+
+    def checksum(line):
+        digits = sum(int(c) if c.isdigit() else c == "-" for c in line[:68])
+        return line[:68] + str(digits % 10)
+
+    lines[1], lines[2] = checksum(lines[1]), checksum(lines[2])
     path = Path(folder) / "rs44.tle"
     path.write_text("\n".join(lines) + "\n")
     return path
@@ -463,11 +474,12 @@ def main_window(x):
     return types.SimpleNamespace(id=int(found[-1]))
 
 
-def tracking_runs(x, binary, satellite=False):
+def tracking_runs(x, binary, satellite=False, window_open=True):
     """The knob turned TRACK_RATE steps a second on a line paced like 115200 baud, Sync down,
     the window shown: CPU, wake-ups, and the knob steps the radio reported meanwhile, over
-    TRACK_SECONDS. With `satellite`, RS-44 is chosen (its window open, its pass, look and
-    passband refreshed, its Doppler in every retune) and the knob turns in its passband."""
+    TRACK_SECONDS. With `satellite`, RS-44 is chosen (its window open, its pass, look, plots
+    and tuning refreshed, its Doppler in every retune) and the knob turns in its passband;
+    without `window_open` the satellite window is closed again (Escape) before Sync."""
     rows = []
     for _ in range(REPEATS):
         folder = tempfile.TemporaryDirectory()
@@ -482,6 +494,12 @@ def tracking_runs(x, binary, satellite=False):
         process, _, window = x.start_until_mapped([str(binary), "--port", sim.port, *extra],
                                                   env=env)
         time.sleep(1.5)
+        if satellite and not window_open:
+            found = subprocess.run(["xdotool", "search", "--name", "^Satellite$"], env=x.env,
+                                   capture_output=True, text=True).stdout.split()
+            subprocess.run(["xdotool", "windowfocus", "--sync", found[-1], "key", "Escape"],
+                           env=x.env, check=True)
+            time.sleep(0.5)
         if satellite:
             window = main_window(x)
         x.click(window, 247, 94)  # the sync button
@@ -738,8 +756,10 @@ def main():
         # Tracking alone, with and without a satellite chosen, printed and not kept.
         x = Xvfb()
         try:
-            for name, satellite in (("no satellite", False), ("RS-44, its window open", True)):
-                values = tracking_runs(x, CORVANE, satellite)
+            for name, satellite, window_open in (("no satellite", False, False),
+                                                  ("RS-44, its window open", True, True),
+                                                  ("RS-44, its window closed", True, False)):
+                values = tracking_runs(x, CORVANE, satellite, window_open)
                 log(f"tracking {TRACK_RATE} steps/s, {name}: CPU "
                     f"{statistics.median(values['cpu']):.2f} % (median of {REPEATS}), "
                     f"{statistics.median(values['steps']):.0f} steps/s, "
@@ -765,7 +785,9 @@ def main():
             paced["baseline"] = [paced_run(x, BASELINE) for _ in range(REPEATS)]
         log("tracking…")
         tracking = {"Corvane": tracking_runs(x, CORVANE),
-                    "Corvane, RS-44 chosen, its window open": tracking_runs(x, CORVANE, True)}
+                    "Corvane, RS-44 chosen, its window open": tracking_runs(x, CORVANE, True),
+                    "Corvane, RS-44 chosen, its window closed":
+                        tracking_runs(x, CORVANE, True, False)}
         if BASELINE:
             tracking["baseline"] = tracking_runs(x, BASELINE)
         log("saturated line…")
@@ -908,6 +930,12 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
     cpu = statistics.median(tracking["Corvane"]["cpu"])
     goals.append((f"CPU while tracking {TRACK_RATE} steps a second, window shown, ≤ 2 %",
                   f"{cpu:.2f} %", cpu <= 2))
+    opened = tracking.get("Corvane, RS-44 chosen, its window open")
+    closed = tracking.get("Corvane, RS-44 chosen, its window closed")
+    if opened and closed:
+        more = statistics.median(opened["cpu"]) - statistics.median(closed["cpu"])
+        goals.append(("The satellite window open while tracking costs ≤ 0.5 percentage points",
+                      f"{more:+.2f} points", more <= 0.5))
     add("")
 
     add("## Steered through the rig server")
@@ -1024,8 +1052,22 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
         add("|---|---|")
         look = orbit["propagateAndLook"]
         passes = orbit["tenPassesOfThirty"]
+        table = orbit.get("twoDaysOfThirty")
+        window_work = orbit.get("windowThreadWork")
         add(f"| One propagation and look | {fmt([v * 1e6 for v in look], ' µs', 3)} |")
         add(f"| Ten passes of thirty satellites | {fmt([v * 1e3 for v in passes], ' ms', 1)} |")
+        if table:
+            add(f"| 48 hours of thirty satellites, with the Sun (the pass table, one core) | "
+                f"{fmt([v * 1e3 for v in table], ' ms', 1)} |")
+            goals.append(("Orbit: the 48-hour pass table of 30 satellites ≤ 100 ms",
+                          f"{statistics.median(table) * 1e3:.1f} ms",
+                          statistics.median(table) <= 0.1))
+        if window_work:
+            add(f"| The satellite window's own orbit work per refresh | "
+                f"{fmt([v * 1e3 for v in window_work], ' ms', 2)} |")
+            goals.append(("Orbit work on the window's thread ≤ 16 ms",
+                          f"{statistics.median(window_work) * 1e3:.2f} ms",
+                          statistics.median(window_work) <= 0.016))
         goals.append(("Orbit: one propagation and look ≤ 2 µs",
                       f"{statistics.median(look) * 1e6:.3f} µs", statistics.median(look) <= 2e-6))
         goals.append(("Orbit: the next 10 passes of 30 satellites ≤ 50 ms",

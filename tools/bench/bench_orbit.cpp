@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The orbit engine's cost: one propagation with the look from the ground (what tracking needs
 // at every knob report), and the next ten passes of thirty satellites over one observer (what
-// a satellite list sorted by the next pass needs), and the table of coming passes: 48 hours of
-// thirty satellites, each pass with the Sun on it, on one core.
+// a satellite list sorted by the next pass needs), the table of coming passes (48 hours of
+// thirty satellites, each pass with the Sun on it, on one core), and the orbit work the
+// satellite window's own thread does.
 
 #include "observer.h"
 #include "passfinder.h"
@@ -87,9 +88,34 @@ void twoDaysOfThirty(benchmark::State &state)
     }
 }
 
+// What the satellite window's thread does with orbits, at most once per refresh: the next pass
+// of every satellite for its list, and the chosen pass's track for the plots (a look every 10 s
+// across twenty minutes).
+void windowThreadWork(benchmark::State &state)
+{
+    std::vector<Sgp4> orbits;
+    for (const Tle &tle : satellites())
+        orbits.emplace_back(tle);
+    const auto observer = Observer::fromLocator("JO62qm");
+    for (auto _ : state) {
+        size_t passes = 0;
+        for (const Sgp4 &orbit : orbits)
+            passes += PassFinder(orbit, *observer).find(kEpochJd, 24, 0, 1).size();
+        double sum = 0;
+        for (int i = 0; i < 120; ++i) {
+            const double fraction = i * 10.0 / 86400;
+            sum += observer->look(orbits.front().at(kEpochJd, fraction), kEpochJd, fraction)
+                           .elevationDeg;
+        }
+        benchmark::DoNotOptimize(passes);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 BENCHMARK(propagateAndLook)->Unit(benchmark::kNanosecond);
 BENCHMARK(tenPassesOfThirty)->Unit(benchmark::kMillisecond);
 BENCHMARK(twoDaysOfThirty)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowThreadWork)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -46,7 +46,10 @@ PassTableView::PassTableView(SatelliteSession *session, QWidget *parent)
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized to the contents when they change, not at every layout of the window: measuring
+    // every cell of the table each time another label in the window changes costs far more
+    // than the rest of the window together.
+    connect(&passes, &QAbstractItemModel::modelReset, table, &QTableView::resizeColumnsToContents);
     table->setWordWrap(false);
     connect(table, &QTableView::activated, this,
             [this](const QModelIndex &index) { onActivated(index.row()); });

@@ -278,8 +278,10 @@ void SatellitePanel::refresh()
             newest = std::max(newest, tle.epochJd + tle.epochJdFraction);
         const double age = shown ? TleStore::ageDays(*shown, now) : now - newest;
         tleLabel->setText(SatelliteReadout::elementAge(age));
-        tleLabel->setStyleSheet(age > TleStore::kStaleDays ? QStringLiteral("color: #b00000")
-                                                           : QString());
+        const QString style = age > TleStore::kStaleDays ? QStringLiteral("color: #b00000")
+                                                         : QString();
+        if (tleLabel->styleSheet() != style) // a style sheet set is a polish of the label
+            tleLabel->setStyleSheet(style);
     }
     // An FM satellite is always kept on its channel: the choice is a linear transponder's.
     const bool channel = current && current->transponder().isChannel();

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -17,6 +18,7 @@
 namespace {
 constexpr int kBarSteps = 1000;
 constexpr double kChannelSpanHz = 20'000;
+constexpr int kRefreshMs = 200;
 } // namespace
 
 TuningPanel::TuningPanel(SatelliteSession *session, QWidget *parent)
@@ -38,9 +40,15 @@ TuningPanel::TuningPanel(SatelliteSession *session, QWidget *parent)
     bar->setAccessibleName(tr("Your downlink in the passband"));
     warning = new QLabel(this);
     warning->setObjectName(QStringLiteral("passbandWarning"));
-    heard = new QLabel(this);
+    // A line edit shows a text without asking the window for another size when it changes.
+    heard = new QLineEdit(this);
     heard->setObjectName(QStringLiteral("tuningHeard"));
-    heard->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    heard->setReadOnly(true);
+    heard->setFrame(false);
+    heard->setFocusPolicy(Qt::NoFocus);
+    QPalette flat = heard->palette();
+    flat.setColor(QPalette::Base, flat.color(QPalette::Window));
+    heard->setPalette(flat);
 
     auto *passband = new QHBoxLayout;
     passband->addWidget(lowEdge);
@@ -53,7 +61,15 @@ TuningPanel::TuningPanel(SatelliteSession *session, QWidget *parent)
     layout->addLayout(passband);
     layout->addWidget(heard);
 
-    connect(controller, &Corvane::rxFrequencyChanged, this, &TuningPanel::refresh);
+    // The knob reports up to hundreds of steps a second: the texts follow five times a second,
+    // the latest step each time, as the frequency displays do.
+    pending.setSingleShot(true);
+    pending.setInterval(kRefreshMs);
+    connect(&pending, &QTimer::timeout, this, [this] { display(false); });
+    connect(controller, &Corvane::rxFrequencyChanged, this, [this] {
+        if (!pending.isActive())
+            pending.start();
+    });
     connect(session, &SatelliteSession::ticked, this, &TuningPanel::refresh);
     connect(session, &SatelliteSession::trackChanged, this, &TuningPanel::refresh);
     refresh();
@@ -101,6 +117,14 @@ QString TuningPanel::heardText(const Transponder &t, const TuningGuide &guide,
 
 void TuningPanel::refresh()
 {
+    display(true);
+}
+
+// What the knob moves (the bar, the warning, what the dial hears) changes no widget's size, so
+// that a step costs a repaint and no layout of the window; the dials to tune change with the
+// shift alone, and are shown with the window's clock.
+void TuningPanel::display(bool all)
+{
     const SatelliteTrack *track = session->track();
     if (!track || !isVisible()) {
         if (!track) {
@@ -108,7 +132,7 @@ void TuningPanel::refresh()
             lowEdge->clear();
             highEdge->clear();
             heard->clear();
-            warning->clear();
+            setWarning(QString());
             bar->setValue(0);
         }
         return;
@@ -117,17 +141,28 @@ void TuningPanel::refresh()
     const int rx = controller->rxFrequency();
     const TuningGuide guide = TuningGuide::at(*track, rx > 0 ? rx : 0,
                                               controller->rangeRateNow());
-    dials->setText(dialsText(t, guide));
-    lowEdge->setText(t.isChannel() ? QString() : megahertz(guide.lowEdgeDialHz));
-    highEdge->setText(t.isChannel() ? QString() : megahertz(guide.highEdgeDialHz));
+    if (all) {
+        dials->setText(dialsText(t, guide));
+        lowEdge->setText(t.isChannel() ? QString() : megahertz(guide.lowEdgeDialHz));
+        highEdge->setText(t.isChannel() ? QString() : megahertz(guide.highEdgeDialHz));
+    }
     // A channel's bar spans 10 kHz to either side of it as heard, the width of a channel.
     double position = guide.position;
     if (t.isChannel() && rx > 0)
         position = 0.5 + (rx - guide.centreDialHz) / kChannelSpanHz;
     bar->setValue(rx > 0 ? int(std::clamp(position, 0.0, 1.0) * kBarSteps) : 0);
     const bool outside = rx > 0 && (position < 0 || position > 1);
-    warning->setText(outside ? (t.isChannel() ? tr("off the channel") : tr("outside the passband"))
-                             : QString());
-    warning->setStyleSheet(outside ? QStringLiteral("color: #b00000") : QString());
-    heard->setText(rx > 0 ? heardText(t, guide, rx) : QString());
+    setWarning(outside ? (t.isChannel() ? tr("off the channel") : tr("outside the passband"))
+                       : QString());
+    const QString text = rx > 0 ? heardText(t, guide, rx) : QString();
+    if (heard->text() != text)
+        heard->setText(text);
+}
+
+void TuningPanel::setWarning(const QString &text)
+{
+    if (warning->text() == text)
+        return;
+    warning->setText(text);
+    warning->setStyleSheet(text.isEmpty() ? QString() : QStringLiteral("color: #b00000"));
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 class Corvane;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class SatelliteSession;
 struct TuningGuide;
@@ -14,7 +16,7 @@ struct Transponder;
 // Where to tune the chosen satellite now: the downlink dials of its passband's edges and
 // middle and of its beacon (an FM satellite's channel as heard), the passband with the
 // operator's dial in it, and what that dial hears and where to send to be heard there. Kept
-// current at every move of the knob, so cheaply.
+// current as the knob moves, five times a second at most.
 class TuningPanel : public QWidget
 {
     Q_OBJECT
@@ -33,12 +35,16 @@ public:
     void refresh();
 
 private:
+    void display(bool all);
+    void setWarning(const QString &text);
+
     SatelliteSession *session;
     Corvane *controller;
+    QTimer pending;
     QLabel *dials = nullptr;
     QLabel *lowEdge = nullptr;
     QProgressBar *bar = nullptr;
     QLabel *highEdge = nullptr;
     QLabel *warning = nullptr;
-    QLabel *heard = nullptr;
+    QLineEdit *heard = nullptr;
 };

@@ -7,8 +7,8 @@
 #include <cmath>
 
 namespace {
-constexpr int kReads = 10;
-constexpr int kReadEveryMs = 160;
+constexpr int kReads = 16;
+constexpr int kReadEveryMs = 100;
 constexpr int kReadsWithoutFix = 3;
 } // namespace
 
@@ -40,7 +40,7 @@ void ClockCheck::ask()
         measuring = false;
         if (samples > 0) {
             // The GPS's second began at most leastLag before the computer read it, and at
-            // least a read's spacing less: the middle is within 80 ms of the truth.
+            // least a read's spacing less: the middle is within 50 ms of the truth.
             m_offset = double(leastLagMs - kReadEveryMs / 2) / 1000;
             emit measured(*m_offset);
         }

@@ -11,8 +11,8 @@ class Corvane;
 // The computer's clock against the IC-705's GPS time. Doppler is computed for the moment the
 // computer's clock says: a clock 2 s behind puts the uplink some 45 Hz off on RS-44 near TCA,
 // and a portable station often has no network time to set it by. The GPS gives whole seconds
-// only; asked ten times over a second and a half, the least lag of the computer's clock behind
-// the GPS second shows the offset to within 80 ms, and the line's few milliseconds.
+// only; asked sixteen times over a second and a half, the least lag of the computer's clock
+// behind the GPS second shows the offset to within 50 ms, and the line's few milliseconds.
 class ClockCheck : public QObject
 {
     Q_OBJECT

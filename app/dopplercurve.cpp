@@ -62,7 +62,12 @@ void DopplerCurve::paintEvent(QPaintEvent *)
     }
     // Whole kilohertz on the axis, up and down alike.
     const double scaleKhz = std::ceil(largest / 1000);
-    const double left = metrics.horizontalAdvance(QStringLiteral("-00 kHz")) + 6;
+    const auto axisText = [](double khz) {
+        return tr("%1 kHz").arg(khz > 0 ? QStringLiteral("+%1").arg(khz) : QString::number(khz));
+    };
+    double left = 0;
+    for (const double khz : {scaleKhz, 0.0, -scaleKhz})
+        left = std::max(left, metrics.horizontalAdvance(axisText(khz)) + 6);
     const QRectF plot(left, metrics.height(), width() - left - 8,
                       height() - 3 * metrics.height() - 6);
     const auto x = [&](double jd) {
@@ -79,9 +84,7 @@ void DopplerCurve::paintEvent(QPaintEvent *)
     const double textHeight = metrics.height();
     for (const double khz : {scaleKhz, 0.0, -scaleKhz})
         painter.drawText(QRectF(0, y(khz * 1000) - textHeight / 2, left - 4, textHeight),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         tr("%1 kHz").arg(khz > 0 ? QStringLiteral("+%1").arg(khz)
-                                                  : QString::number(khz)));
+                         Qt::AlignRight | Qt::AlignVCenter, axisText(khz));
     painter.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width() / 2, textHeight),
                      Qt::AlignLeft, tr("AOS %1").arg(localClock(pass->aosJd)));
     painter.drawText(QRectF(plot.center().x(), plot.bottom() + 2, plot.width() / 2, textHeight),

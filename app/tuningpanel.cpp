@@ -110,8 +110,7 @@ QString TuningPanel::heardText(const Transponder &t, const TuningGuide &guide,
                 .arg(off > 0 ? tr("above") : tr("below"))
                 .arg(megahertz(guide.uplinkDialHz));
     }
-    return tr("At your dial you hear what the satellite sends on %1; send on %2 to be heard "
-              "there.")
+    return tr("You hear what the satellite sends on %1; send on %2 to be heard there.")
             .arg(megahertz(guide.heardAtSatelliteHz), megahertz(guide.uplinkDialHz));
 }
 
@@ -155,8 +154,10 @@ void TuningPanel::display(bool all)
     setWarning(outside ? (t.isChannel() ? tr("off the channel") : tr("outside the passband"))
                        : QString());
     const QString text = rx > 0 ? heardText(t, guide, rx) : QString();
-    if (heard->text() != text)
+    if (heard->text() != text) {
         heard->setText(text);
+        heard->setCursorPosition(0); // its beginning in view, should the window be narrow
+    }
 }
 
 void TuningPanel::setWarning(const QString &text)

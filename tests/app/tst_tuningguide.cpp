@@ -70,8 +70,8 @@ void TestTuningGuide::texts_data()
             << false << 435'650'000.0
             << "Downlink dials now: low edge 435.617 385 MHz, middle 435.647 386 MHz, high edge "
                "435.677 386 MHz.\nThe beacon is heard at 435.612 385 MHz."
-            << "At your dial you hear what the satellite sends on 435.642 614 MHz; send on "
-               "145.959 902 MHz to be heard there.";
+            << "You hear what the satellite sends on 435.642 614 MHz; send on 145.959 902 MHz "
+               "to be heard there.";
     QTest::newRow("a channel, the dial on it")
             << true << 436'802'300.0 << "The channel is heard at 436.802 285 MHz."
             << "Your dial is on the channel; the uplink goes to 145.847 568 MHz.";

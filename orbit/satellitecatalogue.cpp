@@ -265,7 +265,8 @@ QByteArray SatelliteCatalogue::toJson() const
 
 SatelliteCatalogue SatelliteCatalogue::fromSatnogs(const QByteArray &json,
                                                    const QHash<int, QString> &names,
-                                                   QStringList *rejected)
+                                                   QStringList *rejected,
+                                                   const SatelliteCatalogue *known)
 {
     SatelliteCatalogue catalogue;
     QJsonParseError error;
@@ -345,15 +346,39 @@ SatelliteCatalogue SatelliteCatalogue::fromSatnogs(const QByteArray &json,
             reject(why);
             continue;
         }
+        // SatNOGS's descriptions often leave the tone out; one Corvane knows for this channel is
+        // kept rather than lost.
+        if (t.isChannel() && t.toneDecihertz == 0 && known) {
+            if (const CatalogueSatellite *was = known->find(QString::number(number)))
+                for (const Transponder &k : was->transponders)
+                    if (k.isChannel() && k.downlinkLowHz == t.downlinkLowHz
+                        && k.uplinkLowHz == t.uplinkLowHz)
+                        t.toneDecihertz = k.toneDecihertz;
+        }
         SatelliteCatalogue one;
         one.entries.append({names.value(number, QStringLiteral("NORAD %1").arg(number)), number, {t}});
-        // Several transmitters of one satellite: its transponders together.
+        // Several transmitters of one satellite: its transponders together, unless one
+        // contradicts another on the same passband.
         auto same = std::find_if(catalogue.entries.begin(), catalogue.entries.end(),
                                  [number](const CatalogueSatellite &s) { return s.catalogNumber == number; });
-        if (same != catalogue.entries.end())
-            same->transponders.append(t);
-        else
+        if (same == catalogue.entries.end()) {
             catalogue.merge(one);
+            continue;
+        }
+        const auto contradicted = std::find_if(
+                same->transponders.cbegin(), same->transponders.cend(), [&t](const Transponder &k) {
+                    const bool overlap = k.downlinkLowHz <= t.downlinkHighHz
+                            && t.downlinkLowHz <= k.downlinkHighHz;
+                    return overlap && !k.isChannel() && !t.isChannel()
+                            && k.inverting != t.inverting;
+                });
+        if (contradicted != same->transponders.cend()) {
+            reject(QStringLiteral("contradicts %1 on the same passband: one inverts, the other "
+                                  "not; the first is kept")
+                           .arg(QString::fromStdString(contradicted->name)));
+            continue;
+        }
+        same->transponders.append(t);
     }
     return catalogue;
 }

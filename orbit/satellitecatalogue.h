@@ -36,9 +36,13 @@ public:
     // transponders and FM repeaters an IC-705 can work, each checked, since that data has known
     // errors (edges reversed or in MHz, passbands of different widths, another satellite's
     // frequencies). What is not taken is listed with the reason, one line per transmitter.
-    // Names come from `names` (catalogue number -> name) where known.
+    // Names come from `names` (catalogue number -> name) where known. Two transmitters of one
+    // satellite that contradict each other on one passband (one inverting, the other not) keep
+    // the first, and the second is listed. An FM channel without a tone in its description
+    // takes the tone `known` has for the same channel.
     static SatelliteCatalogue fromSatnogs(const QByteArray &json,
-                                          const QHash<int, QString> &names, QStringList *rejected);
+                                          const QHash<int, QString> &names, QStringList *rejected,
+                                          const SatelliteCatalogue *known = nullptr);
 
     // Entries of `other` replace those with the same catalogue number; the rest are added.
     void merge(const SatelliteCatalogue &other);

@@ -221,12 +221,22 @@ void TestCatalogue::satnogsImportChecksEveryTransmitter()
        "mode": "USB", "invert": false, "norad_cat_id": 43700},
       {"uuid": "i", "description": "No invert given", "alive": true, "status": "active", "type": "Transponder",
        "uplink_low": 435100000, "uplink_high": 435120000, "downlink_low": 145855000, "downlink_high": 145875000,
-       "mode": "USB", "norad_cat_id": 43803}
+       "mode": "USB", "norad_cat_id": 43803},
+      {"uuid": "j", "description": "CW", "alive": true, "status": "active", "type": "Transponder",
+       "uplink_low": 145935000, "uplink_high": 145995000, "downlink_low": 435610000, "downlink_high": 435670000,
+       "mode": "CW", "invert": false, "norad_cat_id": 44909},
+      {"uuid": "k", "description": "FM Voice Repeater", "alive": true, "status": "active", "type": "Transceiver",
+       "uplink_low": 435250000, "uplink_high": null, "downlink_low": 145960000, "downlink_high": null,
+       "mode": "FM", "invert": false, "norad_cat_id": 43017}
     ])";
     QStringList rejected;
+    // Corvane's own catalogue knows AO-91's tone, which its entry here does not say.
+    const SatelliteCatalogue shipped = SatelliteCatalogue::shipped();
     const SatelliteCatalogue catalogue = SatelliteCatalogue::fromSatnogs(
-            json, {{44909, QStringLiteral("RS-44")}}, &rejected);
-    QCOMPARE(catalogue.satellites().size(), 2);
+            json, {{44909, QStringLiteral("RS-44")}}, &rejected, &shipped);
+    QCOMPARE(catalogue.satellites().size(), 3);
+    QCOMPARE(catalogue.satellites().at(0).transponders.size(), 1); // the CW entry contradicted it
+    QCOMPARE(catalogue.satellites().at(2).transponders.at(0).toneDecihertz, 670);
     QCOMPARE(catalogue.satellites().at(0).name, QStringLiteral("RS-44"));
     QVERIFY(catalogue.satellites().at(0).transponders.at(0).inverting);
     QCOMPARE(catalogue.satellites().at(1).name, QStringLiteral("NORAD 27607"));
@@ -240,7 +250,9 @@ void TestCatalogue::satnogsImportChecksEveryTransmitter()
                           "Old (NORAD 5, g): not active",
                           "S band (NORAD 43700, h): the IC705 cannot receive the downlink",
                           "No invert given (NORAD 43803, i): a transponder without both passbands' "
-                          "edges, or without saying whether it inverts"}));
+                          "edges, or without saying whether it inverts",
+                          "CW (NORAD 44909, j): contradicts Mode U/V Linear Transponder on the same "
+                          "passband: one inverts, the other not; the first is kept"}));
 }
 
 void TestCatalogue::elementFilesAreCheckedAsRead_data()

@@ -136,8 +136,9 @@ int importSatnogs(const QString &input, const QString &output, const QString &tl
             names.insert(tle.catalogNumber, QString::fromStdString(tle.name));
     }
     QStringList rejected;
+    const SatelliteCatalogue shipped = SatelliteCatalogue::shipped();
     const SatelliteCatalogue catalogue
-            = SatelliteCatalogue::fromSatnogs(file.readAll(), names, &rejected);
+            = SatelliteCatalogue::fromSatnogs(file.readAll(), names, &rejected, &shipped);
     for (const QString &line : rejected)
         std::fprintf(stderr, "left out: %s\n", qPrintable(line));
     if (catalogue.satellites().isEmpty())

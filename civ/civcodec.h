@@ -34,9 +34,9 @@ public:
         // The sets a satellite's preset needs. Their value: a mode (modeValue()), a tone in
         // tenths of a hertz, or 1/0 for on/off.
         SetMode, // 06 <mode> <filter>: the selected VFO's mode
-        SetUnselectedMode, // 26 01 <mode> <data 00> <filter>: the other VFO's
-        SetSelectedMode, // 26 00 <mode> <data 00> <filter>: the selected VFO's, even while the
-                         // radio transmits on the other
+        SetUnselectedMode, // 26 01 <mode> <data 00|01> <filter>: the other VFO's
+        SetSelectedMode, // 26 00 <mode> <data 00|01> <filter>: the selected VFO's, even while
+                         // the radio transmits on the other
         SetRepeaterTone, // 1B 00 <tone, 3 BCD bytes in tenths of Hz>: the tone it sends
         SetToneEncoder, // 16 42 <00|01>: send the tone (repeater tone)
         SetToneSquelch, // 16 43 <00|01>: open only on a received tone
@@ -62,6 +62,8 @@ public:
     };
     // A mode with its filter (1 to 3) as the value of SetMode and SetUnselectedMode.
     static constexpr int modeValue(Mode mode, int filter = 1) { return int(mode) * 256 + filter; }
+    // Added to a mode value for 26 00 and 26 01: data mode D1 on (USB-D and the like).
+    static constexpr int kDataOn = 0x10000;
 
     // What a whole frame is, as far as this controller is concerned.
     struct Message

@@ -63,13 +63,16 @@ std::optional<QByteArray> payloadFor(const Entry &entry, int value)
         break;
     case Payload::Mode:
     case Payload::ModeWithData: {
-        const int mode = value / 256;
-        const int filter = value % 256;
-        if (value < 0 || mode > 0x17 || filter < 1 || filter > 3)
+        // 26 00 and 26 01 carry the data mode too (CivCodec::kDataOn); 06 has none.
+        const bool dataOn = entry.payload == Payload::ModeWithData && value >= CivCodec::kDataOn;
+        const int rest = dataOn ? value - CivCodec::kDataOn : value;
+        const int mode = rest / 256;
+        const int filter = rest % 256;
+        if (rest < 0 || mode > 0x17 || filter < 1 || filter > 3)
             return std::nullopt;
         data.append(char(mode));
         if (entry.payload == Payload::ModeWithData)
-            data.append(kOff);
+            data.append(dataOn ? kOn : kOff);
         data.append(char(filter));
         break;
     }

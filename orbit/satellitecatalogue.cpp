@@ -75,6 +75,10 @@ QString readTransponder(const QJsonObject &object, Transponder *t)
             return QStringLiteral("tone must be a number of hertz");
         t->toneDecihertz = int(std::lround(tone.toDouble() * 10));
     }
+    const QJsonValue data = object.value(QLatin1String("data"));
+    if (!data.isUndefined() && !data.isBool())
+        return QStringLiteral("data must be true or false");
+    t->dataMode = data.toBool(false);
     const QJsonValue beacon = object.value(QLatin1String("beacon"));
     if (!beacon.isUndefined() && !beacon.isNull()) {
         t->beaconHz = hertz(beacon);
@@ -254,6 +258,8 @@ QByteArray SatelliteCatalogue::toJson() const
                 object.insert(QStringLiteral("tone"), t.toneDecihertz / 10.0);
             if (t.beaconHz != 0)
                 object.insert(QStringLiteral("beacon"), double(t.beaconHz));
+            if (t.dataMode)
+                object.insert(QStringLiteral("data"), true);
             transponders.append(object);
         }
         list.append(QJsonObject {{QStringLiteral("name"), satellite.name},

@@ -22,6 +22,7 @@ struct Transponder
     Mode uplinkMode = Mode::Usb;
     int toneDecihertz = 0; // the CTCSS tone the uplink must carry, in tenths of Hz; 0: none
     std::int64_t beaconHz = 0; // a beacon heard near the downlink, for calibrating by; 0: none
+    bool dataMode = false; // both VFOs in data mode (USB-D): a digital mode from a computer
 
     bool isChannel() const { return downlinkLowHz == downlinkHighHz; }
     // Where a signal heard at `uplinkHz` leaves the satellite, and where one leaving at

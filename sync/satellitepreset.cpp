@@ -32,8 +32,11 @@ QList<CivExchange::Question> SatellitePreset::step() const
     const QList<Question> toneOff {{Command::SetToneEncoder, 0}, {Command::SetToneSquelch, 0}};
     switch (at) {
     case Step::Modes: {
-        QList<Question> modes {{Command::SetSelectedMode, modeOf(transponder.downlinkMode)},
-                               {Command::SetUnselectedMode, modeOf(transponder.uplinkMode)}};
+        // A digital satellite is worked from a computer: data mode on both VFOs (USB-D).
+        const int data = transponder.dataMode ? CivCodec::kDataOn : 0;
+        QList<Question> modes {
+                {Command::SetSelectedMode, modeOf(transponder.downlinkMode) + data},
+                {Command::SetUnselectedMode, modeOf(transponder.uplinkMode) + data}};
         // No tone squelch closes the receiver, and the downlink sends no tone.
         return fm ? modes + toneOff : modes;
     }

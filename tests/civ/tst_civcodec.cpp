@@ -288,6 +288,10 @@ void TestCivCodec::buildsEveryQuestion_data()
             << Command::SetUnselectedMode << 0x0501 << hex("fefea4e02601050001fd") << Kind::Ok;
     QTest::newRow("set selected VFO USB, data off, FIL1")
             << Command::SetSelectedMode << 0x0101 << hex("fefea4e02600010001fd") << Kind::Ok;
+    QTest::newRow("set selected VFO USB-D, FIL1")
+            << Command::SetSelectedMode << 0x10101 << hex("fefea4e02600010101fd") << Kind::Ok;
+    QTest::newRow("set mode USB with data: 06 has no data byte")
+            << Command::SetMode << 0x10101 << QByteArray() << Kind::Ok;
     QTest::newRow("set tone 67.0 Hz")
             << Command::SetRepeaterTone << 670 << hex("fefea4e01b00000670fd") << Kind::Ok;
     QTest::newRow("set tone 254.1 Hz")

@@ -900,7 +900,7 @@ QTEST_GUILESS_MAIN(TestCorvane)
 #include "tst_corvane.moc"
 
 namespace {
-std::shared_ptr<SatelliteTrack> rs44Track()
+std::shared_ptr<SatelliteTrack> rs44Track(bool dataMode = false)
 {
     static const TleFile sets = TleFile::parse(TestElements::kSets);
     Transponder t;
@@ -911,6 +911,7 @@ std::shared_ptr<SatelliteTrack> rs44Track()
     t.inverting = true;
     t.downlinkMode = Transponder::Mode::Usb;
     t.uplinkMode = Transponder::Mode::Lsb;
+    t.dataMode = dataMode;
     return std::make_shared<SatelliteTrack>(*sets.find("RS-44", nullptr),
                                             *Observer::fromCoordinates(52.52, 13.40, 0), t,
                                             SatelliteTrack::Calibration {});
@@ -946,6 +947,15 @@ void TestCorvane::satelliteEngagesWithItsModes()
     QVERIFY(!g.controller.tracking());
     QCOMPARE(g.released.value(0).first, Release::PresetRefused);
     QVERIFY(g.retunes().isEmpty());
+    // A digital satellite: data mode on with both modes (USB-D down, LSB-D up).
+    Fixture h;
+    h.start(435'640'000, 145'965'000);
+    h.controller.setClock([] { return kCulmination; });
+    h.controller.setSatellite(rs44Track(true));
+    h.controller.startSync();
+    FakeLink::settle();
+    QCOMPARE(h.link.writtenHex().mid(2, 2),
+             QStringList({"fe fe a4 e0 26 00 01 01 01 fd", "fe fe a4 e0 26 01 00 01 01 fd"}));
 }
 
 void TestCorvane::satelliteDriftIsCorrectedNeverWhileKeyedNorAgainstTheKnob()

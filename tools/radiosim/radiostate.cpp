@@ -318,14 +318,18 @@ QByteArrayList RadioState::handle(const QByteArray &frame)
         break;
     case kVfoMode:
         if (!rest.isEmpty() && (rest.at(0) == kVfoA || rest.at(0) == kVfoB)) {
-            // 26 00 is the selected VFO, 26 01 the other one; the data mode stays off here.
+            // 26 00 is the selected VFO, 26 01 the other one: mode, data mode (00 off, 01 to 03
+            // D1 to D3) and filter, as the IC-705's CI-V reference gives command 26 and Hamlib's
+            // icom backend sends it.
             Settings &vfo = settingsOf(rest.at(0) == kVfoA ? selected : other(selected));
             if (rest.size() == 1)
-                return {reply(body + bytes({vfo.mode, kDataOff, vfo.filter}))};
-            if (rest.size() == 4 && rest.at(2) == kDataOff && rest.at(3) >= 1 && rest.at(3) <= 3) {
+                return {reply(body + bytes({vfo.mode, vfo.data, vfo.filter}))};
+            if (rest.size() == 4 && rest.at(2) >= kDataOff && rest.at(2) <= 0x03
+                && rest.at(3) >= 1 && rest.at(3) <= 3) {
                 if (refusingSets)
                     return {refuse()};
                 vfo.mode = rest.at(1);
+                vfo.data = rest.at(2);
                 vfo.filter = rest.at(3);
                 return {ack()};
             }

@@ -40,10 +40,13 @@ bool SatelliteChoice::useTleFile(const QString &path, QString *why)
 }
 
 QList<SatelliteChoice::Entry> SatelliteChoice::entries(double nowJd,
-                                                       const std::optional<Observer> &place) const
+                                                       const std::optional<Observer> &place,
+                                                       bool withInactive) const
 {
     QList<Entry> entries;
     for (const CatalogueSatellite &satellite : m_catalogue.satellites()) {
+        if (satellite.status == CatalogueSatellite::Status::Inactive && !withInactive)
+            continue;
         double aos = kNoPass;
         QString when = tr("no elements");
         const Tle *tle = m_store.sets().newest(satellite.catalogNumber);
@@ -63,6 +66,10 @@ QList<SatelliteChoice::Entry> SatelliteChoice::entries(double nowJd,
         } else if (tle) {
             when = tr("no observer");
         }
+        if (satellite.status == CatalogueSatellite::Status::Inactive)
+            when = tr("inactive, %1").arg(when);
+        else if (satellite.status == CatalogueSatellite::Status::Unknown)
+            when = tr("may be inactive, %1").arg(when);
         for (int i = 0; i < satellite.transponders.size(); ++i)
             entries.append({QStringLiteral("%1 (%2)").arg(transponderName(satellite, i), when),
                             satellite.catalogNumber, i, aos});

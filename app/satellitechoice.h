@@ -44,7 +44,9 @@ public:
 
     // Every satellite and transponder, by next pass from `place` (the one overhead first);
     // those without elements, or with no place given, after them.
-    QList<Entry> entries(double nowJd, const std::optional<Observer> &place) const;
+    // Inactive satellites only if asked for.
+    QList<Entry> entries(double nowJd, const std::optional<Observer> &place,
+                         bool withInactive = false) const;
     // "AO-7 Mode A" names a transponder as well; a name or number alone, its first.
     const CatalogueSatellite *find(const QString &nameOrNumber, int *transponder,
                                    QString *why) const;

@@ -121,6 +121,11 @@ void SatellitePanel::build()
     correctDownlink->setToolTip(tr("Keep listening to the same station as the Doppler shift "
                                    "drifts; never while you turn the knob."));
     connect(correctDownlink, &QCheckBox::toggled, controller, &Corvane::setCorrectDownlink);
+    inactiveBox = new QCheckBox(tr("Inactive satellites too"), this);
+    inactiveBox->setObjectName(QStringLiteral("inactiveSatellitesBox"));
+    inactiveBox->setChecked(session->showsInactive());
+    inactiveBox->setToolTip(tr("List the satellites the catalogue knows as inactive as well."));
+    connect(inactiveBox, &QCheckBox::toggled, session, &SatelliteSession::setShowInactive);
     calibration = new CalibrationPanel(session, this);
     connect(calibration, &CalibrationPanel::refused, this, &SatellitePanel::showMessage);
 
@@ -157,6 +162,7 @@ void SatellitePanel::build()
     form->addRow(tr("Clock"), clockLabel);
     auto *actions = new QHBoxLayout;
     actions->addWidget(correctDownlink);
+    actions->addWidget(inactiveBox);
     actions->addStretch();
 
     form->addRow(actions);
@@ -214,7 +220,8 @@ void SatellitePanel::populate()
     satelliteBox->addItem(tr("None: the nominal pair"), QVariantList {0, 0});
     const SatelliteChoice &choice = session->choice();
     for (const SatelliteChoice::Entry &entry :
-         choice.entries(controller->julianDateNow(), session->place().place()))
+         choice.entries(controller->julianDateNow(), session->place().place(),
+                        session->showsInactive()))
         satelliteBox->addItem(entry.text, QVariantList {entry.number, entry.transponder});
     populating = false;
     showChosen();
@@ -228,7 +235,7 @@ void SatellitePanel::relabel()
     if (satelliteBox->view()->isVisible() || satelliteBox->lineEdit()->hasFocus())
         return;
     const QList<SatelliteChoice::Entry> entries = session->choice().entries(
-            controller->julianDateNow(), session->place().place());
+            controller->julianDateNow(), session->place().place(), session->showsInactive());
     for (int i = 1; i < satelliteBox->count(); ++i) {
         const QVariantList data = satelliteBox->itemData(i).toList();
         for (const SatelliteChoice::Entry &entry : entries)

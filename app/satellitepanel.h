@@ -58,6 +58,7 @@ private:
     QLabel *placeSource = nullptr;
     QCheckBox *gpsBox = nullptr;
     QCheckBox *correctDownlink = nullptr;
+    QCheckBox *inactiveBox = nullptr;
     CalibrationPanel *calibration = nullptr;
     QLabel *clockLabel = nullptr;
     QLabel *messageLine = nullptr;

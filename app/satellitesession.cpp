@@ -4,6 +4,8 @@
 #include "corvane.h"
 #include "satellitereadout.h"
 
+#include <QSettings>
+
 #include <cmath>
 
 namespace {
@@ -11,13 +13,14 @@ namespace {
 // about two days ahead.
 constexpr double kSearchAgainDays = 10.0 / 1440;
 constexpr double kSecond = 1.0 / 86400;
+const char kShowInactiveKey[] = "satellites/showInactive";
 } // namespace
 
 SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
     , tleSource(TleDownload::celestrakAmateur())
-    , clock_(controller)
+    , m_clockCheck(controller)
 {
     const QStringList &problems = m_choice.catalogueProblems();
     if (!problems.isEmpty()) {
@@ -26,6 +29,7 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
                                      .arg(problems.first());
         QTimer::singleShot(0, this, [this, text] { emit message(text); });
     }
+    withInactive = QSettings().value(QLatin1String(kShowInactiveKey), false).toBool();
     QString why;
     if (!m_place.load(&why))
         QTimer::singleShot(0, this, [this, why] { emit message(why); });
@@ -46,11 +50,11 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
     // always did; then each time the radio is back.
     connect(controller, &Corvane::connectionRestored, this, [this] {
         if (windowOpen)
-            clock_.start();
+            m_clockCheck.start();
         else if (m_choice.track())
             m_controller->readPosition();
     });
-    connect(&clock_, &ClockCheck::measured, this, [this](double offset) {
+    connect(&m_clockCheck, &ClockCheck::measured, this, [this](double offset) {
         if (std::fabs(offset) > ClockCheck::kWarnSeconds)
             emit message(tr("The computer's clock is %1: set it right to about 0.2 s. Near TCA "
                             "each second costs about 50 Hz on 70 cm, 170 Hz for the ISS.")
@@ -58,7 +62,7 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
         emit clockMeasured();
     });
     connect(controller, &Corvane::radioPosition, this, &SatelliteSession::takeRadioPosition);
-    connect(&clock, &QTimer::timeout, this, &SatelliteSession::tick);
+    connect(&windowTick, &QTimer::timeout, this, &SatelliteSession::tick);
     horizonWatch.setInterval(1000);
     connect(&horizonWatch, &QTimer::timeout, this, &SatelliteSession::watchHorizon);
     connect(this, &SatelliteSession::elementsChanged, this, &SatelliteSession::searchPasses);
@@ -67,6 +71,15 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
 }
 
 SatelliteSession::~SatelliteSession() = default;
+
+void SatelliteSession::setShowInactive(bool on)
+{
+    if (on == withInactive)
+        return;
+    withInactive = on;
+    QSettings().setValue(QLatin1String(kShowInactiveKey), on);
+    emit elementsChanged(); // the list and the table read differently
+}
 
 bool SatelliteSession::useTleFile(const QString &path, QString *why)
 {
@@ -100,7 +113,11 @@ void SatelliteSession::takeRadioPosition(double latitudeDeg, double longitudeDeg
 {
     const bool wasGps = placeFromGps();
     const QString before = m_place.text();
-    switch (m_place.takeGps(latitudeDeg, longitudeDeg, altitudeM)) {
+    const ObserverPlace::GpsOutcome outcome = m_place.takeGps(latitudeDeg, longitudeDeg, altitudeM);
+    // The clock check asks sixteen times running: the same fix again says nothing new.
+    if (wasGps && m_place.text() == before)
+        return;
+    switch (outcome) {
     case ObserverPlace::GpsOutcome::NoFix:
     case ObserverPlace::GpsOutcome::Kept:
         return;
@@ -111,8 +128,6 @@ void SatelliteSession::takeRadioPosition(double latitudeDeg, double longitudeDeg
                              .arg(m_place.text()));
         break;
     case ObserverPlace::GpsOutcome::Used:
-        if (wasGps && m_place.text() == before)
-            return; // the same fix again
         if (!wasGps)
             emit message(tr("Your place from the IC705's GPS: %1.").arg(m_place.text()));
         break;
@@ -174,15 +189,17 @@ bool SatelliteSession::engage(const CatalogueSatellite &satellite, int transpond
         return false;
     chosenAosJd = 0;
     m_controller->setSatellite(track);
-    const QString chosen = tr("Tracking through %1: press Sync at AOS.").arg(m_choice.name());
+    QString chosen = tr("Tracking through %1: press Sync at AOS.").arg(m_choice.name());
+    if (satellite.status == CatalogueSatellite::Status::Inactive)
+        chosen += QLatin1Char(' ') + tr("The catalogue lists %1 as inactive.").arg(satellite.name);
     emit message(note.isEmpty() ? chosen : chosen + QLatin1Char(' ') + note);
     emit trackChanged();
     return true;
 }
 
-// The chosen satellite and transponder, from another place or calibrated anew. Tracking under
-// way is not changed beneath the operator: it keeps what it started with, and the next choice of
-// the satellite takes the new one (calibrating needs Sync released anyway).
+// The chosen satellite and transponder, seen from another place. Tracking under way is not
+// changed beneath the operator: it keeps what it started with, and the next choice of the
+// satellite takes the new one. (A new calibration goes to the controller at once: calibrated.)
 void SatelliteSession::retrack(const Observer &place,
                                const SatelliteTrack::Calibration &calibration)
 {
@@ -289,9 +306,12 @@ void SatelliteSession::searchPasses()
     if (!windowOpen)
         return;
     std::vector<ComingPasses::SatelliteElements> satellites;
-    for (const CatalogueSatellite &satellite : m_choice.catalogue().satellites())
+    for (const CatalogueSatellite &satellite : m_choice.catalogue().satellites()) {
+        if (satellite.status == CatalogueSatellite::Status::Inactive && !withInactive)
+            continue;
         if (const Tle *tle = m_choice.store().sets().newest(satellite.catalogNumber))
             satellites.push_back({satellite.catalogNumber, satellite.name, *tle});
+    }
     searchedJd = julianDateNow();
     passes.search(satellites, m_place.place(), searchedJd);
 }
@@ -352,12 +372,12 @@ void SatelliteSession::setWindowOpen(bool open)
 {
     windowOpen = open;
     if (open) {
-        clock.start(1000);
+        windowTick.start(1000);
         searchPasses();
         findPass();
         // The position answer carries the GPS's time as well: one measurement asks both.
-        clock_.start();
+        m_clockCheck.start();
     } else {
-        clock.stop();
+        windowTick.stop();
     }
 }

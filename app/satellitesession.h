@@ -64,7 +64,11 @@ public:
     ComingPasses &comingPasses() { return passes; }
     // The computer's clock against the radio's GPS, measured when the window opens and each
     // time the radio is back while it is open.
-    const ClockCheck &clockCheck() const { return clock_; }
+    const ClockCheck &clockCheck() const { return m_clockCheck; }
+
+    // Inactive satellites in the list and the coming passes too; kept for the next start.
+    void setShowInactive(bool on);
+    bool showsInactive() const { return withInactive; }
 
     // Where "Update TLEs" downloads from; tests serve their own.
     void setTleSource(const QUrl &url) { tleSource = url; }
@@ -132,13 +136,14 @@ private:
     TleDownload download;
     QUrl tleSource;
     bool windowOpen = false;
+    bool withInactive = false;
     ComingPasses passes;
     double searchedJd = 0;
     std::optional<PassFinder::Pass> m_pass;
     std::vector<PathPoint> path;
     double chosenAosJd = 0; // from the table; 0: the next pass
-    QTimer clock;
-    ClockCheck clock_;
+    QTimer windowTick; // a second, while the window is open
+    ClockCheck m_clockCheck;
     QTimer horizonWatch;
     bool wasUp = false;
 };

@@ -3,6 +3,7 @@
 
 #include "ic705bands.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -146,6 +147,24 @@ SatelliteCatalogue SatelliteCatalogue::parse(const QByteArray &json, const QStri
             problems->append(label + QStringLiteral(": needs a name and a catalogNumber"));
             continue;
         }
+        const QString status = object.value(QLatin1String("status")).toString(QStringLiteral("active"));
+        if (status == QLatin1String("active")) {
+            satellite.status = CatalogueSatellite::Status::Active;
+        } else if (status == QLatin1String("inactive")) {
+            satellite.status = CatalogueSatellite::Status::Inactive;
+        } else if (status == QLatin1String("unknown")) {
+            satellite.status = CatalogueSatellite::Status::Unknown;
+        } else {
+            problems->append(label + QStringLiteral(": status must be active, inactive or unknown"));
+            continue;
+        }
+        satellite.source = object.value(QLatin1String("source")).toString();
+        satellite.checked = object.value(QLatin1String("checked")).toString();
+        if (!satellite.checked.isEmpty()
+            && !QDate::fromString(satellite.checked, Qt::ISODate).isValid()) {
+            problems->append(label + QStringLiteral(": checked must be a date, YYYY-MM-DD"));
+            continue;
+        }
         for (const QJsonValue &entry : object.value(QLatin1String("transponders")).toArray()) {
             Transponder transponder;
             const QString why = readTransponder(entry.toObject(), &transponder);
@@ -262,9 +281,19 @@ QByteArray SatelliteCatalogue::toJson() const
                 object.insert(QStringLiteral("data"), true);
             transponders.append(object);
         }
-        list.append(QJsonObject {{QStringLiteral("name"), satellite.name},
-                                 {QStringLiteral("catalogNumber"), satellite.catalogNumber},
-                                 {QStringLiteral("transponders"), transponders}});
+        QJsonObject entry {{QStringLiteral("name"), satellite.name},
+                           {QStringLiteral("catalogNumber"), satellite.catalogNumber},
+                           {QStringLiteral("transponders"), transponders}};
+        if (satellite.status != CatalogueSatellite::Status::Active)
+            entry.insert(QStringLiteral("status"),
+                         satellite.status == CatalogueSatellite::Status::Inactive
+                                 ? QStringLiteral("inactive")
+                                 : QStringLiteral("unknown"));
+        if (!satellite.source.isEmpty())
+            entry.insert(QStringLiteral("source"), satellite.source);
+        if (!satellite.checked.isEmpty())
+            entry.insert(QStringLiteral("checked"), satellite.checked);
+        list.append(entry);
     }
     return QJsonDocument(QJsonObject {{QStringLiteral("satellites"), list}}).toJson();
 }
@@ -361,8 +390,13 @@ SatelliteCatalogue SatelliteCatalogue::fromSatnogs(const QByteArray &json,
                         && k.uplinkLowHz == t.uplinkLowHz)
                         t.toneDecihertz = k.toneDecihertz;
         }
+        CatalogueSatellite imported;
+        imported.name = names.value(number, QStringLiteral("NORAD %1").arg(number));
+        imported.catalogNumber = number;
+        imported.transponders = {t};
+        imported.source = QStringLiteral("SatNOGS DB");
         SatelliteCatalogue one;
-        one.entries.append({names.value(number, QStringLiteral("NORAD %1").arg(number)), number, {t}});
+        one.entries.append(imported);
         // Several transmitters of one satellite: its transponders together, unless one
         // contradicts another on the same passband.
         auto same = std::find_if(catalogue.entries.begin(), catalogue.entries.end(),

@@ -11,9 +11,15 @@
 // A satellite Corvane can track, and how to work it.
 struct CatalogueSatellite
 {
+    // Whether it works, as last checked: an inactive satellite is listed only when asked for.
+    enum class Status { Active, Inactive, Unknown };
+
     QString name;
     int catalogNumber = 0;
     QList<Transponder> transponders;
+    Status status = Status::Active;
+    QString source; // where its frequencies and status were checked
+    QString checked; // when, as YYYY-MM-DD; empty: not yet
 };
 
 // The satellites an IC-705 can work: the catalogue Corvane ships, overridden and extended by

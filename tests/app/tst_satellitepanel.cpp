@@ -94,6 +94,7 @@ private slots:
     void elementsFarFromNowAreRefused();
     void aSatelliteListedTwiceTakesItsNewestSet();
     void syncOffThePassSaysSo();
+    void inactiveSatellitesOnlyWhenAsked();
     void calibrationIsBoundedKeptAndReset();
     void aReportWhileTrackingMovesTheUplink();
 };
@@ -351,6 +352,30 @@ void TestSatellitePanel::syncOffThePassSaysSo()
              QStringLiteral("RS-44: LOS has passed. Sync still tracks; release it when you are "
                             "done."));
     QVERIFY(controller.tracking());
+}
+
+// IO-117 is listed as inactive: not offered until asked for, which is kept; chosen by name it
+// is tracked all the same, with a word.
+void TestSatellitePanel::inactiveSatellitesOnlyWhenAsked()
+{
+    FakeLink link;
+    Corvane controller(&link);
+    controller.setClock([] { return TestElements::kEpochJd; });
+    SatelliteSession session(&controller);
+    const auto names = [&session] {
+        QStringList list;
+        for (const SatelliteChoice::Entry &entry :
+             session.choice().entries(TestElements::kEpochJd, std::nullopt,
+                                      session.showsInactive()))
+            list.append(entry.text.section(QLatin1Char(' '), 0, 0));
+        return list;
+    };
+    QVERIFY(!names().contains(QStringLiteral("IO-117")));
+    QVERIFY(names().contains(QStringLiteral("PO-101")));
+    session.setShowInactive(true);
+    QVERIFY(names().contains(QStringLiteral("IO-117")));
+    SatelliteSession again(&controller);
+    QVERIFY(again.showsInactive());
 }
 
 namespace {

@@ -74,6 +74,20 @@ void TestCatalogue::faultsAreListedAndTheRestKept_data()
                    {"name": "A", "downlink": 436795000, "uplink": 145850000, "mode": "narrow FM"}]}]})")
             << QStringList {"f, X, A: mode must be USB, LSB, CW or FM", "f, X: no transponder an IC705 can work"}
             << 0;
+    QTest::newRow("a status in words")
+            << QByteArray(R"({"satellites": [{"name": "X", "catalogNumber": 1, "status": "retired", "transponders": [
+                   {"name": "B", "downlink": 436795000, "uplink": 145850000, "mode": "FM"}]}]})")
+            << QStringList {"f, X: status must be active, inactive or unknown"} << 0;
+    QTest::newRow("checked on no date")
+            << QByteArray(R"({"satellites": [{"name": "X", "catalogNumber": 1, "checked": "2026-13-01", "transponders": [
+                   {"name": "B", "downlink": 436795000, "uplink": 145850000, "mode": "FM"}]}]})")
+            << QStringList {"f, X: checked must be a date, YYYY-MM-DD"} << 0;
+    QTest::newRow("a beacon on another band")
+            << QByteArray(R"({"satellites": [{"name": "X", "catalogNumber": 1, "transponders": [
+                   {"name": "B", "downlink": 436795000, "uplink": 145850000, "mode": "FM", "beacon": 145800000}]}]})")
+            << QStringList {"f, X, B: the beacon is more than 1 MHz from the downlink",
+                            "f, X: no transponder an IC705 can work"}
+            << 0;
     QTest::newRow("frequency in MHz with a fraction")
             << QByteArray(R"({"satellites": [{"name": "X", "catalogNumber": 1, "transponders": [
                    {"name": "A", "downlink": 436.795, "uplink": 145.85, "mode": "FM"}]}]})")
@@ -111,14 +125,22 @@ void TestCatalogue::operatorsFileOverridesAndExtends()
     file.write(R"({"satellites": [
         {"name": "SO-50", "catalogNumber": 27607, "transponders": [
             {"name": "FM", "downlink": 436795000, "uplink": 145850000, "mode": "FM", "tone": 74.4}]},
-        {"name": "NEWSAT", "catalogNumber": 99999, "transponders": [
-            {"name": "FM", "downlink": 435500000, "uplink": 145800000, "mode": "FM"}]}]})");
+        {"name": "NEWSAT", "catalogNumber": 99999, "status": "inactive",
+         "source": "https://example.org/newsat", "checked": "2026-12-01", "transponders": [
+            {"name": "FM", "downlink": 435500000, "uplink": 145800000, "mode": "FM"},
+            {"name": "Data", "downlink": 435600000, "uplink": 145900000, "mode": "USB",
+             "data": true, "beacon": 435590000}]}]})");
     file.close();
     QStringList problems;
     const SatelliteCatalogue catalogue = SatelliteCatalogue::load(path, &problems);
     QCOMPARE(problems, QStringList());
     QCOMPARE(catalogue.find(QStringLiteral("SO-50"))->transponders.at(0).toneDecihertz, 744);
-    QVERIFY(catalogue.find(QStringLiteral("NEWSAT")));
+    const CatalogueSatellite *newsat = catalogue.find(QStringLiteral("NEWSAT"));
+    QVERIFY(newsat);
+    QCOMPARE(newsat->status, CatalogueSatellite::Status::Inactive);
+    QCOMPARE(newsat->checked, QStringLiteral("2026-12-01"));
+    QVERIFY(newsat->transponders.at(1).dataMode);
+    QCOMPARE(newsat->transponders.at(1).beaconHz, 435'590'000);
     QVERIFY(catalogue.find(QStringLiteral("RS-44")));
     QCOMPARE(catalogue.satellites().size(), SatelliteCatalogue::shipped().satellites().size() + 1);
     // What it writes reads back the same.

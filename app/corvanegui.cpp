@@ -70,7 +70,6 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
 
     // The satellite window is the operator's to open: without a satellite the form is all.
     session = new SatelliteSession(controller, this);
-    satellites = new SatellitePanel(session, this);
     connect(session, &SatelliteSession::message, this,
             [this](const QString &text) { showStatus(text, 0); });
     auto *satelliteButton = new QToolButton(this);
@@ -78,14 +77,23 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
     satelliteButton->setText(tr("Satellite"));
     satelliteButton->setAutoRaise(true);
     connect(satelliteButton, &QToolButton::clicked, this, [this] {
-        satellites->show();
-        satellites->raise();
-        satellites->activateWindow();
+        SatellitePanel *panel = satellitePanel();
+        panel->show();
+        panel->raise();
+        panel->activateWindow();
     });
     statusBar()->addPermanentWidget(satelliteButton);
     // The form is 490 px wide and many messages are longer: the whole text on hover.
     connect(form->statusbar, &QStatusBar::messageChanged, form->statusbar,
             &QStatusBar::setToolTip);
+}
+
+// Built when first wanted: without satellites in use, Corvane starts as light as it always did.
+SatellitePanel *CorvaneGui::satellitePanel()
+{
+    if (!satellites)
+        satellites = new SatellitePanel(session, this);
+    return satellites;
 }
 
 CorvaneGui::~CorvaneGui()

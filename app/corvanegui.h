@@ -46,7 +46,7 @@ public:
     quint16 rigServerPort() const;
 
     // The satellite window, opened by the status bar's "Satellite" button.
-    SatellitePanel *satellitePanel() const { return satellites; }
+    SatellitePanel *satellitePanel();
     // What the satellite window shows: the satellite chosen, its elements, the place.
     SatelliteSession *satelliteSession() const { return session; }
 

@@ -467,6 +467,7 @@ void TestSatellite::placeComesFromTheRadiosGps()
     QString why;
     if (!given.isEmpty())
         QVERIFY(panel->setObserver(given, &why)); // as --observer gives it
+    op.window->satellitePanel(); // built, not yet shown: the radio is not asked yet
     op.find<QCheckBox>("gpsPlaceBox")->setChecked(chooseGps);
     const QByteArray ask = QByteArray::fromHex("fefea4e02300fd");
     QTest::mouseClick(op.find<QToolButton>("satelliteButton"), Qt::LeftButton);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "comingpasses.h"
 
+#include "satellitereadout.h"
 #include "sgp4.h"
 
-#include <QDateTime>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -11,18 +11,9 @@
 #include <mutex>
 
 namespace {
-constexpr double kUnixEpochJd = 2440587.5;
-constexpr double kMsPerDay = 86'400'000.0;
-
-QDateTime dateTime(double jd)
-{
-    return QDateTime::fromMSecsSinceEpoch(std::llround((jd - kUnixEpochJd) * kMsPerDay), Qt::UTC);
-}
-
 QString clock(double jd, bool utc)
 {
-    const QDateTime at = dateTime(jd);
-    return (utc ? at : at.toLocalTime()).toString(QStringLiteral("HH:mm:ss"));
+    return SatelliteReadout::timeOfDay(jd, utc);
 }
 
 // What the workers of one search hand back, gathered until the last is done.
@@ -158,7 +149,7 @@ QVariant ComingPasses::data(const QModelIndex &index, int role) const
     case Satellite:
         return pass.aosJd <= nowJd ? tr("%1 (in view)").arg(row.name) : row.name;
     case Day:
-        return dateTime(pass.aosJd).toLocalTime().toString(QStringLiteral("ddd d"));
+        return SatelliteReadout::dateTimeOf(pass.aosJd).toLocalTime().toString(QStringLiteral("ddd d"));
     case Aos: return clock(pass.aosJd, false);
     case Tca: return clock(pass.tcaJd, false);
     case Los: return clock(pass.losJd, false);

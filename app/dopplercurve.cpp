@@ -2,26 +2,15 @@
 #include "dopplercurve.h"
 
 #include "doppler.h"
+#include "satellitereadout.h"
 #include "satellitesession.h"
 
-#include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr double kUnixEpochJd = 2440587.5;
-constexpr double kMsPerDay = 86'400'000.0;
-
-QString localClock(double jd)
-{
-    return QDateTime::fromMSecsSinceEpoch(std::llround((jd - kUnixEpochJd) * kMsPerDay), Qt::UTC)
-            .toLocalTime()
-            .toString(QStringLiteral("HH:mm"));
-}
-} // namespace
 
 DopplerCurve::DopplerCurve(SatelliteSession *session, QWidget *parent)
     : QWidget(parent)
@@ -86,9 +75,9 @@ void DopplerCurve::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(0, y(khz * 1000) - textHeight / 2, left - 4, textHeight),
                          Qt::AlignRight | Qt::AlignVCenter, axisText(khz));
     painter.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width() / 2, textHeight),
-                     Qt::AlignLeft, tr("AOS %1").arg(localClock(pass->aosJd)));
+                     Qt::AlignLeft, tr("AOS %1").arg(SatelliteReadout::timeOfDay(pass->aosJd, false, false)));
     painter.drawText(QRectF(plot.center().x(), plot.bottom() + 2, plot.width() / 2, textHeight),
-                     Qt::AlignRight, tr("LOS %1").arg(localClock(pass->losJd)));
+                     Qt::AlignRight, tr("LOS %1").arg(SatelliteReadout::timeOfDay(pass->losJd, false, false)));
 
     const auto curve = [&](const std::vector<double> &shift, const QColor &colour) {
         QPainterPath line;

@@ -2,6 +2,7 @@
 #include "satellitechoice.h"
 
 #include "passfinder.h"
+#include "satellitereadout.h"
 
 #include <QDateTime>
 #include <QSettings>
@@ -10,8 +11,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kUnixEpochJd = 2440587.5;
-constexpr double kMsPerDay = 86'400'000.0;
 constexpr double kNoPass = 1e12;
 constexpr double kChannelWidthHz = 20'000;
 
@@ -58,8 +57,7 @@ QList<SatelliteChoice::Entry> SatelliteChoice::entries(double nowJd,
             when = tr("no pass in 24 h");
             if (!passes.empty()) {
                 aos = passes.front().aosJd;
-                const QDateTime utc = QDateTime::fromMSecsSinceEpoch(
-                        qint64((aos - kUnixEpochJd) * kMsPerDay), Qt::UTC);
+                const QDateTime utc = SatelliteReadout::dateTimeOf(aos);
                 when = aos <= nowJd ? tr("in view")
                                     : tr("AOS %1 UTC").arg(utc.toString(QStringLiteral("HH:mm")));
             }
@@ -125,7 +123,7 @@ bool SatelliteChoice::trackable(const CatalogueSatellite &satellite, const Satel
 QString SatelliteChoice::epochText(const Tle &tle)
 {
     const double jd = tle.epochJd + tle.epochJdFraction;
-    return QDateTime::fromMSecsSinceEpoch(qint64((jd - kUnixEpochJd) * kMsPerDay), Qt::UTC)
+    return SatelliteReadout::dateTimeOf(jd)
             .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 

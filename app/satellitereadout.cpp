@@ -9,6 +9,8 @@
 
 namespace {
 constexpr double kSecondsPerDay = 86400;
+constexpr double kUnixEpochJd = 2440587.5;
+constexpr double kMsPerDay = 86'400'000.0;
 
 QString kilohertz(double hz)
 {
@@ -17,6 +19,18 @@ QString kilohertz(double hz)
             .arg(hz / 1000, 0, 'f', 2);
 }
 } // namespace
+
+QDateTime SatelliteReadout::dateTimeOf(double jd)
+{
+    return QDateTime::fromMSecsSinceEpoch(std::llround((jd - kUnixEpochJd) * kMsPerDay), Qt::UTC);
+}
+
+QString SatelliteReadout::timeOfDay(double jd, bool utc, bool seconds)
+{
+    const QDateTime at = dateTimeOf(jd);
+    return (utc ? at : at.toLocalTime())
+            .toString(seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+}
 
 QString SatelliteReadout::countdown(double days)
 {

@@ -6,6 +6,7 @@
 #include "transponder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -29,4 +30,8 @@ public:
     static QString elementAge(double days);
     // "1:02:03", or "12:05" under an hour.
     static QString countdown(double days);
+    // A Julian date (UTC) as a date-time, to the millisecond.
+    static QDateTime dateTimeOf(double jd);
+    // "12:34:56" (or "12:34"), in local time or UTC.
+    static QString timeOfDay(double jd, bool utc, bool seconds = true);
 };

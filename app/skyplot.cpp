@@ -2,9 +2,9 @@
 #include "skyplot.h"
 
 #include "corvane.h"
+#include "satellitereadout.h"
 #include "satellitesession.h"
 
-#include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,15 +12,6 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kUnixEpochJd = 2440587.5;
-constexpr double kMsPerDay = 86'400'000.0;
-
-QString localClock(double jd)
-{
-    return QDateTime::fromMSecsSinceEpoch(std::llround((jd - kUnixEpochJd) * kMsPerDay), Qt::UTC)
-            .toLocalTime()
-            .toString(QStringLiteral("HH:mm"));
-}
 } // namespace
 
 SkyPlot::SkyPlot(SatelliteSession *session, QWidget *parent)
@@ -106,8 +97,8 @@ void SkyPlot::paintEvent(QPaintEvent *)
                                 box.width(), box.height()),
                          Qt::AlignCenter, text);
     };
-    label(path.front(), tr("AOS %1").arg(localClock(pass->aosJd)));
-    label(path.back(), tr("LOS %1").arg(localClock(pass->losJd)));
+    label(path.front(), tr("AOS %1").arg(SatelliteReadout::timeOfDay(pass->aosJd, false, false)));
+    label(path.back(), tr("LOS %1").arg(SatelliteReadout::timeOfDay(pass->losJd, false, false)));
 
     // The satellite now, if it is up.
     const double now = session->julianDateNow();

@@ -177,28 +177,10 @@ def passes(path, catnr, lat, lon, alt, jd0, hours):
 
 def look(path, catnr, lat, lon, alt, jd0, step, count):
     sat = satellite(path, catnr)
-    ox, oy, oz = observer_ecef(lat, lon, alt)
-    phi, lam = math.radians(lat), math.radians(lon)
     for i in range(count):
         jd = jd0 + i * step / 86400.0
-        whole, fraction = math.floor(jd), jd - math.floor(jd)
-        error, r, v = sat.sgp4(whole, fraction)
-        g = gmst_from_era(jd)
-        c, s = math.cos(g), math.sin(g)
-        x, y, z = c * r[0] + s * r[1], -s * r[0] + c * r[1], r[2]
-        vx = c * v[0] + s * v[1] + OMEGA_EARTH * y
-        vy = -s * v[0] + c * v[1] - OMEGA_EARTH * x
-        vz = v[2]
-        dx, dy, dz = x - ox, y - oy, z - oz
-        rng = math.sqrt(dx * dx + dy * dy + dz * dz)
-        east = -math.sin(lam) * dx + math.cos(lam) * dy
-        north = (-math.sin(phi) * math.cos(lam) * dx - math.sin(phi) * math.sin(lam) * dy
-                 + math.cos(phi) * dz)
-        up = (math.cos(phi) * math.cos(lam) * dx + math.cos(phi) * math.sin(lam) * dy
-              + math.sin(phi) * dz)
-        az = math.degrees(math.atan2(east, north)) % 360
-        el = math.degrees(math.asin(up / rng))
-        print(f"{jd:.10f} {az:.8f} {el:.8f} {rng:.8f} {(dx * vx + dy * vy + dz * vz) / rng:.10f}")
+        az, el, rng, rate, _ = look_at(sat, jd, lat, lon, alt)
+        print(f"{jd:.10f} {az:.8f} {el:.8f} {rng:.8f} {rate:.10f}")
 
 
 if __name__ == "__main__":

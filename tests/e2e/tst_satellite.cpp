@@ -332,9 +332,13 @@ void TestSatellite::fmSatelliteIsHeardOnItsChannel()
     QTest::qWait(350);
     QCOMPARE(p.sim.keyedWrites(isDownlinkWrite).written, writesBefore);
     QTest::qWait(2000);
+    // The offset kept is where the dial was against the channel when the step was taken: on
+    // this clock, ten times as fast, the channel moves some 100 Hz between the last "listen"
+    // before the step and the step's check (10 Hz in real time).
+    constexpr double kStepLagHz = 150;
     off = listening().mid(listening().size() - 10);
     for (const double hz : off)
-        QVERIFY2(std::fabs(hz - before - 3000) <= 500,
+        QVERIFY2(std::fabs(hz - before - 3000) <= 500 + kStepLagHz,
                  qPrintable(QStringLiteral("%1 Hz off, %2 before").arg(hz).arg(before)));
     QVERIFY(p.sim.keyedWrites(isDownlinkWrite).written > writesBefore);
     QVERIFY(p.op->tracking());

@@ -45,6 +45,14 @@ std::vector<Tle> satellites()
     return sets;
 }
 
+std::vector<Sgp4> thirtyOrbits()
+{
+    std::vector<Sgp4> orbits;
+    for (const Tle &tle : satellites())
+        orbits.emplace_back(tle);
+    return orbits;
+}
+
 void propagateAndLook(benchmark::State &state)
 {
     const Sgp4 orbit(satellites().front());
@@ -59,9 +67,7 @@ void propagateAndLook(benchmark::State &state)
 
 void tenPassesOfThirty(benchmark::State &state)
 {
-    std::vector<Sgp4> orbits;
-    for (const Tle &tle : satellites())
-        orbits.emplace_back(tle);
+    const std::vector<Sgp4> orbits = thirtyOrbits();
     const auto observer = Observer::fromLocator("JO62qm");
     for (auto _ : state) {
         size_t passes = 0;
@@ -75,9 +81,7 @@ void tenPassesOfThirty(benchmark::State &state)
 
 void twoDaysOfThirty(benchmark::State &state)
 {
-    std::vector<Sgp4> orbits;
-    for (const Tle &tle : satellites())
-        orbits.emplace_back(tle);
+    const std::vector<Sgp4> orbits = thirtyOrbits();
     const auto observer = Observer::fromLocator("JO62qm");
     for (auto _ : state) {
         size_t lit = 0;
@@ -93,9 +97,7 @@ void twoDaysOfThirty(benchmark::State &state)
 // across twenty minutes).
 void windowThreadWork(benchmark::State &state)
 {
-    std::vector<Sgp4> orbits;
-    for (const Tle &tle : satellites())
-        orbits.emplace_back(tle);
+    const std::vector<Sgp4> orbits = thirtyOrbits();
     const auto observer = Observer::fromLocator("JO62qm");
     for (auto _ : state) {
         size_t passes = 0;

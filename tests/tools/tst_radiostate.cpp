@@ -21,10 +21,12 @@ private slots:
 
 namespace {
 // The state a row starts from: 435.3 MHz on VFO A (selected), 145.9 MHz on VFO B, with split
-// on unless the row says otherwise.
+// on unless the row says otherwise; a radio that swaps its VFOs' roles while keyed in split
+// unless it says "fixed".
 RadioState radioFor(const QString &state)
 {
     RadioState radio(435300000, 145900000, !state.contains("nosplit"));
+    radio.setSwapsWhenKeyed(!state.contains("fixed"));
     radio.setTransmitting(state.contains("tx"));
     radio.setRefusingSets(state.contains("refusing"));
     if (state.contains("swapped"))
@@ -46,7 +48,8 @@ QString hexOf(const QByteArrayList &frames)
 
 void TestRadioState::answers_data()
 {
-    QTest::addColumn<QString>("state"); // words: nosplit, tx, refusing, swapped, transceiveoff, at94
+    QTest::addColumn<QString>("state"); // words: nosplit, tx, fixed, refusing, swapped,
+                                        // transceiveoff, at94
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("replies"); // hex frames separated by '|'
 
@@ -96,6 +99,22 @@ void TestRadioState::answers_data()
             << "tx"
             << "fefea4e02501fd"
             << "fefee0a425010000303504fd";
+    QTest::newRow("read VFO 00, transmitting in split, fixed: the receive VFO")
+            << "tx fixed"
+            << "fefea4e02500fd"
+            << "fefee0a425000000303504fd";
+    QTest::newRow("read VFO 01, transmitting in split, fixed: the transmit VFO")
+            << "tx fixed"
+            << "fefea4e02501fd"
+            << "fefee0a425010000904501fd";
+    QTest::newRow("operating frequency, transmitting in split, fixed")
+            << "tx fixed"
+            << "fefea4e003fd"
+            << "fefee0a4030000303504fd";
+    QTest::newRow("tx frequency, split, transmitting, fixed")
+            << "tx fixed"
+            << "fefea4e01c03fd"
+            << "fefee0a41c030000904501fd";
     QTest::newRow("mode") << ""
                           << "fefea4e004fd"
                           << "fefee0a4040101fd";
@@ -192,6 +211,12 @@ void TestRadioState::setsReachTheRightVfo_data()
     QTest::newRow("25 00 transmitting in split: the uplink VFO")
             << "tx"
             << "fefea4e0250056341245 01fd" << 435300000 << 145123456;
+    QTest::newRow("25 00 transmitting in split, fixed: the downlink VFO")
+            << "tx fixed"
+            << "fefea4e0250056341245 01fd" << 145123456 << 145900000;
+    QTest::newRow("25 01 transmitting in split, fixed: the uplink VFO")
+            << "tx fixed"
+            << "fefea4e0250156341245 01fd" << 435300000 << 145123456;
     QTest::newRow("refused: nothing changes")
             << "refusing"
             << "fefea4e0250156341245 01fd" << 435300000 << 145900000;

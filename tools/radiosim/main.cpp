@@ -22,8 +22,11 @@
 // Satellite mode (--satellite with --tle, --observer, --transponder): the knob keeps the
 // station heard as the satellite's Doppler shift drifts, and every move of the uplink is
 // logged as where the operator would hear himself: "hear ERROR_HZ up HZ_AT_SATELLITE before
-// ERROR_HZ" (the last from where the knob was before its last step). With --no-pass the knob
-// stays where --rx puts it, as an FM operator's does while a tracker keeps him on the channel.
+// ERROR_HZ" (the last from where the knob was before its last step). While the key is down,
+// and for half a second after, "keyed ERROR_HZ" and "unkeyed ERROR_HZ" every 20 ms say the same
+// of the uplink in force. A write that moves the receive VFO while keyed is logged as "receive
+// VFO written HZ keyed". With --no-pass the knob stays where --rx puts it, as an FM operator's
+// does while a tracker keeps him on the channel.
 
 #include "radiosimulator.h"
 
@@ -75,6 +78,10 @@ int main(int argc, char **argv)
     const auto silent = option("silent", "Never answer the identity request.");
     const auto announcePtt
             = option("announce-ptt", "Keying and unkeying send the new operating frequency.");
+    const auto keyedVfos = option("keyed-vfos",
+                                  "Keyed in split: \"swap\" makes the transmit VFO the one 25 00 "
+                                  "addresses (Hamlib's IC-7300); \"fixed\" changes nothing.",
+                                  QStringLiteral("swap|fixed"), QStringLiteral("swap"));
     const auto knobDuringId = option("knob-during-id",
                                      "The knob turns one step while the identity request is "
                                      "answered; both arrive in one read.");
@@ -135,6 +142,12 @@ int main(int argc, char **argv)
     options.silent = parser.isSet(silent);
     options.announcePtt = parser.isSet(announcePtt);
     options.knobDuringId = parser.isSet(knobDuringId);
+    if (parser.value(keyedVfos) != QLatin1String("swap")
+        && parser.value(keyedVfos) != QLatin1String("fixed")) {
+        std::fprintf(stderr, "--keyed-vfos needs swap or fixed\n");
+        return 2;
+    }
+    options.swapsWhenKeyed = parser.value(keyedVfos) == QLatin1String("swap");
     options.baud = parser.value(baud).toInt();
     options.queueReports = parser.isSet(queueReports);
     options.transceive = !parser.isSet(transceiveOff);

@@ -46,6 +46,7 @@ RadioSimulator::RadioSimulator(const Options &options, QObject *parent)
     , pass(options.rxHz, options.peakShiftHz, options.passSeconds, options.stepHz)
 {
     radio.setAnnouncingPtt(options.announcePtt);
+    radio.setSwapsWhenKeyed(options.swapsWhenKeyed);
     radio.setTransceive(options.transceive);
     radio.setAddress(char(options.civAddress));
     const QStringList gps = options.gps.split(QLatin1Char(','));
@@ -274,6 +275,7 @@ void RadioSimulator::takeFrames()
         if (options.echo)
             queue(frame, 0);
         bool wasTransmitting = radio.isTransmitting();
+        const int receiveBefore = radio.receiveFrequency();
         const bool keyNow = !keyAfterPrefix.isEmpty() && frame.startsWith(keyAfterPrefix)
                 && --keyAfterCount == 0;
         if (keyNow && keyBefore) {
@@ -291,6 +293,12 @@ void RadioSimulator::takeFrames()
         // here, from the front panel by "ptt on|off".
         if (radio.isTransmitting() != wasTransmitting)
             log("ptt", radio.isTransmitting() ? "on" : "off", false);
+        // The VFO the operator listens on must never be written while he transmits: whatever
+        // it lands on, a write there is a controller's mistake, and is logged as one.
+        if ((wasTransmitting || radio.isTransmitting())
+            && radio.receiveFrequency() != receiveBefore)
+            log("sky", "receive VFO written " + QByteArray::number(radio.receiveFrequency())
+                        + " keyed", false);
         // Only a frequency set moves the uplink for good: A/B exchanged and back is no retune.
         if (sky && frame.size() > 4 && (frame.at(4) == 0x25 || frame.at(4) == 0x05))
             logHearing();
@@ -433,6 +441,30 @@ void RadioSimulator::logHearing()
     log("sky", text, false);
 }
 
+// Where the operator is heard against where he listens, every 20 ms while he transmits and for
+// half a second after: "keyed ERROR_HZ", then "unkeyed ERROR_HZ". His dial stays where it was
+// at key-down while he transmits, so this is how far the uplink in force is from what the
+// transponder needs for it; after key-up, the uplink is ready for the next over or not.
+void RadioSimulator::logOver()
+{
+    constexpr qint64 kEveryMs = 20;
+    constexpr qint64 kAfterMs = 500;
+    if (radio.isTransmitting())
+        sinceKeyUp.invalidate();
+    else if (keyedBefore)
+        sinceKeyUp.start();
+    keyedBefore = radio.isTransmitting();
+    const bool after = sinceKeyUp.isValid() && sinceKeyUp.elapsed() <= kAfterMs;
+    if ((!radio.isTransmitting() && !after) || !radio.isSplit()
+        || (overLog.isValid() && overLog.elapsed() < kEveryMs))
+        return;
+    overLog.start();
+    const double off = sky->heardAt(radio.transmitFrequency(), julianDate())
+            - radio.receiveFrequency();
+    log("sky", (radio.isTransmitting() ? "keyed " : "unkeyed ") + QByteArray::number(off, 'f', 1),
+        false);
+}
+
 void RadioSimulator::logSettings()
 {
     using Vfo = RadioState::Vfo;
@@ -461,6 +493,8 @@ void RadioSimulator::onPassTick()
                 false);
         return;
     }
+    if (sky)
+        logOver();
     if (sky) {
         // The operator follows the satellite by ear: only while he hears it, on its band, not
         // with the uplink's VFO in his receiver (the VFOs exchanged for a moment).

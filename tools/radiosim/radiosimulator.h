@@ -42,6 +42,9 @@ public:
         int replyDelayMs = 0;
         bool silent = false; // never answers the identity request
         bool announcePtt = false; // keying and unkeying send the operating frequency
+        // Keyed in split, the transmit VFO becomes the one 25 00 addresses (as Hamlib found on
+        // the IC-7300), or keying changes nothing: which the IC-705 does is not documented.
+        bool swapsWhenKeyed = true;
         bool knobDuringId = false; // the knob turns while the identity request is answered
         int baud = 0; // 0: the pty's own memory speed; else paced like a serial line
         // Every report of the knob goes out, queued behind the others, instead of a newer one
@@ -102,6 +105,7 @@ private:
     // the knob steps again answers that step).
     void logHearing();
     void logSettings();
+    void logOver();
     void onSpinTick();
     void reply(const QByteArray &frame);
     void announce(const QByteArrayList &frames);
@@ -123,6 +127,9 @@ private:
     int heardUplinkHz = -1; // the uplink last logged by logHearing
     int dialBeforeHz = 0; // where the knob was before its last step
     int listenTicks = 0; // satellite mode with the knob still: the pass ticks counted
+    bool keyedBefore = false; // at the last pass tick
+    QElapsedTimer sinceKeyUp; // invalid while keyed, and before the first over
+    QElapsedTimer overLog; // since the last "keyed" or "unkeyed" line
     QByteArray input;
     // On a paced line: bytes read from the pty that are still on their way over the line, and
     // when the last of them arrives.

@@ -64,7 +64,7 @@ bool RadioState::inCoverage(qint64 hz)
 
 RadioState::Vfo RadioState::operatingVfo() const
 {
-    return transmitting && split ? other(selected) : selected;
+    return transmitting && split && swapsWhenKeyed ? other(selected) : selected;
 }
 
 QByteArray RadioState::reply(const QByteArray &body) const

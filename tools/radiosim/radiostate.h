@@ -10,10 +10,18 @@
 //
 // How the radio behaves, and where that comes from:
 // - The selected VFO is the one the radio receives on. With split on it transmits on the other
-//   one, and while it transmits in split that other VFO becomes the one it operates on: 03 and
-//   25 00 report it, 25 01 reads and sets the receive VFO, and the knob tunes the uplink
-//   (Hamlib's Icom backend, which swaps its idea of the current VFO on PTT in split; Hamlib
-//   issue #1048).
+//   one. Which VFO 25 00 and 25 01 address while it transmits in split is not documented for
+//   the IC-705, so the simulator has both behaviours (setSwapsWhenKeyed):
+//   - swapping (the default): the transmit VFO becomes the one the radio operates on: 03 and
+//     25 00 report it, 25 01 reads and sets the receive VFO, and the knob tunes the uplink.
+//     This is what Hamlib found on the IC-7300 (Hamlib issue #1048) and does for every Icom
+//     with selected/unselected VFOs: icom_get_vfo_number_x25x26 reverses 25 00 and 25 01 while
+//     PTT is on in split.
+//   - fixed: keying changes nothing; 25 00 stays the receive VFO and 25 01 the transmit VFO.
+//     Hamlib addresses 25 00 and 25 01 so on the radios that name them Main and Sub (IC-7600,
+//     IC-7610, IC-7800, IC-785x), with no reversal on PTT; ICOM's CI-V reference for the
+//     IC-705 defines 25 00 and 25 01 as the selected and unselected VFO without a word about
+//     transmitting.
 // - 1C 03 reads the transmit frequency: the other VFO with split on, the operating frequency
 //   with split off (IC-705 CI-V reference, command 1C 03).
 // - 1C 00 reads and sets the transmit state; the radio never sends it on its own.
@@ -59,6 +67,8 @@ public:
     QByteArrayList changeBand(int hz);
     QByteArrayList setTransmitting(bool on);
     void setSplit(bool on) { split = on; }
+    // Whether the transmit VFO becomes the operated one while keyed in split (see above).
+    void setSwapsWhenKeyed(bool on) { swapsWhenKeyed = on; }
     void setRefusingSets(bool on) { refusingSets = on; }
     // Whether keying and unkeying send the newly operated frequency (unverified on the IC-705).
     void setAnnouncingPtt(bool on) { announcingPtt = on; }
@@ -91,8 +101,8 @@ public:
     };
     const Settings &settings(Vfo vfo) const { return vfo == Vfo::A ? settingsA : settingsB; }
     Vfo selectedVfo() const { return selected; }
-    // The VFO the radio operates on: the selected one, or the transmit VFO while transmitting
-    // in split.
+    // The VFO the radio operates on: the selected one, or, on a swapping radio, the transmit VFO
+    // while transmitting in split.
     Vfo operatingVfo() const;
     int operatingFrequency() const { return frequency(operatingVfo()); }
     int receiveFrequency() const { return frequency(selected); }
@@ -121,6 +131,7 @@ private:
     Vfo selected = Vfo::A;
     bool split;
     bool transmitting = false;
+    bool swapsWhenKeyed = true;
     bool refusingSets = false;
     bool announcingPtt = false;
     bool transceive = true;

@@ -23,6 +23,8 @@ public:
         ReadOperatingFrequency, // 03
         SetOperatingFrequency, // 05 <frequency>
         SetUnselectedFrequency, // 25 01 <frequency>: the VFO that is not operated on
+        SetSelectedFrequency, // 25 00 <frequency>: the selected VFO; only while keyed, once the
+                              // radio has said that it is the one it transmits on
         ReadTxFrequency, // 1C 03: the frequency it would transmit on
         ReadSelectedFrequency, // 25 00: the selected VFO's frequency
         ReadUnselectedFrequency, // 25 01: the other VFO's

@@ -15,6 +15,7 @@ constexpr Entry kCommands[] = {
         {Command::ReadOperatingFrequency, "\x03", 1, Payload::None, Kind::OperatingFrequency},
         {Command::SetOperatingFrequency, "\x05", 1, Payload::Frequency, Kind::Ok},
         {Command::SetUnselectedFrequency, "\x25\x01", 2, Payload::Frequency, Kind::Ok},
+        {Command::SetSelectedFrequency, "\x25\x00", 2, Payload::Frequency, Kind::Ok},
         {Command::ReadTxFrequency, "\x1C\x03", 2, Payload::None, Kind::TxFrequency},
         {Command::ReadSelectedFrequency, "\x25\x00", 2, Payload::None, Kind::SelectedFrequency},
         {Command::ReadUnselectedFrequency, "\x25\x01", 2, Payload::None, Kind::UnselectedFrequency},

@@ -177,12 +177,22 @@ void Corvane::next()
     } else if (takeDue(Job::ReadVfos)) {
         ask(State::Reading, {{Command::ReadSelectedFrequency}, {Command::ReadUnselectedFrequency}},
             [this](const Outcome &outcome) { sync.vfosRead(outcome); });
+    } else if (takeDue(Job::ReadKeyedVfos)) {
+        ask(State::Reading,
+            {{Command::ReadSelectedFrequency},
+             {Command::ReadUnselectedFrequency},
+             {Command::ReadTxFrequency},
+             {Command::ReadTransmitState}},
+            &Corvane::onKeyedVfosRead);
     } else if (takeDue(Job::ReadDownlink)) {
         ask(State::Reading, {{Command::ReadOperatingFrequency}}, &Corvane::onDownlinkRead);
     } else if (report || takeDue(Job::Check)) {
         takeDue(Job::Check);
         takeDue(Job::WatchKey); // the check tells as much
         ask(State::Checking, CivExchange::stateCheck(), &Corvane::onChecked);
+    } else if (takeDue(Job::CheckOver)) {
+        takeDue(Job::WatchKey); // the check tells as much
+        ask(State::Reading, sync.overCheck(), &Corvane::onOverChecked);
     } else if (takeDue(Job::WatchKey)) {
         ask(State::Reading, {{Command::ReadTransmitState}}, &Corvane::onKeyWatched);
     } else if (takeDue(Job::ReadUplink)) {
@@ -239,6 +249,11 @@ void Corvane::takeState(int splitNow, int transmittingNow, bool answersStateRead
     sync.writes().checked(transmitting);
     if (answersStateReads)
         requests->answerStateReads(stateValue());
+    // An over begins: which VFO it transmits on is read before anything is corrected.
+    if (!wasTransmitting && transmitting == 1 && sync.keyedDown())
+        due(Job::ReadKeyedVfos);
+    if (wasTransmitting && transmitting != 1)
+        sync.keyedUp();
     if (wasTransmitting && transmitting == 0)
         requests->keyUp();
     if (waitsForKeyUp() && transmitting == 1) {
@@ -257,14 +272,38 @@ void Corvane::takeState(int splitNow, int transmittingNow, bool answersStateRead
 // follows, split included, before anything is written.
 void Corvane::onKeyWatched(const Outcome &outcome)
 {
+    takeKeyState(outcome.status == Status::Answered ? outcome.value(Kind::TransmitState) : -1);
+    endKnobTurn();
+}
+
+void Corvane::takeKeyState(int transmittingNow)
+{
     const bool wasTransmitting = transmitting == 1;
-    const int now = outcome.status == Status::Answered ? outcome.value(Kind::TransmitState) : -1;
-    if (now == -1) {
-        watchForKeyUp(); // asked again, as if still keyed
-    } else {
-        takeState(split, now, false); // a client's state read waits for a whole check
-        if (wasTransmitting && now == 0)
-            due(Job::Check);
+    if (transmittingNow == -1) {
+        watchForKeyUp();
+        return;
+    }
+    takeState(split, transmittingNow, false); // a client's state read waits for a whole check
+    if (wasTransmitting && transmittingNow == 0)
+        due(Job::Check);
+}
+
+// The transmitter is read last: the VFOs' answers stand for an over still under way.
+void Corvane::onKeyedVfosRead(const Outcome &outcome)
+{
+    takeKeyState(outcome.value(Kind::TransmitState));
+    if (transmitting == 1)
+        sync.vfosAtKeyDown(outcome);
+    endKnobTurn();
+}
+
+// The correction goes out in this turn, right after the check that found the key still down.
+void Corvane::onOverChecked(const Outcome &outcome)
+{
+    takeKeyState(outcome.value(Kind::TransmitState));
+    if (transmitting == 1) {
+        sync.overChecked(outcome);
+        return;
     }
     endKnobTurn();
 }
@@ -372,11 +411,14 @@ void Corvane::takeKey(bool keyed)
     if (keyed) {
         if (sync.active())
             keyUpTimer.start();
+        if (!wasTransmitting && sync.keyedDown())
+            due(Job::ReadKeyedVfos);
         return;
     }
     keyUpTimer.stop();
     if (!wasTransmitting)
         return;
+    sync.keyedUp();
     requests->keyUp();
     if (sync.active()) {
         sync.wantRetune();
@@ -438,4 +480,10 @@ bool Corvane::downlinkReadDue() const
 bool Corvane::quiet() const
 {
     return state == State::Idle && !report && dueJobs == 0 && transmitting == 0;
+}
+
+bool Corvane::quietWhileKeyed() const
+{
+    return state == State::Idle && !report && (dueJobs & ~int(Job::WatchKey)) == 0
+            && transmitting == 1;
 }

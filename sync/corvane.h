@@ -42,10 +42,13 @@ class IICOMcomm;
 //                               CI-V Transceive setting)
 //   Idle        -> Checking     a report, Sync pressed, a retune due
 //               -> Reading      a read due (downlink, uplink, setting); while keyed, the
-//                               transmitter alone, 20 times a second, until the key is up
+//                               transmitter alone, every 30 ms, until the key is up; at
+//                               key-down the VFOs, to learn which one transmits; before a
+//                               correction during the over, the transmitter and that VFO
 //               -> Serving      a client's request; it gets the turn after each of the knob's
 //   Checking    -> Retuning     receiving, split on, tracking, and Sync has a write to make
 //               -> Idle         otherwise (transmitting: the key-up watch asks again later)
+//   Reading     -> Retuning     keyed still, the transmitting VFO as written, a correction owed
 //   Retuning    -> Idle         the radio's OK (the uplink is read back once the knob rests)
 //   Reading, Serving -> Idle
 //   any         -> Offline      the link is lost
@@ -63,7 +66,7 @@ public:
         std::chrono::milliseconds answerWait = CivExchange::kDefaultAnswerWait;
         // How often to ask whether the key came up, while tracking and transmitting: key-up is
         // seen within about this, and the uplink put right for the next over at once.
-        std::chrono::milliseconds keyUpWatch {50};
+        std::chrono::milliseconds keyUpWatch {30};
         // How often to read the knob when the radio does not report it (CI-V Transceive off).
         std::chrono::milliseconds knobPoll {66};
         // How often to look at the Doppler shift's drift, tracking a satellite.
@@ -223,6 +226,8 @@ private:
         ReadPosition = 16, // 23 00
         ReadVfos = 32, // 25 00 and 25 01: what a write that crossed a key-down moved
         WatchKey = 64, // 1C 00 alone, while keyed: whether the key is up
+        ReadKeyedVfos = 128, // 25 00, 25 01, 1C 03 and 1C 00 at key-down: which VFO transmits
+        CheckOver = 256, // 1C 00 and the transmitting VFO, before a correction while keyed
     };
     using Outcome = CivExchange::Outcome;
 
@@ -237,11 +242,13 @@ private:
     void readDownlink() override { due(Job::ReadDownlink); }
     void readUplink() override { due(Job::ReadUplink); }
     void check() override { due(Job::Check); }
+    void checkOver() override { due(Job::CheckOver); }
     void takeReport(int hz) override { report = hz; }
     void dropReport() override { report.reset(); }
     void knobMoveConfirmed() override { knob.confirmMove(); }
     bool downlinkReadDue() const override;
     bool quiet() const override;
+    bool quietWhileKeyed() const override;
     bool splitOn() const override { return split == 1; }
     void trackingStopped() override;
     // Whether a client's downlink may be set while tracking.
@@ -253,7 +260,7 @@ private:
     void onKeyUpWatch();
     // The radio keyed or un-keyed on a client's request.
     void takeKey(bool keyed);
-    // Asks twenty times a second whether the key came up: tracking, or a client's downlink
+    // Asks every 30 ms whether the key came up: tracking, or a client's downlink
     // waits for it.
     void watchForKeyUp() override;
     void onKnobPoll();
@@ -274,6 +281,11 @@ private:
     // was asked too.
     void takeState(int splitNow, int transmittingNow, bool answersStateReads);
     void onKeyWatched(const Outcome &outcome);
+    void onKeyedVfosRead(const Outcome &outcome);
+    void onOverChecked(const Outcome &outcome);
+    // What a read while keyed said of the transmitter (-1: it did not say, and it is asked
+    // again as if still keyed); split is as the last check found it.
+    void takeKeyState(int transmittingNow);
     void onChecked(const Outcome &outcome);
     // Whether anything waits for the key to come up: tracking, the preset's steps, a client's
     // downlink.

@@ -13,8 +13,15 @@ void CrossedWriteWatch::checked(int transmitting)
                          << "; the VFOs are read back at key-up";
         m_crossed = last;
     }
-    if (transmitting != -1)
+    if (lastKeyed && transmitting == 0) {
+        qCWarning(lcCiv) << "A write while keyed may have crossed the key-up: uplink"
+                         << lastKeyed->hz << "; the VFOs are read back";
+        m_crossed = lastKeyed;
+    }
+    if (transmitting != -1) {
         last.reset();
+        lastKeyed.reset();
+    }
 }
 
 // The selected VFO is the downlink's again at key-up. An uplink found there is put back to
@@ -43,6 +50,7 @@ CrossedWriteWatch::Repair CrossedWriteWatch::repairFor(int selectedHz, int downl
 void CrossedWriteWatch::clear()
 {
     last.reset();
+    lastKeyed.reset();
     m_crossed.reset();
     repairing = false;
 }

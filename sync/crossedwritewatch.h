@@ -9,7 +9,10 @@
 // operate on the uplink's VFO, so a write to the other VFO can reach the one it receives on,
 // and one to the operating VFO the uplink's. The write is remembered until the check after it;
 // if that check finds the radio transmitting, the VFOs are read back at key-up and this says
-// what to put back. Owned by the controller; it talks to nobody.
+// what to put back. A write made while keyed, to the VFO the radio transmits on, is watched
+// the same way for a key-up that crossed it: on a radio that makes the transmit VFO the
+// selected one while keyed, a 25 00 that arrives after key-up lands on the receive VFO.
+// Owned by the controller; it talks to nobody.
 class CrossedWriteWatch
 {
 public:
@@ -27,6 +30,8 @@ public:
 
     // The uplink (25 01) or the downlink (05) was just written.
     void wrote(bool uplink, int hz) { last = Write {uplink, hz}; }
+    // The uplink was just written while the radio transmits, to the VFO it transmits on.
+    void wroteKeyed(int hz) { lastKeyed = Write {true, hz}; }
     // The check after the write said whether the radio transmits (1, 0, or -1 not known).
     void checked(int transmitting);
     // A write crossed a key-down and waits for key-up to be repaired.
@@ -45,6 +50,7 @@ private:
         int hz;
     };
     std::optional<Write> last;
+    std::optional<Write> lastKeyed;
     std::optional<Write> m_crossed;
     bool repairing = false;
 };

@@ -3,6 +3,7 @@
 
 #include "corvanelogging.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -101,6 +102,7 @@ void SyncTracking::stop()
     presetOwed = false;
     channelOwed = false;
     downlinkCorrection = -1;
+    m_keyed.end();
     m_drift.stop();
     turns.trackingStopped();
 }
@@ -286,6 +288,10 @@ void SyncTracking::finishPreset()
 // asked for) goes through the same check as a turn of the knob, so never while transmitting.
 void SyncTracking::onDriftCheck()
 {
+    if (m_active && m_keyed.known()) {
+        correctWhileKeyed();
+        return;
+    }
     if (!m_active || !m_drift.track() || !turns.quiet() || retuneWanted || presetOwed || preset)
         return;
     const SatelliteDrift::Correction owed
@@ -350,6 +356,104 @@ void SyncTracking::vfosRead(const Outcome &outcome)
 
 // A step of the satellite's may or may not have been taken: put back at the next check, once;
 // silent again while putting back, give up rather than ask a silent radio forever.
+// Keyed while tracking; while the radio is set for a satellite the key-down interrupts that
+// instead. A write that may have crossed the key-down needs no exception: had it landed on the
+// wrong VFO, the VFOs read now would not fit the uplink and the downlink.
+bool SyncTracking::keyedDown()
+{
+    m_keyed.end();
+    return m_active && !preset;
+}
+
+void SyncTracking::vfosAtKeyDown(const Outcome &outcome)
+{
+    if (!m_active)
+        return;
+    const bool answered = outcome.status == Status::Answered;
+    const QString doubt = answered
+            ? m_keyed.learn(outcome.value(Kind::SelectedFrequency),
+                            outcome.value(Kind::UnselectedFrequency),
+                            outcome.value(Kind::TxFrequency), frequencies.tx(), frequencies.rx())
+            : QStringLiteral("the radio refused to say");
+    if (!doubt.isEmpty()) {
+        m_keyed.refuse();
+        qCWarning(lcCiv).noquote() << "Keyed: which VFO transmits is not certain:" << doubt
+                                   << "- the uplink is not corrected in this over";
+        return;
+    }
+    qCInfo(lcCiv) << "Keyed: the radio transmits on the"
+                  << (m_keyed.vfo() == KeyedUplink::Vfo::Selected ? "selected VFO (25 00)"
+                                                                  : "unselected VFO (25 01)")
+                  << "- the uplink is corrected there during the over";
+}
+
+QList<CivExchange::Question> SyncTracking::overCheck() const
+{
+    return {{Command::ReadTransmitState}, {m_keyed.readCommand()}};
+}
+
+int SyncTracking::overCorrectionOwed() const
+{
+    if (!m_drift.track() || !m_keyed.known())
+        return -1;
+    const TrackingRule::Verdict verdict = m_drift.verdictFor(frequencies.rx(), m_keyed.heldHz());
+    const std::int64_t step = SatelliteRule::correctionStepHz(m_drift.track()->transponder());
+    if (verdict.refusal != Refusal::None || std::llabs(verdict.uplinkHz - m_keyed.heldHz()) < step)
+        return -1;
+    return int(verdict.uplinkHz);
+}
+
+// The Doppler shift drifts on while the operator talks: the uplink he transmits on follows
+// the rule for the downlink he was on at key-down, in the same steps as between overs. The
+// ratio rule's uplink does not drift, so without a satellite nothing is owed.
+void SyncTracking::correctWhileKeyed()
+{
+    if (!turns.quietWhileKeyed() || overCorrectionOwed() == -1)
+        return;
+    turns.checkOver();
+    turns.wake();
+}
+
+// Still keyed (the controller took the transmitter's answer): the transmitting VFO must still
+// hold what it was last given, or something else moved it, and nothing more is written to it
+// in this over.
+void SyncTracking::overChecked(const Outcome &outcome)
+{
+    if (!m_active || !m_keyed.known()) {
+        turns.endTurn();
+        return;
+    }
+    const int holds = outcome.status == Status::Answered ? outcome.value(m_keyed.answerKind()) : -1;
+    if (holds != m_keyed.heldHz()) {
+        qCWarning(lcCiv) << "Keyed: the transmitting VFO holds" << holds << "not the uplink"
+                         << m_keyed.heldHz() << "- not corrected any more in this over";
+        m_keyed.refuse();
+        turns.endTurn();
+        return;
+    }
+    const int hz = overCorrectionOwed();
+    if (hz == -1) {
+        turns.endTurn();
+        return;
+    }
+    turns.write({{m_keyed.setCommand(), hz}},
+                [this, hz](const Outcome &answer) { onOverCorrected(answer, hz); });
+}
+
+void SyncTracking::onOverCorrected(const Outcome &outcome, int hz)
+{
+    if (outcome.status == Status::Refused) {
+        qCWarning(lcCiv) << "Keyed: the radio refused the uplink" << hz
+                         << "- not corrected any more in this over";
+        m_keyed.refuse();
+    } else if (m_keyed.known()) {
+        m_keyed.corrected(hz);
+        m_writes.wroteKeyed(hz);
+        frequencies.applyTx(hz, turns.splitOn());
+    }
+    turns.endTurn();
+}
+
 void SyncTracking::silence()
 {
     release(Release::NoAnswer);

@@ -4,6 +4,7 @@
 #include "civexchange.h"
 #include "crossedwritewatch.h"
 #include "frequencymodel.h"
+#include "keyeduplink.h"
 #include "satellitedrift.h"
 #include "satellitepreset.h"
 #include "trackingrule.h"
@@ -21,8 +22,9 @@
 // What Sync does with the radio's turns while it is down: after each check that finds the radio
 // receiving, it takes the knob's report as the downlink and puts the uplink where the rule says
 // (the nominal pair's, or the satellite's through its transponder); it sets the radio for a
-// satellite when tracking starts, corrects the Doppler shift's drift between turns of the knob,
-// and repairs what a write that crossed a key-down moved. It never chooses when the radio is
+// satellite when tracking starts, corrects the Doppler shift's drift between turns of the knob
+// and, during an over, on the VFO the radio said it transmits on, and repairs what a write that
+// crossed a key-down or a key-up moved. It never chooses when the radio is
 // asked: the controller gives it the turn after a check and it writes through Turns, each write
 // right after that check. Owned by the controller.
 class SyncTracking : public QObject
@@ -52,7 +54,8 @@ public:
     {
     public:
         virtual ~Turns() = default;
-        // Asks `questions` in this turn: the radio said it receives just now.
+        // Asks `questions` in this turn: the radio said just now that it receives (or, during
+        // an over, that it still transmits, on the VFO written).
         virtual void write(const QList<CivExchange::Question> &questions,
                            std::function<void(const CivExchange::Outcome &)> handler)
                 = 0;
@@ -64,6 +67,8 @@ public:
         virtual void readDownlink() = 0;
         virtual void readUplink() = 0;
         virtual void check() = 0;
+        // Due: while keyed, the transmitter and the transmitting VFO, before a correction.
+        virtual void checkOver() = 0;
         // `hz` is the knob's latest report, to be checked; or what the radio reported is no
         // turn of the knob.
         virtual void takeReport(int hz) = 0;
@@ -74,6 +79,8 @@ public:
         virtual bool downlinkReadDue() const = 0;
         // Nothing under way or due, no report waiting, and the radio receiving.
         virtual bool quiet() const = 0;
+        // Nothing under way or due but the key-up watch, no report waiting, the radio keyed.
+        virtual bool quietWhileKeyed() const = 0;
         virtual bool splitOn() const = 0;
         // Tracking stopped: what watched for it can stop.
         virtual void trackingStopped() = 0;
@@ -106,7 +113,11 @@ public:
     // Whether a downlink read must be taken even if it did not move: a retune waits for it.
     bool awaitsDownlink() const { return retuneWanted || verifyingSwap; }
     // The radio telling of the downlink Sync just wrote, `hz`: nobody turned the knob.
-    bool isOwnWrite(int hz) { return hz == std::exchange(writtenDownlink, -1); }
+    // Or of the uplink written during an over, on a radio that operates on it while keyed.
+    bool isOwnWrite(int hz)
+    {
+        return hz == std::exchange(writtenDownlink, -1) || m_keyed.isOwnWrite(hz);
+    }
     // The uplink belongs where the downlink is at the next check, moved or not.
     void wantRetune() { retuneWanted = true; }
 
@@ -116,6 +127,16 @@ public:
     void receivingAtCheck(std::optional<int> checked);
     // The VFOs read back at key-up after a crossed write; the answer, or not.
     void vfosRead(const CivExchange::Outcome &outcome);
+
+    // An over. At key-down: whether the VFOs are to be read for it (tracking, nothing in the
+    // way); the answers to 25 00, 25 01 and 1C 03, read while keyed.
+    bool keyedDown();
+    void vfosAtKeyDown(const CivExchange::Outcome &outcome);
+    const KeyedUplink &keyed() const { return m_keyed; }
+    // The check before a correction during the over, and its answer while still keyed.
+    QList<CivExchange::Question> overCheck() const;
+    void overChecked(const CivExchange::Outcome &outcome);
+    void keyedUp() { m_keyed.end(); }
     // The radio fell silent while it owed an answer.
     void silence();
     // The radio is gone.
@@ -134,11 +155,17 @@ private:
     void onDriftCheck();
     void onDownlinkCorrected(const CivExchange::Outcome &outcome);
     void writeDownlink(int hz);
+    void correctWhileKeyed();
+    void onOverCorrected(const CivExchange::Outcome &outcome, int hz);
+    // The uplink for the downlink the operator was on at key-down, now, if it is a step off
+    // what the transmitting VFO holds; -1 otherwise.
+    int overCorrectionOwed() const;
 
     Turns &turns;
     FrequencyModel &frequencies;
     SatelliteDrift m_drift;
     CrossedWriteWatch m_writes;
+    KeyedUplink m_keyed;
     QTimer readBackTimer;
     std::chrono::milliseconds readBackRest {300};
     QElapsedTimer sinceRetune;

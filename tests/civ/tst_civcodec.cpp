@@ -266,6 +266,9 @@ void TestCivCodec::buildsEveryQuestion_data()
     QTest::newRow("set unselected VFO")
             << Command::SetUnselectedFrequency << 145896646 << hex("fefea4e025014666894501fd")
             << Kind::Ok;
+    QTest::newRow("set selected VFO")
+            << Command::SetSelectedFrequency << 145896646 << hex("fefea4e025004666894501fd")
+            << Kind::Ok;
     QTest::newRow("read tx frequency")
             << Command::ReadTxFrequency << -1 << hex("fefea4e01c03fd") << Kind::TxFrequency;
     QTest::newRow("read the selected VFO") << Command::ReadSelectedFrequency << -1

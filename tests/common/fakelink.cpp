@@ -31,6 +31,9 @@ void FakeLink::write(const QByteArray &message)
     if (writeObserver)
         writeObserver(message);
     const auto is = [&message](const char *text) { return message == hex(text); };
+    const bool swapped = swapsWhenKeyed && transmitting && split;
+    int *operated = swapped ? &uplinkHz : &downlinkHz;
+    int *other = swapped ? &downlinkHz : &uplinkHz;
     if (answersState && is("fefea4e00ffd")) {
         answer(hex(split ? "fefee0a40f01fd" : "fefee0a40f00fd"));
     } else if (answersState && is("fefea4e01c00fd")) {
@@ -45,11 +48,11 @@ void FakeLink::write(const QByteArray &message)
         answer(hex("fefee0a41a060000fd")); // data mode off
     } else if (is("fefea4e01a03fd")) {
         answer(hex("fefee0a41a0334fd")); // 3.0 kHz
-    } else if (downlinkHz >= 0 && is("fefea4e003fd")) {
-        answer(rxReply(downlinkHz));
-    } else if (downlinkHz >= 0 && message.size() == 11 && message.startsWith(hex("fefea4e005"))) {
+    } else if (*operated >= 0 && is("fefea4e003fd")) {
+        answer(rxReply(*operated));
+    } else if (*operated >= 0 && message.size() == 11 && message.startsWith(hex("fefea4e005"))) {
         if (!refusesSets)
-            downlinkHz = int(bcdValue(message.mid(5, 5)));
+            *operated = int(bcdValue(message.mid(5, 5)));
         answer(hex(refusesSets ? "fefee0a4fafd" : "fefee0a4fbfd"));
     } else if (message.startsWith(hex("fefea4e006")) || message.startsWith(hex("fefea4e026"))
                || message.startsWith(hex("fefea4e01b00")) || message.startsWith(hex("fefea4e01642"))
@@ -59,14 +62,20 @@ void FakeLink::write(const QByteArray &message)
         answer(hex("fefee0a4fafd")); // no GPS fix
     } else if (uplinkHz >= 0 && is("fefea4e01c03fd")) {
         answer(txReply(uplinkHz));
-    } else if (downlinkHz >= 0 && is("fefea4e02500fd")) {
-        answer(hex("fefee0a42500") + bcd(downlinkHz) + hex("fd"));
-    } else if (uplinkHz >= 0 && is("fefea4e02501fd")) {
-        answer(hex("fefee0a42501") + bcd(uplinkHz) + hex("fd"));
-    } else if (uplinkHz >= 0 && message.size() == 12 && message.startsWith(hex("fefea4e02501"))) {
-        if (!refusesSets)
-            uplinkHz = int(bcdValue(message.mid(6, 5)));
-        answer(hex(refusesSets ? "fefee0a4fafd" : "fefee0a4fbfd"));
+    } else if (refusesVfoReads && (is("fefea4e02500fd") || is("fefea4e02501fd"))) {
+        answer(hex("fefee0a4fafd"));
+    } else if (*operated >= 0 && is("fefea4e02500fd")) {
+        answer(hex("fefee0a42500") + bcd(*operated) + hex("fd"));
+    } else if (*other >= 0 && is("fefea4e02501fd")) {
+        answer(hex("fefee0a42501") + bcd(*other) + hex("fd"));
+    } else if (message.size() == 12 && message.startsWith(hex("fefea4e025"))
+               && (message.at(5) == 0x00 || message.at(5) == 0x01)) {
+        int *vfo = message.at(5) == 0x00 ? operated : other;
+        if (*vfo >= 0) {
+            if (!refusesSets)
+                *vfo = int(bcdValue(message.mid(6, 5)));
+            answer(hex(refusesSets ? "fefee0a4fafd" : "fefee0a4fbfd"));
+        }
     }
 }
 

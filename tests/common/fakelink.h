@@ -12,7 +12,9 @@
 // answers are spelled out here, not built by the codec under test. What it answers:
 //   0F and 1C 00 from `split` and `transmitting` (unless `answersState` is false);
 //   03 and 05 while `downlinkHz` is set (05 moves it); 1C 03 and 25 01 while `uplinkHz` is set
-//   (25 01 moves it, or is refused with a NAK when `refusesSets`);
+//   (25 01 moves it, or is refused with a NAK when `refusesSets`); 25 00 reads and sets the
+//   downlink. With `swapsWhenKeyed`, while it transmits in split, 03, 05 and 25 00 work on the
+//   uplink and 25 01 on the downlink instead, as Hamlib found on an IC-7300;
 //   04 (USB, filter 1), 1A 06 (data mode off), 1A 03 (3.0 kHz wide), 19 00, and
 //   1A 05 01 31 from `transceive`;
 //   the sets of modes and tones (06, 26 01, 1B 00, 16 42, 16 43) and 07 B0 with OK (NAK while
@@ -52,6 +54,8 @@ public:
     bool transmitting = false;
     bool transceive = true;
     bool refusesSets = false;
+    bool swapsWhenKeyed = false;
+    bool refusesVfoReads = false; // 25 00 and 25 01 read: NAK
     bool holding = false;
     int downlinkHz = -1; // -1: 03 and 05 go unanswered
     int uplinkHz = -1; // -1: 1C 03 and 25 01 go unanswered

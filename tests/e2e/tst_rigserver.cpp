@@ -380,8 +380,11 @@ void TestRigServer::hostileInput()
     }
     const QByteArrayList sent = s.sim.received().mid(before);
     for (const QByteArray &frame : sent)
+        // Reads of the VFOs are fine (the over's VFO is learnt); sets are not: the ratio rule's
+        // uplink does not drift.
         QVERIFY2(!frame.startsWith(QByteArray::fromHex("fefea4e005"))
-                         && !frame.startsWith(QByteArray::fromHex("fefea4e02501")),
+                         && !(frame.startsWith(QByteArray::fromHex("fefea4e025"))
+                              && frame.size() == 12),
                  frame.toHex(' ').constData());
     Client next(s.port);
     QCOMPARE(next.ask("f", "435300000\n"), QByteArray("435300000\n"));
@@ -502,8 +505,11 @@ void TestRigServer::clientKeysAndDownlinkWaitsForKeyUp()
     QCOMPARE(gpredict.ask("F 435302000", "RPRT 0\n"), QByteArray("RPRT 0\n"));
     QTest::qWait(300);
     for (const QByteArray &frame : receivedWhileKeyed(s.sim)) {
+        // Reads of the VFOs are fine (the over's VFO is learnt); sets are not: the ratio rule's
+        // uplink does not drift.
         QVERIFY2(!frame.startsWith(QByteArray::fromHex("fefea4e005"))
-                         && !frame.startsWith(QByteArray::fromHex("fefea4e02501")),
+                         && !(frame.startsWith(QByteArray::fromHex("fefea4e025"))
+                              && frame.size() == 12),
                  frame.toHex(' ').constData());
     }
     QCOMPARE(wsjtx.ask("T 0", "RPRT 0\n"), QByteArray("RPRT 0\n"));
@@ -532,8 +538,11 @@ void TestRigServer::gpredictStaysEngagedAcrossAnOver()
         QTest::qWait(50);
     }
     for (const QByteArray &frame : s.sim.received().mid(before))
+        // Reads of the VFOs are fine (the over's VFO is learnt); sets are not: the ratio rule's
+        // uplink does not drift.
         QVERIFY2(!frame.startsWith(QByteArray::fromHex("fefea4e005"))
-                         && !frame.startsWith(QByteArray::fromHex("fefea4e02501")),
+                         && !(frame.startsWith(QByteArray::fromHex("fefea4e025"))
+                              && frame.size() == 12),
                  frame.toHex(' ').constData());
     QVERIFY(s.sim.command("ptt off"));
     QTRY_COMPARE(s.op.controller->rxFrequency(), 435'303'000);

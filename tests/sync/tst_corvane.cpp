@@ -156,7 +156,12 @@ class TestCorvane : public QObject
 
 private slots:
     void satelliteEngagesWithItsModes();
-    void satelliteDriftIsCorrectedNeverWhileKeyedNorAgainstTheKnob();
+    void satelliteDriftIsCorrectedNeverAgainstTheKnob();
+    void overIsCorrectedOnTheVfoThatTransmits_data();
+    void overIsCorrectedOnTheVfoThatTransmits();
+    void doubtAtKeyDownWritesNothingInThatOver_data();
+    void doubtAtKeyDownWritesNothingInThatOver();
+    void keyUpCrossingAnOverCorrectionIsRepaired();
     void startsByReadingDownlinkStateUplinkAndSetting();
     void failedStartStaysPassive();
     void splitOffLeavesNominalUplinkUnknown();
@@ -958,7 +963,7 @@ void TestCorvane::satelliteEngagesWithItsModes()
              QStringList({"fe fe a4 e0 26 00 01 01 01 fd", "fe fe a4 e0 26 01 00 01 01 fd"}));
 }
 
-void TestCorvane::satelliteDriftIsCorrectedNeverWhileKeyedNorAgainstTheKnob()
+void TestCorvane::satelliteDriftIsCorrectedNeverAgainstTheKnob()
 {
     Fixture f;
     Corvane::Timing timing = kQuick;
@@ -995,17 +1000,158 @@ void TestCorvane::satelliteDriftIsCorrectedNeverWhileKeyedNorAgainstTheKnob()
         set = f.link.written.at(i) == setOperating(corrected) ? i : set;
     QVERIFY(set >= 0);
     QVERIFY(f.link.written.value(set + 1).startsWith(hex("fefea4e02501")));
+}
 
-    // Keyed: the drift goes on, nothing is written; at key-up the corrections resume.
+namespace {
+// A satellite tracked near culmination with the clock in the test's hand, the drift looked at
+// every 5 ms; the radio swaps its VFOs' roles while keyed in split, or not.
+struct Over
+{
+    explicit Over(bool swapping)
+    {
+        Corvane::Timing timing = kQuick;
+        timing.driftCheck = std::chrono::milliseconds(5);
+        f.controller.setTiming(timing);
+        f.controller.setClock([this] { return jd; });
+        f.link.swapsWhenKeyed = swapping;
+        f.start(435'640'000, 145'965'000);
+        f.controller.setSatellite(rs44Track());
+        f.track();
+        QTest::qWait(50);
+        f.clear();
+    }
+    // The frequency sets written, as "25 00", "25 01" or "05", with their index.
+    QList<QPair<int, QString>> sets() const
+    {
+        QList<QPair<int, QString>> found;
+        for (int i = 0; i < f.link.written.size(); ++i) {
+            const QByteArray &frame = f.link.written.at(i);
+            if (frame.size() == 12 && frame.startsWith(hex("fefea4e025")))
+                found.append({i, frame.at(5) == 0 ? "25 00" : "25 01"});
+            else if (frame.size() == 11 && frame.startsWith(hex("fefea4e005")))
+                found.append({i, "05"});
+        }
+        return found;
+    }
+    Fixture f;
+    double jd = kCulmination;
+};
+} // namespace
+
+void TestCorvane::overIsCorrectedOnTheVfoThatTransmits_data()
+{
+    QTest::addColumn<bool>("swapping");
+    QTest::addColumn<QString>("transmitVfo");
+    QTest::newRow("keying changes nothing: 25 01") << false << "25 01";
+    QTest::newRow("keyed, the transmit VFO is the selected one: 25 00") << true << "25 00";
+}
+
+// Keyed, the shift drifts on (near culmination some 100 Hz a second on 70 cm): the uplink the
+// radio transmits on follows it, on the VFO it said at key-down it transmits on, each write
+// right after a check that the key is still down and that VFO still holds what it was given.
+// The receive VFO is never written. At key-up the retune follows as after every over.
+void TestCorvane::overIsCorrectedOnTheVfoThatTransmits()
+{
+    QFETCH(bool, swapping);
+    QFETCH(QString, transmitVfo);
+    Over o(swapping);
+    Fixture &f = o.f;
+    const int downlink = f.link.downlinkHz;
+    const int uplink = f.link.uplinkHz;
+    MessageCapture log;
     f.link.transmitting = true;
-    jd += 1 / 86400.0;
-    QTest::qWait(50); // a check finds the key down
+    f.link.receive({transceive(uplink)}); // a swapping radio reports its new operating VFO
+    QTRY_VERIFY(f.link.written.contains(kReadTx));
+    const QByteArray readVfo = hex(swapping ? "fefea4e02500fd" : "fefea4e02501fd");
+    for (int second = 0; second < 3; ++second) {
+        o.jd += 1 / 86400.0;
+        QTest::qWait(40);
+    }
+    QVERIFY2(log.all().join('\n').contains("Keyed: the radio transmits on the"),
+             qPrintable(log.all().join('\n')));
+    const auto sets = o.sets();
+    QVERIFY2(sets.size() >= 2, qPrintable(QString::number(sets.size())));
+    for (const auto &set : sets) {
+        QCOMPARE(set.second, transmitVfo);
+        QCOMPARE(f.link.written.value(set.first - 1), readVfo);
+        QCOMPARE(f.link.written.value(set.first - 2), kReadPtt);
+    }
+    QCOMPARE(f.link.downlinkHz, downlink);
+    // Three seconds of drift near culmination move the uplink by some 100 Hz.
+    QVERIFY2(std::abs(f.link.uplinkHz - uplink) > 50, qPrintable(QString::number(f.link.uplinkHz)));
+    QCOMPARE(f.controller.txFrequency(), f.link.uplinkHz);
+
     f.clear();
-    jd += 2 / 86400.0;
-    QTest::qWait(300);
-    QVERIFY(f.retunes().isEmpty());
-    QCOMPARE(operatingSets(), 0);
     f.link.transmitting = false;
-    QTRY_VERIFY_WITH_TIMEOUT(!f.retunes().isEmpty(), 1000);
+    QTRY_VERIFY(!f.retunes().isEmpty());
+    QVERIFY(f.controller.tracking());
+    QCOMPARE(f.link.downlinkHz, downlink);
+}
+
+void TestCorvane::doubtAtKeyDownWritesNothingInThatOver_data()
+{
+    QTest::addColumn<QString>("doubt");
+    QTest::addColumn<bool>("swapping");
+    QTest::newRow("both VFOs alike") << "alike" << false;
+    QTest::newRow("transmitting on another uplink") << "elsewhere" << false;
+    QTest::newRow("the VFO reads refused") << "refused" << true;
+    QTest::newRow("the VFOs exchanged on the radio") << "exchanged" << true;
+}
+
+// Whatever leaves the transmitting VFO in doubt: nothing is written in that over, and the log
+// says why. The next over is learnt afresh.
+void TestCorvane::doubtAtKeyDownWritesNothingInThatOver()
+{
+    QFETCH(QString, doubt);
+    QFETCH(bool, swapping);
+    Over o(swapping);
+    Fixture &f = o.f;
+    if (doubt == "alike")
+        f.link.uplinkHz = f.link.downlinkHz;
+    else if (doubt == "elsewhere")
+        f.link.uplinkHz += 5000;
+    else if (doubt == "exchanged")
+        std::swap(f.link.uplinkHz, f.link.downlinkHz);
+    f.link.refusesVfoReads = doubt == "refused";
+    MessageCapture log;
+    f.link.transmitting = true;
+    for (int second = 0; second < 3; ++second) {
+        o.jd += 1 / 86400.0;
+        QTest::qWait(40);
+    }
+    QVERIFY(f.link.written.contains(kReadTx) || doubt == "refused");
+    QVERIFY2(log.warnings().join('\n').contains("Keyed: which VFO transmits is not certain"),
+             qPrintable(log.all().join('\n')));
+    QCOMPARE(o.sets(), {});
+}
+
+// The swapping radio lets its key up just before a correction reaches it: the uplink lands on
+// the receive VFO. At key-up both VFOs are read, the downlink put back and the uplink retuned.
+void TestCorvane::keyUpCrossingAnOverCorrectionIsRepaired()
+{
+    Over o(true);
+    Fixture &f = o.f;
+    const int downlink = f.link.downlinkHz;
+    f.link.transmitting = true;
+    QTRY_VERIFY(f.link.written.contains(kReadTx));
+    FakeLink::settle();
+    int crossed = -1;
+    f.link.writeObserver = [&f, &crossed](const QByteArray &frame) {
+        if (crossed == -1 && frame.size() == 12 && frame.startsWith(hex("fefea4e02500"))) {
+            f.link.transmitting = false;
+            crossed = f.link.written.size() - 1;
+        }
+    };
+    o.jd += 1 / 86400.0;
+    QTRY_VERIFY(crossed != -1);
+    QTRY_VERIFY(!f.retunes().isEmpty());
+    FakeLink::settle();
+    // The receive VFO was given the uplink; it was read at key-up and given the downlink back.
+    const QByteArrayList after = f.link.written.mid(crossed + 1);
+    QVERIFY2(after.contains(hex("fefea4e02500fd")), qPrintable(f.link.writtenHex().join('\n')));
+    QVERIFY(after.indexOf(setOperating(downlink)) > after.indexOf(hex("fefea4e02500fd")));
+    QCOMPARE(f.link.downlinkHz, downlink);
+    QCOMPARE(f.link.uplinkHz, f.controller.txFrequency());
+    QVERIFY(std::abs(f.link.uplinkHz - 145'965'000) < 2000);
     QVERIFY(f.controller.tracking());
 }

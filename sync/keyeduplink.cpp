@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "keyeduplink.h"
+
+namespace {
+using Command = CivCodec::Command;
+using Kind = CivCodec::Kind;
+
+QString hz(int value)
+{
+    return value < 0 ? QStringLiteral("no answer") : QString::number(value);
+}
+} // namespace
+
+QString KeyedUplink::learn(int selectedHz, int unselectedHz, int transmitHz, int uplinkHz,
+                           int downlinkHz)
+{
+    over = {};
+    const QString answers = QStringLiteral("25 00 %1, 25 01 %2, 1C 03 %3; uplink %4, downlink %5")
+                                    .arg(hz(selectedHz), hz(unselectedHz), hz(transmitHz),
+                                         hz(uplinkHz), hz(downlinkHz));
+    if (selectedHz < 0 || unselectedHz < 0 || transmitHz < 0)
+        return QStringLiteral("a VFO went unanswered (%1)").arg(answers);
+    if (selectedHz == unselectedHz)
+        return QStringLiteral("both VFOs hold the same frequency (%1)").arg(answers);
+    if (transmitHz != uplinkHz || uplinkHz == downlinkHz)
+        return QStringLiteral("the radio transmits elsewhere than the uplink (%1)").arg(answers);
+    if (selectedHz == uplinkHz && unselectedHz == downlinkHz) {
+        over = {Vfo::Selected, selectedHz};
+        return {};
+    }
+    if (unselectedHz == uplinkHz && selectedHz == downlinkHz) {
+        over = {Vfo::Unselected, unselectedHz};
+        return {};
+    }
+    return QStringLiteral("no VFO holds both the uplink and the downlink (%1)").arg(answers);
+}
+
+Command KeyedUplink::readCommand() const
+{
+    return over.vfo == Vfo::Selected ? Command::ReadSelectedFrequency
+                                     : Command::ReadUnselectedFrequency;
+}
+
+Command KeyedUplink::setCommand() const
+{
+    return over.vfo == Vfo::Selected ? Command::SetSelectedFrequency
+                                     : Command::SetUnselectedFrequency;
+}
+
+Kind KeyedUplink::answerKind() const
+{
+    return over.vfo == Vfo::Selected ? Kind::SelectedFrequency : Kind::UnselectedFrequency;
+}

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "civcodec.h"
+
+#include <QString>
+
+#include <utility>
+
+// The uplink during one over: which VFO the radio transmits on, learned from its own answers
+// at key-down, and what that VFO holds. Keyed in split, an ICOM may make the transmit VFO the
+// "selected" one (25 00) or leave the VFOs as they were, so that 25 01 stays the uplink's; the
+// IC-705's manual does not say which, and a write to the wrong one would retune the receiver.
+// So the uplink is corrected during an over only when the answers leave no doubt. Pure: values
+// in, values out. Owned by SyncTracking.
+class KeyedUplink
+{
+public:
+    enum class Vfo { None, Selected, Unselected };
+
+    // The answers at key-down: 25 00, 25 01 and 1C 03 (-1 where one did not come), and the
+    // uplink and downlink as the controller holds them. The VFO whose frequency is the uplink
+    // and the transmit frequency, while the other holds the downlink, is the one to correct in
+    // this over; anything else leaves it unknown. Empty when certain, else why not.
+    QString learn(int selectedHz, int unselectedHz, int transmitHz, int uplinkHz,
+                  int downlinkHz);
+    // Nothing is corrected in this over, for `why` (written to the log by the caller).
+    void refuse() { over = {}; }
+    // The over ended.
+    void end() { over = {}; }
+
+    bool known() const { return over.vfo != Vfo::None; }
+    Vfo vfo() const { return over.vfo; }
+    // The transmitting VFO's frequency as last read or written.
+    int heldHz() const { return over.heldHz; }
+    // Reading and setting the transmitting VFO.
+    CivCodec::Command readCommand() const;
+    CivCodec::Command setCommand() const;
+    CivCodec::Kind answerKind() const;
+    // The transmitting VFO now holds `hz`: the radio said OK to the write.
+    void corrected(int hz)
+    {
+        over.heldHz = hz;
+        lastWritten = hz;
+    }
+    // The radio telling of the transmit VFO Corvane just wrote (a swapping radio operates on
+    // it): no turn of the knob. True once for the last write.
+    bool isOwnWrite(int hz) { return hz != -1 && hz == std::exchange(lastWritten, -1); }
+
+private:
+    struct Over
+    {
+        Vfo vfo = Vfo::None;
+        int heldHz = -1;
+    };
+    Over over;
+    int lastWritten = -1;
+};

@@ -12,27 +12,24 @@ QString hz(int value)
 } // namespace
 
 QString KeyedUplink::learn(int selectedHz, int unselectedHz, int transmitHz, int uplinkHz,
-                           int downlinkHz)
+                           const std::function<bool(int)> &takesDownlink)
 {
     over = {};
-    const QString answers = QStringLiteral("25 00 %1, 25 01 %2, 1C 03 %3; uplink %4, downlink %5")
+    const QString answers = QStringLiteral("25 00 %1, 25 01 %2, 1C 03 %3; uplink %4")
                                     .arg(hz(selectedHz), hz(unselectedHz), hz(transmitHz),
-                                         hz(uplinkHz), hz(downlinkHz));
+                                         hz(uplinkHz));
     if (selectedHz < 0 || unselectedHz < 0 || transmitHz < 0)
         return QStringLiteral("a VFO went unanswered (%1)").arg(answers);
     if (selectedHz == unselectedHz)
         return QStringLiteral("both VFOs hold the same frequency (%1)").arg(answers);
-    if (transmitHz != uplinkHz || uplinkHz == downlinkHz)
+    if (transmitHz != uplinkHz || (selectedHz != uplinkHz && unselectedHz != uplinkHz))
         return QStringLiteral("the radio transmits elsewhere than the uplink (%1)").arg(answers);
-    if (selectedHz == uplinkHz && unselectedHz == downlinkHz) {
-        over = {Vfo::Selected, selectedHz};
-        return {};
-    }
-    if (unselectedHz == uplinkHz && selectedHz == downlinkHz) {
-        over = {Vfo::Unselected, unselectedHz};
-        return {};
-    }
-    return QStringLiteral("no VFO holds both the uplink and the downlink (%1)").arg(answers);
+    const bool selected = selectedHz == uplinkHz;
+    const int receiving = selected ? unselectedHz : selectedHz;
+    if (!takesDownlink(receiving))
+        return QStringLiteral("the other VFO holds no downlink (%1)").arg(answers);
+    over = {selected ? Vfo::Selected : Vfo::Unselected, uplinkHz, receiving};
+    return {};
 }
 
 Command KeyedUplink::readCommand() const

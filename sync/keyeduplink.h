@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 // The uplink during one over: which VFO the radio transmits on, learned from its own answers
@@ -19,11 +20,12 @@ public:
     enum class Vfo { None, Selected, Unselected };
 
     // The answers at key-down: 25 00, 25 01 and 1C 03 (-1 where one did not come), and the
-    // uplink and downlink as the controller holds them. The VFO whose frequency is the uplink
-    // and the transmit frequency, while the other holds the downlink, is the one to correct in
-    // this over; anything else leaves it unknown. Empty when certain, else why not.
+    // uplink as the controller holds it. The VFO whose frequency is the uplink and the
+    // transmit frequency is the one to correct in this over, if the other holds a downlink
+    // the rule takes (`takesDownlink`): the operator's, though he may have turned the knob
+    // just before keying. Anything else leaves it unknown. Empty when certain, else why not.
     QString learn(int selectedHz, int unselectedHz, int transmitHz, int uplinkHz,
-                  int downlinkHz);
+                  const std::function<bool(int)> &takesDownlink);
     // Nothing is corrected in this over, for `why` (written to the log by the caller).
     void refuse() { over = {}; }
     // The over ended.
@@ -33,6 +35,8 @@ public:
     Vfo vfo() const { return over.vfo; }
     // The transmitting VFO's frequency as last read or written.
     int heldHz() const { return over.heldHz; }
+    // The downlink the operator was on at key-down: the receiving VFO's.
+    int downlinkHz() const { return over.downlinkHz; }
     // Reading and setting the transmitting VFO.
     CivCodec::Command readCommand() const;
     CivCodec::Command setCommand() const;
@@ -52,6 +56,7 @@ private:
     {
         Vfo vfo = Vfo::None;
         int heldHz = -1;
+        int downlinkHz = -1;
     };
     Over over;
     int lastWritten = -1;

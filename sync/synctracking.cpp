@@ -373,7 +373,10 @@ void SyncTracking::vfosAtKeyDown(const Outcome &outcome)
     const QString doubt = answered
             ? m_keyed.learn(outcome.value(Kind::SelectedFrequency),
                             outcome.value(Kind::UnselectedFrequency),
-                            outcome.value(Kind::TxFrequency), frequencies.tx(), frequencies.rx())
+                            outcome.value(Kind::TxFrequency), frequencies.tx(),
+                            [this](int hz) {
+                                return verdictFor(hz).refusal == Refusal::None;
+                            })
             : QStringLiteral("the radio refused to say");
     if (!doubt.isEmpty()) {
         m_keyed.refuse();
@@ -396,7 +399,8 @@ int SyncTracking::overCorrectionOwed() const
 {
     if (!m_drift.track() || !m_keyed.known())
         return -1;
-    const TrackingRule::Verdict verdict = m_drift.verdictFor(frequencies.rx(), m_keyed.heldHz());
+    const TrackingRule::Verdict verdict
+            = m_drift.verdictFor(m_keyed.downlinkHz(), m_keyed.heldHz());
     const std::int64_t step = SatelliteRule::correctionStepHz(m_drift.track()->transponder());
     if (verdict.refusal != Refusal::None || std::llabs(verdict.uplinkHz - m_keyed.heldHz()) < step)
         return -1;

@@ -167,6 +167,9 @@ private slots:
     void fmSatelliteGetsToneAndDopplerNeverWhileKeyed();
     void fmSatelliteIsHeardOnItsChannel();
     void keyDownCrossingACorrectionIsRepaired();
+    void overStaysOnFrequency_data();
+    void overStaysOnFrequency();
+    void keyUpCrossingAnOverCorrectionIsRepaired();
     void fmPresetCrossedByAKeyDown_data();
     void fmPresetCrossedByAKeyDown();
     void placeComesFromTheRadiosGps_data();
@@ -377,6 +380,97 @@ void TestSatellite::keyDownCrossingACorrectionIsRepaired()
     QVERIFY(p.op->tracking());
     const QStringList warned = p.op->log.inCategory("corvane.civ");
     QVERIFY2(warned.filter(QStringLiteral("landed on the downlink's VFO")).size() == 1,
+             qPrintable(warned.join('\n')));
+    const auto last = p.hearings().last();
+    QVERIFY2(std::fabs(last.first) <= 10, qPrintable(QString::number(last.first)));
+}
+
+void TestSatellite::overStaysOnFrequency_data()
+{
+    QTest::addColumn<QString>("keyedVfos"); // the simulator's model of the radio keyed in split
+    QTest::addColumn<QString>("learnt"); // what Corvane says it transmits on
+    QTest::newRow("the transmit VFO becomes the selected one") << "swap" << "(25 00)";
+    QTest::newRow("keying changes nothing") << "fixed" << "(25 01)";
+}
+
+// RS-44 near culmination, in real time: a 30-s over, the shift drifting some 3 kHz meanwhile.
+// The uplink the radio transmits on stays within 10 Hz of what the transponder needs for the
+// station the operator was on at key-down; the receive VFO is never written. After key-up the
+// operator follows the station again, and the uplink is right for him within 50 ms of the
+// radio's key-up. Judged by the simulator's own log: its transponder and its clock.
+void TestSatellite::overStaysOnFrequency()
+{
+    QFETCH(QString, keyedVfos);
+    QFETCH(QString, learnt);
+    const PassFinder::Pass pass = passOf("RS-44");
+    Pass p(kRs44, pass.tcaJd - 15 / 86400.0, 1, {"--keyed-vfos", keyedVfos});
+    p.op->pressSync();
+    QTRY_VERIFY(p.hearings().size() >= 2);
+    QTest::qWait(500);
+    // Keyed between the two questions of a check: no write is under way (a key-down that
+    // crosses one leaves the over in doubt, as another test shows).
+    QVERIFY(p.sim.command("ptt after fefea4e00ffd 1"));
+    QTRY_VERIFY(p.sim.transmitting());
+    QTest::qWait(30'000);
+    QVERIFY(p.sim.command("ptt off"));
+    QTest::qWait(700);
+    QVERIFY(p.op->tracking());
+    QVERIFY2(!p.op->log.inCategory("corvane.civ").filter(learnt).isEmpty(),
+             qPrintable(p.op->log.inCategory("corvane.civ").join('\n')));
+
+    double keyUpAt = -1;
+    double worstKeyed = 0;
+    int keyedSamples = 0;
+    double firstRightAt = -1; // the first write after key-up that is right for the dial
+    for (const SimulatorProcess::LogEntry &e : p.sim.log()) {
+        if (e.kind == SimulatorProcess::LogEntry::Event && e.frame == "ptt off")
+            keyUpAt = e.seconds;
+        if (e.kind != SimulatorProcess::LogEntry::Sky)
+            continue;
+        QVERIFY2(!e.frame.startsWith("receive VFO written"), e.frame.constData());
+        const QList<QByteArray> f = e.frame.split(' ');
+        if (f.at(0) == "keyed") {
+            ++keyedSamples;
+            worstKeyed = std::max(worstKeyed, std::fabs(f.at(1).toDouble()));
+        } else if (f.at(0) == "hear" && keyUpAt >= 0 && firstRightAt < 0) {
+            // As hearings() judges it: from where the dial is, or was before a step that came
+            // while the write was under way.
+            if (std::min(std::fabs(f.at(1).toDouble()), std::fabs(f.at(5).toDouble())) <= 10)
+                firstRightAt = e.seconds;
+        }
+    }
+    QVERIFY2(keyedSamples > 1000, qPrintable(QString::number(keyedSamples)));
+    QVERIFY2(worstKeyed <= 10, qPrintable(QStringLiteral("%1 Hz off while keyed").arg(worstKeyed)));
+    QVERIFY(keyUpAt >= 0 && firstRightAt >= 0);
+    QVERIFY2(firstRightAt - keyUpAt <= 0.050,
+             qPrintable(QStringLiteral("right %1 ms after key-up")
+                                .arg((firstRightAt - keyUpAt) * 1000, 0, 'f', 1)));
+    const auto hearings = p.hearings();
+    for (const auto &hearing : hearings)
+        QVERIFY2(std::fabs(hearing.first) <= 10, qPrintable(QString::number(hearing.first)));
+}
+
+// The radio that makes the transmit VFO the selected one lets its key up just before a
+// correction during the over reaches it: the uplink lands on the receive VFO. At key-up both
+// VFOs are read, the downlink put back where the operator listens and the uplink retuned.
+void TestSatellite::keyUpCrossingAnOverCorrectionIsRepaired()
+{
+    const PassFinder::Pass pass = passOf("RS-44");
+    Pass p(kRs44, pass.tcaJd, 1);
+    p.op->pressSync();
+    QTRY_VERIFY(p.hearings().size() >= 1);
+    QVERIFY(p.sim.command("ptt after fefea4e00ffd 1"));
+    QTRY_VERIFY(!p.op->log.inCategory("corvane.civ").filter("Keyed: the radio transmits").isEmpty());
+    QVERIFY(p.sim.command("unkey before fefea4e02500 1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!p.sim.transmitting(), 5000);
+    QTest::qWait(1000);
+    const QByteArray settings = p.settings();
+    QVERIFY2(settings.startsWith("settings rx 4356") && settings.contains(" tx 1459"),
+             settings.constData());
+    QVERIFY(p.op->tracking());
+    const QStringList warned = p.op->log.inCategory("corvane.civ");
+    QVERIFY2(warned.filter(QStringLiteral("crossed the key-up")).size() == 1
+                     && warned.filter(QStringLiteral("landed on the downlink's VFO")).size() == 1,
              qPrintable(warned.join('\n')));
     const auto last = p.hearings().last();
     QVERIFY2(std::fabs(last.first) <= 10, qPrintable(QString::number(last.first)));

@@ -1096,6 +1096,7 @@ void TestCorvane::doubtAtKeyDownWritesNothingInThatOver_data()
     QTest::newRow("transmitting on another uplink") << "elsewhere" << false;
     QTest::newRow("the VFO reads refused") << "refused" << true;
     QTest::newRow("the VFOs exchanged on the radio") << "exchanged" << true;
+    QTest::newRow("the other VFO off the passband") << "offband" << false;
 }
 
 // Whatever leaves the transmitting VFO in doubt: nothing is written in that over, and the log
@@ -1112,6 +1113,8 @@ void TestCorvane::doubtAtKeyDownWritesNothingInThatOver()
         f.link.uplinkHz += 5000;
     else if (doubt == "exchanged")
         std::swap(f.link.uplinkHz, f.link.downlinkHz);
+    else if (doubt == "offband")
+        f.link.downlinkHz = 435'900'000;
     f.link.refusesVfoReads = doubt == "refused";
     MessageCapture log;
     f.link.transmitting = true;

@@ -11,6 +11,7 @@
 //   ptt after HEX N        the key down right after the Nth frame from now that starts with
 //                          the bytes HEX (fefea4e007b0 and the like)
 //   ptt before HEX N       the key down just before the radio takes that frame
+//   unkey before HEX N     the key up just before the radio takes that frame
 //   pass on|off            start the pass again, or stop it
 //   transceive on|off      the CI-V Transceive menu setting
 //   delay MS               answer this long after each request from now on

@@ -280,9 +280,9 @@ void RadioSimulator::takeFrames()
                 && --keyAfterCount == 0;
         if (keyNow && keyBefore) {
             keyAfterPrefix.clear();
-            announce(radio.setTransmitting(true));
-            log("ptt", "on", false);
-            wasTransmitting = true;
+            announce(radio.setTransmitting(keyDown));
+            log("ptt", keyDown ? "on" : "off", false);
+            wasTransmitting = keyDown;
         }
         reply(frame);
         if (keyNow && !keyBefore) {
@@ -381,10 +381,13 @@ bool RadioSimulator::runOne(const QStringList &words)
         radio.setSplit(on);
     else if (verb == QLatin1String("ptt") && onOff)
         announce(radio.setTransmitting(on));
-    else if (verb == QLatin1String("ptt")
-             && (argument == QLatin1String("after") || argument == QLatin1String("before"))
-             && words.size() == 4) {
+    else if ((verb == QLatin1String("ptt")
+              && (argument == QLatin1String("after") || argument == QLatin1String("before")))
+             || (verb == QLatin1String("unkey") && argument == QLatin1String("before"))) {
+        if (words.size() != 4)
+            return false;
         keyBefore = argument == QLatin1String("before");
+        keyDown = verb == QLatin1String("ptt");
         // The operator's hand, as fast as no hand is: the key down right after the radio took
         // a frame, before it reads the next.
         bool countOk = false;

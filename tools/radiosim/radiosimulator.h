@@ -150,10 +150,12 @@ private:
     QElapsedTimer spinClock;
     int spinFromHz = 0;
     // "ptt after" and "ptt before": key once the radio has taken this many more frames that
-    // start so, or just before it takes the last of them.
+    // start so, or just before it takes the last of them; "unkey before": let the key up just
+    // before.
     QByteArray keyAfterPrefix;
     int keyAfterCount = 0;
     bool keyBefore = false;
+    bool keyDown = true; // or up: "unkey before"
     int spinStepHz = 0;
     int spinSteps = 0;
     int spinDone = 0;

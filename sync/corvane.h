@@ -42,7 +42,7 @@ class IICOMcomm;
 //                               CI-V Transceive setting)
 //   Idle        -> Checking     a report, Sync pressed, a retune due
 //               -> Reading      a read due (downlink, uplink, setting); while keyed, the
-//                               transmitter alone, every 30 ms, until the key is up; at
+//                               transmitter alone, every 25 ms, until the key is up; at
 //                               key-down the VFOs, to learn which one transmits; before a
 //                               correction during the over, the transmitter and that VFO
 //               -> Serving      a client's request; it gets the turn after each of the knob's
@@ -66,7 +66,7 @@ public:
         std::chrono::milliseconds answerWait = CivExchange::kDefaultAnswerWait;
         // How often to ask whether the key came up, while tracking and transmitting: key-up is
         // seen within about this, and the uplink put right for the next over at once.
-        std::chrono::milliseconds keyUpWatch {30};
+        std::chrono::milliseconds keyUpWatch {25};
         // How often to read the knob when the radio does not report it (CI-V Transceive off).
         std::chrono::milliseconds knobPoll {66};
         // How often to look at the Doppler shift's drift, tracking a satellite.
@@ -260,7 +260,7 @@ private:
     void onKeyUpWatch();
     // The radio keyed or un-keyed on a client's request.
     void takeKey(bool keyed);
-    // Asks every 30 ms whether the key came up: tracking, or a client's downlink
+    // Asks every 25 ms whether the key came up: tracking, or a client's downlink
     // waits for it.
     void watchForKeyUp() override;
     void onKnobPoll();

@@ -65,14 +65,19 @@ void SimulatorProcess::kill()
     process.waitForFinished(3000);
 }
 
+// The log is read on from where the last call stopped: tests ask for it often, and a test that
+// runs in the controller's thread must not stall it reading a long log from the start.
 QList<SimulatorProcess::LogEntry> SimulatorProcess::log() const
 {
-    QList<LogEntry> entries;
     QFile file(dir.filePath("frames.log"));
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(logRead))
+        return logEntries;
     while (!file.atEnd()) {
-        const QList<QByteArray> fields = file.readLine().trimmed().split(' ');
+        const QByteArray line = file.readLine();
+        if (!line.endsWith('\n'))
+            break; // still being written: read again next time
+        logRead += line.size();
+        const QList<QByteArray> fields = line.trimmed().split(' ');
         if (fields.size() < 3)
             continue;
         const double seconds = fields.at(0).toDouble();
@@ -80,13 +85,13 @@ QList<SimulatorProcess::LogEntry> SimulatorProcess::log() const
             const LogEntry::Kind kind = fields.at(1) == "ev" ? LogEntry::Event
                     : fields.at(1) == "sky"                  ? LogEntry::Sky
                                                              : LogEntry::Ptt;
-            entries.append({seconds, kind, fields.mid(2).join(' ')});
+            logEntries.append({seconds, kind, fields.mid(2).join(' ')});
         } else if (fields.size() == 3 && (fields.at(1) == "in" || fields.at(1) == "out")) {
-            entries.append({seconds, fields.at(1) == "in" ? LogEntry::In : LogEntry::Out,
-                            QByteArray::fromHex(fields.at(2))});
+            logEntries.append({seconds, fields.at(1) == "in" ? LogEntry::In : LogEntry::Out,
+                               QByteArray::fromHex(fields.at(2))});
         }
     }
-    return entries;
+    return logEntries;
 }
 
 QByteArrayList SimulatorProcess::received() const

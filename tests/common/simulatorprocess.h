@@ -61,4 +61,6 @@ private:
     QTemporaryDir dir;
     QProcess process;
     QString name;
+    mutable QList<LogEntry> logEntries; // read so far
+    mutable qint64 logRead = 0; // bytes of the log read so far
 };

@@ -149,6 +149,23 @@ struct Pass
     std::unique_ptr<Operator> op;
 };
 
+// The simulator's log from `from` to `to` seconds, one entry a line, for a failure message.
+QString logBetween(const SimulatorProcess &sim, double from, double to)
+{
+    QStringList lines;
+    for (const SimulatorProcess::LogEntry &e : sim.log()) {
+        if (e.seconds < from || e.seconds > to || lines.size() >= 80)
+            continue;
+        const bool frame = e.kind == SimulatorProcess::LogEntry::In
+                || e.kind == SimulatorProcess::LogEntry::Out;
+        lines.append(QStringLiteral("%1 %2 %3")
+                             .arg((e.seconds - from) * 1000, 7, 'f', 1)
+                             .arg(frame ? (e.in() ? "in " : "out") : "   ")
+                             .arg(QString::fromLatin1(frame ? e.frame.toHex(' ') : e.frame)));
+    }
+    return lines.join('\n');
+}
+
 bool isRetune(const QByteArray &frame)
 {
     return frame.size() == 12 && frame.startsWith(QByteArray::fromHex("fefea4e02501"));
@@ -164,7 +181,7 @@ private slots:
     void linearPassIsHeardWhereTheOperatorListens();
     void stationChangeMovesTheUplinkThroughTheTransponder_data();
     void stationChangeMovesTheUplinkThroughTheTransponder();
-    void fmSatelliteGetsToneAndDopplerNeverWhileKeyed();
+    void fmSatelliteGetsToneAndDopplerOnlyOnTheTransmitVfo();
     void fmSatelliteIsHeardOnItsChannel();
     void keyDownCrossingACorrectionIsRepaired();
     void overStaysOnFrequency_data();
@@ -253,9 +270,10 @@ void TestSatellite::stationChangeMovesTheUplinkThroughTheTransponder()
 }
 
 // SO-50: FM on both VFOs, the 67.0 Hz tone on the uplink VFO only and no tone squelch; the
-// uplink kept on the channel within its step; nothing written while the key is down, the
-// correction owed made at key-up. A fast clock near culmination makes the shift drift quickly.
-void TestSatellite::fmSatelliteGetsToneAndDopplerNeverWhileKeyed()
+// uplink kept on the channel within its step; while the key is down nothing reaches the
+// receive VFO (25 01 addresses it on this radio while keyed), the uplink is corrected where the
+// radio transmits. A fast clock near culmination makes the shift drift quickly.
+void TestSatellite::fmSatelliteGetsToneAndDopplerOnlyOnTheTransmitVfo()
 {
     const PassFinder::Pass pass = passOf("SO-50");
     Pass p(so50(), pass.tcaJd - 30 / 86400.0, 20, {"--step", "1000"});
@@ -271,10 +289,14 @@ void TestSatellite::fmSatelliteGetsToneAndDopplerNeverWhileKeyed()
 
     QVERIFY(p.sim.command("ptt on"));
     QTest::qWait(2000);
-    // Nothing written while keyed but a retune already under way when the key went down.
+    // No retune while keyed but one already under way when the key went down.
     const auto retunes = p.sim.keyedWrites(isRetune);
     QCOMPARE(retunes.foreseeable, QByteArrayList());
     QVERIFY(retunes.whileKeyed <= 1);
+    const auto corrections = p.sim.keyedWrites([](const QByteArray &frame) {
+        return frame.size() == 12 && frame.startsWith(QByteArray::fromHex("fefea4e02500"));
+    });
+    QVERIFY2(corrections.whileKeyed >= 1, qPrintable(QString::number(corrections.written)));
     QVERIFY(p.sim.command("ptt off"));
     QTRY_VERIFY_WITH_TIMEOUT(p.hearings().size() > heardBefore, 2000);
     QVERIFY(p.op->tracking());
@@ -419,8 +441,8 @@ void TestSatellite::overStaysOnFrequency()
              qPrintable(p.op->log.inCategory("corvane.civ").join('\n')));
 
     double keyUpAt = -1;
-    double worstKeyed = 0;
-    int keyedSamples = 0;
+    QList<double> keyed; // every 20 ms while keyed, Hz off
+    QList<double> after; // the same for half a second after key-up
     double firstRightAt = -1; // the first write after key-up that is right for the dial
     for (const SimulatorProcess::LogEntry &e : p.sim.log()) {
         if (e.kind == SimulatorProcess::LogEntry::Event && e.frame == "ptt off")
@@ -430,8 +452,9 @@ void TestSatellite::overStaysOnFrequency()
         QVERIFY2(!e.frame.startsWith("receive VFO written"), e.frame.constData());
         const QList<QByteArray> f = e.frame.split(' ');
         if (f.at(0) == "keyed") {
-            ++keyedSamples;
-            worstKeyed = std::max(worstKeyed, std::fabs(f.at(1).toDouble()));
+            keyed.append(std::fabs(f.at(1).toDouble()));
+        } else if (f.at(0) == "unkeyed" && keyUpAt >= 0) {
+            after.append(std::fabs(f.at(1).toDouble()));
         } else if (f.at(0) == "hear" && keyUpAt >= 0 && firstRightAt < 0) {
             // As hearings() judges it: from where the dial is, or was before a step that came
             // while the write was under way.
@@ -439,12 +462,30 @@ void TestSatellite::overStaysOnFrequency()
                 firstRightAt = e.seconds;
         }
     }
-    QVERIFY2(keyedSamples > 1000, qPrintable(QString::number(keyedSamples)));
+    // The benchmark's figures, when it asks for them.
+    if (const QString path = qEnvironmentVariable("CORVANE_OVER_FIGURES"); !path.isEmpty()) {
+        QFile out(path);
+        QVERIFY(keyUpAt >= 0 && firstRightAt >= 0 && out.open(QIODevice::Append));
+        const auto array = [](const QList<double> &values) {
+            QJsonArray a;
+            for (const double v : values)
+                a.append(v);
+            return a;
+        };
+        const QJsonObject figures {{"model", keyedVfos},
+                                   {"keyed", array(keyed)},
+                                   {"after", array(after)},
+                                   {"keyUpMs", (firstRightAt - keyUpAt) * 1000}};
+        out.write(QJsonDocument(figures).toJson(QJsonDocument::Compact) + '\n');
+    }
+    const double worstKeyed = keyed.isEmpty() ? 0 : *std::max_element(keyed.begin(), keyed.end());
+    QVERIFY2(keyed.size() > 1000, qPrintable(QString::number(keyed.size())));
     QVERIFY2(worstKeyed <= 10, qPrintable(QStringLiteral("%1 Hz off while keyed").arg(worstKeyed)));
     QVERIFY(keyUpAt >= 0 && firstRightAt >= 0);
     QVERIFY2(firstRightAt - keyUpAt <= 0.050,
-             qPrintable(QStringLiteral("right %1 ms after key-up")
-                                .arg((firstRightAt - keyUpAt) * 1000, 0, 'f', 1)));
+             qPrintable(QStringLiteral("right %1 ms after key-up:\n%2")
+                                .arg((firstRightAt - keyUpAt) * 1000, 0, 'f', 1)
+                                .arg(logBetween(p.sim, keyUpAt, firstRightAt))));
     const auto hearings = p.hearings();
     for (const auto &hearing : hearings)
         QVERIFY2(std::fabs(hearing.first) <= 10, qPrintable(QString::number(hearing.first)));
@@ -461,7 +502,7 @@ void TestSatellite::keyUpCrossingAnOverCorrectionIsRepaired()
     QTRY_VERIFY(p.hearings().size() >= 1);
     QVERIFY(p.sim.command("ptt after fefea4e00ffd 1"));
     QTRY_VERIFY(!p.op->log.inCategory("corvane.civ").filter("Keyed: the radio transmits").isEmpty());
-    QVERIFY(p.sim.command("unkey before fefea4e02500 1"));
+    QVERIFY(p.sim.command("unkey before fefea4e02500xxxxxxxxxxfd 1")); // a set, not a read
     QTRY_VERIFY_WITH_TIMEOUT(!p.sim.transmitting(), 5000);
     QTest::qWait(1000);
     const QByteArray settings = p.settings();

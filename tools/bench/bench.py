@@ -630,6 +630,29 @@ def ptt_race_runs():
     return runs
 
 
+def over_runs():
+    """A 30-s over near RS-44's culmination, from the test build's tst_satellite, on each of the
+    simulator's models of the radio keyed in split: per model, the runs' figures (the uplink in
+    force while keyed and for half a second after key-up, every 20 ms, Hz off what the
+    transponder needs; key-up to the first correct write, ms). None without the test build."""
+    binary = Path(os.environ.get("CORVANE_BUILD_DIR", ROOT / "build")) / "tests" / "e2e" / "tst_satellite"
+    if not binary.exists():
+        return {}
+    runs = {}
+    with tempfile.TemporaryDirectory() as folder:
+        figures = Path(folder) / "overs.jsonl"
+        for _ in range(REPEATS):
+            subprocess.run([str(binary), "overStaysOnFrequency"],
+                           env={**os.environ, "QT_QPA_PLATFORM": "offscreen",
+                                "CORVANE_OVER_FIGURES": str(figures)},
+                           capture_output=True, text=True, timeout=300)
+        if figures.exists():
+            for line in figures.read_text().splitlines():
+                run = json.loads(line)
+                runs.setdefault(run["model"], []).append(run)
+    return runs
+
+
 def orbit_runs():
     """`bench_orbit` (Google Benchmark), pinned to one core: per benchmark, the time of one
     iteration in each repetition."""
@@ -1038,6 +1061,40 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
         goals.append(("No client set written while the radio is known to transmit",
                       f"{max(r[3] for r in race)} in {len(race)} runs",
                       max(r[3] for r in race) == 0))
+
+    overs = over_runs()
+    if overs:
+        add("## The uplink during an over")
+        add("")
+        add("`tst_satellite overStaysOnFrequency` (the test build): RS-44 near culmination in "
+            "real time, where the shift drifts fastest (some 100 Hz a second on 70 cm), Sync down "
+            "and the simulator's operator following the station; the key down for 30 s. The "
+            "simulator logs every 20 ms how far the uplink in force is from what its own "
+            "transponder needs for the station the operator listens to, while keyed and for half "
+            "a second after key-up (when his dial jumps to where the station has drifted), and "
+            "each write as it lands. *swap*: keyed in split, the transmit VFO becomes the one "
+            "25 00 addresses, as Hamlib found on the IC-7300; *fixed*: keying changes nothing. "
+            "Corvane learns which at every key-down.")
+        add("")
+        add("| Radio | Runs | Keyed: median | Keyed: worst | After key-up: median | "
+            "After key-up: worst | Key-up to the first correct write |")
+        add("|---|---|---|---|---|---|---|")
+        for model in sorted(overs):
+            runs = overs[model]
+            keyed = [v for r in runs for v in r["keyed"]]
+            after = [v for r in runs for v in r["after"]]
+            key_up = [r["keyUpMs"] for r in runs]
+            add(f"| {model} | {len(runs)} | {statistics.median(keyed):.1f} Hz | "
+                f"{max(keyed):.1f} Hz | {statistics.median(after):.1f} Hz | {max(after):.1f} Hz | "
+                f"{fmt(key_up, ' ms', 1)} |")
+            goals.append((f"Over, {model}: the uplink in force within 10 Hz while keyed; the "
+                          "first correct write within 50 ms of key-up",
+                          f"{max(keyed):.1f} Hz; {max(key_up):.1f} ms",
+                          max(keyed) <= 10 and max(key_up) <= 50))
+        add("")
+        add("The worst after key-up is the moment before the first write: the operator's dial "
+            "has moved by the over's drift, and the uplink follows it.")
+        add("")
 
     if orbit:
         add("## The orbit engine")

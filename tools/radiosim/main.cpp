@@ -9,7 +9,7 @@
 //   swap                   the A/B key             band HZ       a band key, landing on HZ
 //   split on|off           ptt on|off              refuse on|off (answer every set with FA)
 //   ptt after HEX N        the key down right after the Nth frame from now that starts with
-//                          the bytes HEX (fefea4e007b0 and the like)
+//                          the bytes HEX (fefea4e007b0 and the like; xx is any byte)
 //   ptt before HEX N       the key down just before the radio takes that frame
 //   unkey before HEX N     the key up just before the radio takes that frame
 //   pass on|off            start the pass again, or stop it

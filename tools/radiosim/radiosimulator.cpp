@@ -276,8 +276,7 @@ void RadioSimulator::takeFrames()
             queue(frame, 0);
         bool wasTransmitting = radio.isTransmitting();
         const int receiveBefore = radio.receiveFrequency();
-        const bool keyNow = !keyAfterPrefix.isEmpty() && frame.startsWith(keyAfterPrefix)
-                && --keyAfterCount == 0;
+        const bool keyNow = !keyAfterPrefix.isEmpty() && startsLike(frame) && --keyAfterCount == 0;
         if (keyNow && keyBefore) {
             keyAfterPrefix.clear();
             announce(radio.setTransmitting(keyDown));
@@ -391,7 +390,17 @@ bool RadioSimulator::runOne(const QStringList &words)
         // The operator's hand, as fast as no hand is: the key down right after the radio took
         // a frame, before it reads the next.
         bool countOk = false;
-        keyAfterPrefix = QByteArray::fromHex(words.at(2).toLatin1());
+        // "xx" stands for any byte: fefea4e02500xxxxxxxxxxfd is a set of 25 00, not a read.
+        const QString pattern = words.at(2).toLower();
+        keyAfterPrefix.clear();
+        keyAfterAny.clear();
+        for (int i = 0; i + 1 < pattern.size(); i += 2) {
+            const bool any = pattern.mid(i, 2) == QLatin1String("xx");
+            keyAfterAny.append(any);
+            keyAfterPrefix.append(any ? QByteArray(1, 0) : QByteArray::fromHex(pattern.mid(i, 2).toLatin1()));
+        }
+        if (pattern.size() % 2 != 0)
+            keyAfterPrefix.clear();
         keyAfterCount = words.at(3).toInt(&countOk);
         if (!countOk || keyAfterCount < 1 || keyAfterPrefix.isEmpty()) {
             keyAfterPrefix.clear();
@@ -448,6 +457,17 @@ void RadioSimulator::logHearing()
 // half a second after: "keyed ERROR_HZ", then "unkeyed ERROR_HZ". His dial stays where it was
 // at key-down while he transmits, so this is how far the uplink in force is from what the
 // transponder needs for it; after key-up, the uplink is ready for the next over or not.
+bool RadioSimulator::startsLike(const QByteArray &frame) const
+{
+    if (frame.size() < keyAfterPrefix.size())
+        return false;
+    for (int i = 0; i < keyAfterPrefix.size(); ++i) {
+        if (!keyAfterAny.at(i) && frame.at(i) != keyAfterPrefix.at(i))
+            return false;
+    }
+    return true;
+}
+
 void RadioSimulator::logOver()
 {
     constexpr qint64 kEveryMs = 20;

@@ -106,6 +106,8 @@ private:
     void logHearing();
     void logSettings();
     void logOver();
+    // Whether `frame` starts with the "ptt after" prefix, its wildcards matching any byte.
+    bool startsLike(const QByteArray &frame) const;
     void onSpinTick();
     void reply(const QByteArray &frame);
     void announce(const QByteArrayList &frames);
@@ -153,6 +155,7 @@ private:
     // start so, or just before it takes the last of them; "unkey before": let the key up just
     // before.
     QByteArray keyAfterPrefix;
+    QList<bool> keyAfterAny; // per byte of the prefix: any byte matches there
     int keyAfterCount = 0;
     bool keyBefore = false;
     bool keyDown = true; // or up: "unkey before"

@@ -2,19 +2,26 @@
 // Fuzzes what a serial port can deliver: arbitrary bytes, cut into arbitrary chunks, go through
 // the link's frame splitter into the sync controller, idle or tracking with assorted nominal
 // frequencies, while the fake radio behind the link (answering through the event loop) keys its
-// transmitter, switches split and answers or ignores reads and sets of the uplink. Every frame
-// the controller writes is checked as it is written: only frames of the codec's own formats; a
-// retune only while tracking, after the radio last said it receives with split on, for a
-// downlink inside the window around the nominal one, to exactly the rule's value (in exact
-// integers here). The downlink moves only to a frequency the radio reported, judged the moment
-// it moves.
+// transmitter, switches split and answers or ignores reads and sets of the uplink (keeping what
+// it was set to). Every frame the controller writes is checked as it is written: only frames of
+// the codec's own formats; a retune only while tracking, after the radio last said it receives
+// with split on, for a downlink inside the window around the nominal one, to exactly the rule's
+// value (in exact integers here). The downlink moves only to a frequency the radio reported, judged the moment
+// it moves. With a satellite (RS-44 near culmination, the clock moving on with every
+// operation) the uplink is also corrected during overs: a set while the radio was last heard
+// transmitting must follow, in its own turn, the transmitter's read and the read of the VFO it
+// sets, and stay near what that VFO was heard to hold; on a fake radio that swaps its VFOs'
+// roles while keyed, or not.
 //
 // Input: [flags][nominal pair] then repeated [operation][length][length bytes of chunk].
+// Flags: 1 track from the start, 2 through a satellite, 4 the radio swaps while keyed.
 
 #include "corvane.h"
 #include "fakelink.h"
 #include "framesplitter.h"
 #include "radioframes.h"
+#include "satellitetrack.h"
+#include "testelements.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -99,6 +106,38 @@ qint64 reportedRx(const QByteArray &frame)
 void quiet(QtMsgType, const QMessageLogContext &, const QString &)
 { }
 
+// 2024-12-15 12:40:41 UTC: RS-44 culminates over Berlin.
+constexpr double kCulmination = 2460660.0 + (40 * 60 + 41) / 86400.0;
+constexpr int kSatelliteRx = 435640000;
+constexpr int kSatelliteTx = 145965000;
+
+std::shared_ptr<const SatelliteTrack> rs44()
+{
+    static const TleFile sets = TleFile::parse(TestElements::kSets);
+    Transponder t;
+    t.downlinkLowHz = 435'610'000;
+    t.downlinkHighHz = 435'670'000;
+    t.uplinkLowHz = 145'935'000;
+    t.uplinkHighHz = 145'995'000;
+    t.inverting = true;
+    t.downlinkMode = Transponder::Mode::Usb;
+    t.uplinkMode = Transponder::Mode::Lsb;
+    static const auto track = std::make_shared<const SatelliteTrack>(
+            *sets.find("RS-44", nullptr), *Observer::fromCoordinates(52.52, 13.40, 0), t,
+            SatelliteTrack::Calibration {});
+    return track;
+}
+
+// A frequency set of 25 00 (vfo 0) or 25 01 (vfo 1), or -1.
+qint64 vfoSetValue(const QByteArray &frame, int vfo)
+{
+    if (frame.size() != 12 || !frame.startsWith(QByteArray::fromHex("fefea4e025"))
+        || frame.at(5) != char(vfo) || frame.at(11) != char(0xFD))
+        return -1;
+    const qint64 hz = RadioFrames::bcdValue(frame.mid(6, 5));
+    return hz <= 999999999 ? hz : -1;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -114,18 +153,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto *end = data + size;
     auto next = [&data, end]() -> int { return data < end ? *data++ : 0; };
 
+    const int flags = next();
+    const bool satellite = flags & 2;
+    const int startRx = satellite ? kSatelliteRx : 435000000;
+    const int startTx = satellite ? kSatelliteTx : 145900000;
     FakeLink link;
-    link.downlinkHz = 435000000;
-    link.uplinkHz = 145900000;
+    link.downlinkHz = startRx;
+    link.uplinkHz = startTx;
+    link.swapsWhenKeyed = flags & 4;
     // What the radio has said, as the controller hears it (from the link's answers or from the
     // stream): it may go by what the last answers said, not by the radio's state of now.
     int heardTransmitting = -1;
     int heardSplit = -1;
     QSet<qint64> reported {0};
+    qint64 heardVfo[2] = {-1, -1}; // the last answers to 25 00 and 25 01
     QObject::connect(&link, &IICOMcomm::dataReceived, [&](const QByteArrayList &frames) {
         for (const QByteArray &frame : frames) {
             if (const qint64 rx = reportedRx(frame); rx >= 0)
                 reported.insert(rx);
+            for (const int vfo : {0, 1}) {
+                if (frame.size() == 12 && frame.startsWith(QByteArray::fromHex("fefee0a425"))
+                    && frame.at(5) == char(vfo) && frame.at(11) == char(0xFD))
+                    heardVfo[vfo] = RadioFrames::bcdValue(frame.mid(6, 5));
+            }
             if (frame == QByteArray::fromHex("fefee0a41c0000fd")
                 || frame == QByteArray::fromHex("fefee0a41c0001fd"))
                 heardTransmitting = frame.at(6);
@@ -140,7 +190,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     });
     Corvane controller(&link);
+    double jd = kCulmination;
+    controller.setClock([&jd] { return jd; });
     QByteArray lastFrame;
+    // A satellite's writes: its modes at Sync, retunes, and corrections during an over.
+    const auto satelliteWrite = [&](const QByteArray &out, const QByteArray &written) {
+        if (out.size() == 10 && (out.startsWith(QByteArray::fromHex("fefea4e02600"))
+                                 || out.startsWith(QByteArray::fromHex("fefea4e02601")))) {
+            if (heardTransmitting != 0 || !controller.tracking())
+                fail("set a mode while transmitting or not tracking", lastFrame, written);
+            return;
+        }
+        const int n = link.written.size();
+        for (const int vfo : {0, 1}) {
+            const qint64 hz = vfoSetValue(out, vfo);
+            if (hz < 0)
+                continue;
+            if (!controller.tracking() || !receivable(hz))
+                fail("set a VFO while not tracking, or beyond the radio", lastFrame, written);
+            if (heardTransmitting == 1) {
+                const QByteArray read = QByteArray::fromHex(vfo ? "fefea4e02501fd" : "fefea4e02500fd");
+                if (link.written.value(n - 2) != read
+                    || link.written.value(n - 3) != QByteArray::fromHex("fefea4e01c00fd"))
+                    fail("corrected a VFO while keyed without its own check", lastFrame, written);
+                if (std::llabs(hz - heardVfo[vfo]) > 100000)
+                    fail("corrected a VFO while keyed far from what it held", lastFrame, written);
+            } else if (heardTransmitting != 0 || heardSplit != 1 || vfo != 1) {
+                fail("retuned while transmitting or with split off", lastFrame, written);
+            }
+            return;
+        }
+        fail("wrote a frame the codec does not build", lastFrame, written);
+    };
     link.writeObserver = [&](const QByteArray &out) {
         const QByteArray written = link.written.join();
         for (const QByteArray &read : kReads) {
@@ -154,6 +235,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (RadioFrames::bcdValue(out.mid(5, 5)) != controller.rxFrequency()
                 || !controller.tracking() || heardTransmitting != 0 || heardSplit != 1)
                 fail("set the downlink other than back where it was", lastFrame, written);
+            return;
+        }
+        if (satellite) {
+            satelliteWrite(out, written);
             return;
         }
         const qint64 tx = setVfoValue(out);
@@ -181,13 +266,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     });
     controller.init();
     FakeLink::settle();
-    if (controller.rxFrequency() != 435000000 || controller.txFrequency() != 145900000)
+    if (controller.rxFrequency() != startRx || controller.txFrequency() != startTx)
         fail("start-up did not read both frequencies", {}, link.written.join());
 
-    const bool startTracking = next() & 1;
+    const bool startTracking = flags & 1;
     const Nominals &start = kNominals[next() % kNominalCount];
     controller.setNominalRxFrequency(start.rx);
     controller.setNominalTxFrequency(start.tx);
+    if (satellite) {
+        // The fuzzer's time does not pass: the drift is looked at on every turn of the loop.
+        Corvane::Timing timing;
+        timing.driftCheck = std::chrono::milliseconds(0);
+        timing.knobRest = std::chrono::milliseconds(0);
+        controller.setTiming(timing);
+        controller.setSatellite(rs44());
+    }
     if (startTracking)
         controller.startSync();
 
@@ -205,8 +298,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // answers the reads and sets of the uplink.
             link.transmitting = operation & 4;
             link.split = !(operation & 8);
-            link.uplinkHz = operation & 16 ? 145900000 : -1;
+            if (!(operation & 16))
+                link.uplinkHz = -1;
+            else if (link.uplinkHz < 0)
+                link.uplinkHz = startTx;
         }
+        jd += 0.25 / 86400.0; // a quarter of a second: some 25 Hz of drift near culmination
         const int length = std::min<int>(next(), int(end - data));
         const QByteArray chunk(reinterpret_cast<const char *>(data), length);
         data += length;

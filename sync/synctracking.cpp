@@ -388,6 +388,10 @@ void SyncTracking::vfosAtKeyDown(const Outcome &outcome)
                   << (m_keyed.vfo() == KeyedUplink::Vfo::Selected ? "selected VFO (25 00)"
                                                                   : "unselected VFO (25 01)")
                   << "- the uplink is corrected there during the over";
+    // A correction owed already (the knob turned just before the key, or the drift since the
+    // last retune) goes out after its check, without waiting for the drift's next look.
+    if (overCorrectionOwed() != -1)
+        turns.checkOver();
 }
 
 QList<CivExchange::Question> SyncTracking::overCheck() const

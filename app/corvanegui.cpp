@@ -61,6 +61,9 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
     connect(controller, &Corvane::syncReleased, this, &CorvaneGui::onSyncReleased);
     connect(controller, &Corvane::connectionRestored, this, &CorvaneGui::onConnectionRestored);
     connect(controller, &Corvane::radioBusy, this, &CorvaneGui::onRadioBusy);
+    connect(controller, &Corvane::radioNotPermitted, this, [this](const QString &portName) {
+        showStatus(Corvane::notPermittedMessage(portName), 0);
+    });
     connect(controller, &Corvane::knobNotReported, this, &CorvaneGui::onKnobNotReported);
     connect(controller, &Corvane::radioAtOtherAddress, this, &CorvaneGui::onRadioAtOtherAddress);
     connect(form->nominalRxFrequency, qOverload<double>(&QDoubleSpinBox::valueChanged), this,

@@ -39,7 +39,7 @@ void IC705Serial::onFound(const QString &name)
     if (!channel->isOpen()) {
         // Taken by another program between the probe and now: look again.
         channel.reset();
-        onSearchFailed(name);
+        onSearchFailed(name, {});
         discovery.start();
         return;
     }
@@ -48,6 +48,7 @@ void IC705Serial::onFound(const QString &name)
     splitter = FrameSplitter();
     portName = name;
     lastBusyPort.clear();
+    lastDeniedPort.clear();
     if (!startReported) {
         startReported = true;
         emit initComplete(true);
@@ -56,12 +57,17 @@ void IC705Serial::onFound(const QString &name)
     }
 }
 
-void IC705Serial::onSearchFailed(const QString &busyPort)
+void IC705Serial::onSearchFailed(const QString &busyPort, const QString &deniedPort)
 {
     if (busyPort != lastBusyPort) {
         lastBusyPort = busyPort;
         if (!busyPort.isEmpty())
             emit portBusy(busyPort);
+    }
+    if (deniedPort != lastDeniedPort) {
+        lastDeniedPort = deniedPort;
+        if (!deniedPort.isEmpty())
+            emit portNotPermitted(deniedPort);
     }
     if (!startReported) {
         startReported = true;

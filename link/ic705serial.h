@@ -42,7 +42,7 @@ public:
 
 private:
     void onFound(const QString &name);
-    void onSearchFailed(const QString &busyPort);
+    void onSearchFailed(const QString &busyPort, const QString &deniedPort);
     void onChannelLost();
     void onPortData(const QByteArray &data);
 
@@ -51,4 +51,5 @@ private:
     FrameSplitter splitter;
     bool startReported = false; // initComplete has been emitted
     QString lastBusyPort;
+    QString lastDeniedPort;
 };

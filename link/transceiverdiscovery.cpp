@@ -167,6 +167,7 @@ void TransceiverDiscovery::walk(const QList<PortCandidate> &ports, bool candidat
 {
     searching = true;
     busyPort.clear();
+    deniedPort.clear();
     elsewhere = {};
     candidateSeen = false;
     retryPorts.clear();
@@ -197,11 +198,15 @@ void TransceiverDiscovery::probeNext()
             if (!openFailures.contains(failure))
                 qCWarning(lcDiscovery) << probe->error() << probe->errorString();
             openFailuresNow.append(failure);
-            if (heldByAnother(probeName, probe->error())) {
+            // Held, or not ours to open: tried again now and then, for neither a program
+            // letting go nor a permission granted (chmod, setfacl) changes /dev.
+            const bool held = heldByAnother(probeName, probe->error());
+            if (held || probe->error() == QSerialPort::PermissionError) {
                 candidateSeen = true;
                 retryPorts.append(port);
-                if (busyPort.isEmpty())
-                    busyPort = probeName;
+                QString &named = held ? busyPort : deniedPort;
+                if (named.isEmpty())
+                    named = probeName;
             }
             probe.reset();
             continue;
@@ -234,7 +239,7 @@ void TransceiverDiscovery::probeNext()
         retry.start();
     if (elsewhere.address >= 0)
         emit radioAtOtherAddress(elsewhere.port, elsewhere.address);
-    emit searchFailed(busyPort);
+    emit searchFailed(busyPort, deniedPort);
 }
 
 // The answer may come in more than one read; it is judged as soon as it is whole.

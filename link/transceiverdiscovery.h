@@ -57,8 +57,9 @@ public:
 signals:
     void found(QString portName);
     // A search ended without the radio. `busyPort` names a port that would have been probed
-    // but is held by another program; empty when there was none.
-    void searchFailed(QString busyPort);
+    // but is held by another program, `deniedPort` one this user may not open; empty when
+    // there was none.
+    void searchFailed(QString busyPort, QString deniedPort);
     // In the search that just failed, a radio that does not answer at our CI-V address answered
     // a request to everybody from `address`, on `portName`.
     void radioAtOtherAddress(QString portName, int address);
@@ -83,6 +84,7 @@ private:
     bool searchAgain = false; // the devices changed during a search
     QList<PortCandidate> pending; // ports still to walk in this search
     QString busyPort;
+    QString deniedPort;
     bool candidateSeen = false; // a port that did not answer, or is held, is worth a retry
     QList<PortCandidate> retryPorts; // those ports
     bool walkingCandidatesOnly = false; // this search retries them, without listing all

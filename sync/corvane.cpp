@@ -28,6 +28,7 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     connect(&status, &LinkStatus::restored, this, &Corvane::connectionRestored);
     connect(&status, &LinkStatus::lost, this, &Corvane::onConnectionLost);
     connect(&status, &LinkStatus::busy, this, &Corvane::radioBusy);
+    connect(&status, &LinkStatus::notPermitted, this, &Corvane::radioNotPermitted);
     connect(&status, &LinkStatus::radioAtOtherAddress, this, &Corvane::radioAtOtherAddress);
     connect(&exchange, &CivExchange::reported, this, &Corvane::onReport);
     connect(requests.get(), &ClientRequests::finished, this, &Corvane::requestFinished);

@@ -165,6 +165,11 @@ public:
     // afterwards.
     void unkeyNow();
 
+    // What the status bar says of a port this user may not open.
+    static QString notPermittedMessage(const QString &portName)
+    {
+        return LinkStatus::notPermittedMessage(portName);
+    }
     // What the status bar says of a radio found at another CI-V address than `ours`.
     static QString otherAddressMessage(const QString &portName, int address, int ours)
     {
@@ -191,6 +196,8 @@ signals:
     void connectionRestored(QString portName);
     // The radio's port is held by another program.
     void radioBusy(QString portName);
+    // The radio's port is there but this user may not open it.
+    void radioNotPermitted(QString portName);
     // No radio answers at our CI-V address, but one answered from `address` on `portName`.
     void radioAtOtherAddress(QString portName, int address);
     // Tracking stopped, or would not start; `hz` is the frequency the reason concerns (the

@@ -36,6 +36,9 @@ signals:
     void connectionRestored();
     // The radio's port is held by another program, which keeps the link from coming up.
     void portBusy(QString portName);
+    // The radio's port is there but this user may not open it (no udev rule, not in the
+    // dialout group).
+    void portNotPermitted(QString portName);
     // No IC-705 answers at the CI-V address Corvane speaks to, but a radio answered from
     // `address` on `portName`: the operator changed the radio's address.
     void radioAtOtherAddress(QString portName, int address);

@@ -15,6 +15,7 @@ void LinkStatus::init()
 {
     connect(link, &IICOMcomm::initComplete, this, &LinkStatus::onInitComplete);
     connect(link, &IICOMcomm::portBusy, this, &LinkStatus::onPortBusy);
+    connect(link, &IICOMcomm::portNotPermitted, this, &LinkStatus::onPortNotPermitted);
     connect(link, &IICOMcomm::radioAtOtherAddress, this, &LinkStatus::onRadioElsewhere);
     connect(link, &IICOMcomm::connectionLost, this, &LinkStatus::lost);
     link->init();
@@ -34,6 +35,8 @@ void LinkStatus::onInitComplete(bool success)
         emit initDone(false, QCoreApplication::translate(
                                      "CorvaneGui", "Error: %1 is in use by another program.")
                                      .arg(busyPort));
+    } else if (!success && !deniedPort.isEmpty()) {
+        emit initDone(false, notPermittedMessage(deniedPort));
     } else if (!success) {
         emit initDone(false, QCoreApplication::translate("CorvaneGui", "Error: IC705 not found!"));
     } else {
@@ -41,6 +44,7 @@ void LinkStatus::onInitComplete(bool success)
                                                         "Communication established on %1.")
                                     .arg(link->portName));
         busyPort.clear();
+        deniedPort.clear();
         emit up();
     }
 }
@@ -48,6 +52,7 @@ void LinkStatus::onInitComplete(bool success)
 void LinkStatus::onRestored()
 {
     busyPort.clear();
+    deniedPort.clear();
     elsewherePort.clear();
     elsewhereAddress = -1;
     emit restored(link->portName);
@@ -60,6 +65,25 @@ void LinkStatus::onPortBusy(const QString &portName)
     busyPort = portName;
     if (startReported)
         emit busy(portName);
+}
+
+void LinkStatus::onPortNotPermitted(const QString &portName)
+{
+    deniedPort = portName;
+    if (startReported)
+        emit notPermitted(portName);
+}
+
+// The most common first failure on Linux: the radio is there and its port is not ours. Both
+// ways out, the one that needs no new login first.
+QString LinkStatus::notPermittedMessage(const QString &portName)
+{
+    return QCoreApplication::translate(
+                   "CorvaneGui",
+                   "Error: the IC705 is on %1, but you may not open it. Install Corvane's udev "
+                   "rule (70-corvane-ic705.rules) and plug the radio in again, or join the "
+                   "dialout group (sudo usermod -aG dialout $USER) and log in again.")
+            .arg(portName);
 }
 
 void LinkStatus::onRadioElsewhere(const QString &portName, int address)

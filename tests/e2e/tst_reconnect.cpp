@@ -65,6 +65,7 @@ private slots:
     void comesBackAfterTheRadioWasLost();
     void anotherReaderIsNotALostRadio();
     void heldPortIsToldAndThenUsed();
+    void portWeMayNotOpenIsToldWithBothFixes();
 };
 
 void TestReconnect::waitsForTheRadio_data()
@@ -213,6 +214,46 @@ void TestReconnect::heldPortIsToldAndThenUsed()
     holder.close();
     QTRY_COMPARE_WITH_TIMEOUT(op.status(), established(sim.portName()), 5000);
     QVERIFY(op.buttonsEnabled());
+}
+
+// The radio's port is there but not ours to open: the most common first failure on Linux. The
+// program says so with both fixes, not "not found", and takes the radio once the permission is
+// granted, with no new device in /dev. Run as the program is run, with the port's mode 000; as
+// root, without the capabilities that let root open any file.
+void TestReconnect::portWeMayNotOpenIsToldWithBothFixes()
+{
+    SimulatorProcess sim({"--no-pass"});
+    QVERIFY(QFile::setPermissions(sim.portName(), {}));
+    QProcess corvane;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    corvane.setProcessEnvironment(environment);
+    QStringList arguments {"--port", sim.portName()};
+    if (::geteuid() == 0)
+        corvane.start("setpriv", QStringList {"--bounding-set=-dac_override,-dac_read_search",
+                                              QStringLiteral(CORVANE_BINARY)}
+                                         + arguments);
+    else
+        corvane.start(QStringLiteral(CORVANE_BINARY), arguments);
+    QVERIFY(corvane.waitForStarted());
+    QString output;
+    const QString told = QStringLiteral(
+            "Error: the IC705 is on %1, but you may not open it. Install Corvane's udev rule "
+            "(70-corvane-ic705.rules) and plug the radio in again, or join the dialout group "
+            "(sudo usermod -aG dialout $USER) and log in again.")
+                                 .arg(sim.portName());
+    QTRY_VERIFY_WITH_TIMEOUT(
+            (output += QString::fromLocal8Bit(corvane.readAllStandardError())).contains(told),
+            10000);
+    QVERIFY(!output.contains(QStringLiteral("IC705 not found")));
+
+    QVERIFY(QFile::setPermissions(sim.portName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QTRY_VERIFY_WITH_TIMEOUT(
+            (output += QString::fromLocal8Bit(corvane.readAllStandardError()))
+                    .contains(QStringLiteral("Communication established on %1.").arg(sim.portName())),
+            10000);
+    corvane.terminate();
+    QVERIFY(corvane.waitForFinished(5000));
 }
 
 QTEST_MAIN(TestReconnect)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "satellitecatalogue.h"
 
+#include "datafolder.h"
 #include "ic705bands.h"
 
 #include <QDate>
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -204,8 +204,7 @@ SatelliteCatalogue SatelliteCatalogue::shipped()
 
 QString SatelliteCatalogue::userFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QStringLiteral("satellites.json"));
+    return DataFolder::filePath(QStringLiteral("satellites.json"));
 }
 
 SatelliteCatalogue SatelliteCatalogue::load(const QString &userFile, QStringList *problems)

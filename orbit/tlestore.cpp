@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tlestore.h"
 
+#include "datafolder.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 QString TleStore::defaultFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QStringLiteral("amateur.txt"));
+    return DataFolder::filePath(QStringLiteral("amateur.txt"));
 }
 
 bool TleStore::load(const QString &path, QString *why)

@@ -160,6 +160,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // Qt takes the C library's locale from the environment: the CSV keeps its decimal points.
     std::setlocale(LC_NUMERIC, "C");
+    // Corvane's organisation: its data folder is the window's.
+    QCoreApplication::setOrganizationName(QStringLiteral("corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("corvane-orbit"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
 

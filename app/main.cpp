@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "corvane.h"
+#include "commandline.h"
 #include "corvanegui.h"
 #include "ic705serial.h"
+#include "legacysettings.h"
 #include "quitonsignal.h"
 #include "rigserver.h"
 #include "satellitepanel.h"
 #include "satellitesession.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -19,89 +20,44 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+int commandLineMistake(const CommandLine &line)
+{
+    std::fprintf(stderr, "corvane: %s\nTry 'corvane --help'.\n", qPrintable(line.errorText()));
+    return 2;
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
-    // Corvane draws no OpenGL, but on X11 Qt loads its GL integration anyway, and with it the
-    // system's GL libraries (Mesa brings its LLVM): half the start-up time and some 50 MB of
-    // resident memory, on a laptop running on battery. An operator's own setting still wins;
-    // other platforms (Wayland, Windows, macOS) never read the variable.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // Help, the version and a mistake need no window: answered before Qt looks for a display,
+    // so that they work over SSH and in scripts.
+    CommandLine line;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    switch (line.parse(arguments, true)) {
+    case CommandLine::Outcome::Help: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("corvane"));
+        std::fputs(qPrintable(line.helpText()), stdout);
+        return 0;
+    }
+    case CommandLine::Outcome::Version:
+        std::printf("corvane %s\n", CORVANE_VERSION);
+        return 0;
+    case CommandLine::Outcome::Mistake:
+        return commandLineMistake(line);
+    case CommandLine::Outcome::Run:
+        break;
+    }
 
-    QApplication app(argc, argv);
-    // Qt takes the C library's locale from the desktop; numbers read and written with the C
-    // library (element sets, printf) keep their decimal point, whatever the desktop's language.
-    std::setlocale(LC_NUMERIC, "C");
-    QCoreApplication::setApplicationName(QStringLiteral("corvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-    // kill, Ctrl+C and a logout end the event loop as closing the window does, so that what
-    // Corvane set on the radio (a client's key) is let go on the way out.
-    QuitOnSignal quitOnSignal;
-    QObject::connect(&quitOnSignal, &QuitOnSignal::received, [](int signal) {
-        qInfo("Quitting on signal %d", signal);
-    });
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-            QStringLiteral("Follows the downlink you tune on an ICOM IC-705 with the uplink."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption portOption(
-            QStringLiteral("port"),
-            QStringLiteral("Use the radio on serial port <name> only, whatever its USB ids."),
-            QStringLiteral("name"));
-    parser.addOption(portOption);
-    const QCommandLineOption civAddressOption(
-            QStringLiteral("civ-address"),
-            QStringLiteral("The radio's CI-V address in hex, when it is not the IC-705's A4."),
-            QStringLiteral("hex"));
-    parser.addOption(civAddressOption);
-    const QCommandLineOption rigctldOption(
-            QStringLiteral("rigctld"),
-            QStringLiteral("Serve Hamlib's network rig protocol (rigctld's) on TCP port <port>, "
-                           "so that other programs can share the radio."),
-            QStringLiteral("port"));
-    parser.addOption(rigctldOption);
-    const QCommandLineOption rigctldHostOption(
-            QStringLiteral("rigctld-host"),
-            QStringLiteral("Listen on <address> instead of 127.0.0.1 (this computer only). "
-                           "Anyone who can reach it can tune the radio."),
-            QStringLiteral("address"));
-    parser.addOption(rigctldHostOption);
-    const QCommandLineOption rigctldNoPttOption(
-            QStringLiteral("rigctld-no-ptt"),
-            QStringLiteral("Clients may not key the transmitter (T is refused), for VOX or a "
-                           "foot switch."));
-    const QCommandLineOption rigctldPttLimitOption(
-            QStringLiteral("rigctld-ptt-limit"),
-            QStringLiteral("Un-key a client's transmission after <minutes> (default 10)."),
-            QStringLiteral("minutes"), QStringLiteral("10"));
-    parser.addOptions({rigctldNoPttOption, rigctldPttLimitOption});
-    const QCommandLineOption satelliteOption(
-            QStringLiteral("satellite"),
-            QStringLiteral("Track through this satellite (name or catalogue number, such as RS-44 "
-                           "or 44909; \"AO-7 Mode A\" for one of several transponders)."),
-            QStringLiteral("name"));
-    const QCommandLineOption tleOption(
-            QStringLiteral("tle"),
-            QStringLiteral("Orbital elements from this file instead of those Corvane keeps."),
-            QStringLiteral("file"));
-    const QCommandLineOption observerOption(
-            QStringLiteral("observer"),
-            QStringLiteral("Your place: latitude,longitude[,altitude m]; remembered. Negative "
-                           "numbers need '=': --observer=-33.9,151.2"),
-            QStringLiteral("lat,lon"));
-    const QCommandLineOption locatorOption(
-            QStringLiteral("locator"), QStringLiteral("Your place as a Maidenhead locator; remembered."),
-            QStringLiteral("locator"));
-    parser.addOptions({satelliteOption, tleOption, observerOption, locatorOption});
-    parser.process(app);
-
-    // Checked before anything opens: a mistyped option must not leave the server off unnoticed.
+    // Checked before anything opens, and before a display is needed: a mistyped option must not
+    // leave the server off unnoticed.
     quint8 civAddress = CivCodec::kIc705Address;
-    if (parser.isSet(civAddressOption)) {
+    if (line.isSet(line.civAddress)) {
         bool ok = false;
-        const uint address = parser.value(civAddressOption).toUInt(&ok, 16);
+        const uint address = line.value(line.civAddress).toUInt(&ok, 16);
         // 00 is everybody, E0 is Corvane's own; past DF are controllers' addresses.
         if (!ok || address == 0 || address >= CivCodec::kControllerAddress) {
             std::fprintf(stderr, "corvane: --civ-address needs a radio's CI-V address in hex, "
@@ -112,23 +68,23 @@ int main(int argc, char **argv)
     }
     quint16 rigctldPort = 0;
     QHostAddress rigctldHost(QHostAddress::LocalHost);
-    if (parser.isSet(rigctldOption)) {
+    if (line.isSet(line.rigctld)) {
         bool ok = false;
-        const uint port = parser.value(rigctldOption).toUInt(&ok);
+        const uint port = line.value(line.rigctld).toUInt(&ok);
         if (!ok || port == 0 || port > 65535) {
             std::fprintf(stderr, "corvane: --rigctld needs a TCP port from 1 to 65535.\n");
             return 2;
         }
         rigctldPort = quint16(port);
     }
-    if (parser.isSet(rigctldHostOption)) {
-        if (!parser.isSet(rigctldOption)) {
+    if (line.isSet(line.rigctldHost)) {
+        if (!line.isSet(line.rigctld)) {
             std::fprintf(stderr, "corvane: --rigctld-host needs --rigctld PORT.\n");
             return 2;
         }
         // An address, or a name of this computer (localhost): listening elsewhere is
         // impossible, and a name that resolves abroad is a mistake worth saying.
-        const QString host = parser.value(rigctldHostOption);
+        const QString host = line.value(line.rigctldHost);
         if (!rigctldHost.setAddress(host)) {
             const QList<QHostAddress> local = QNetworkInterface::allAddresses();
             rigctldHost.clear();
@@ -149,10 +105,10 @@ int main(int argc, char **argv)
         }
     }
     RigServerOptions rigctldOptions;
-    rigctldOptions.ptt = !parser.isSet(rigctldNoPttOption);
+    rigctldOptions.ptt = !line.isSet(line.rigctldNoPtt);
     {
         bool ok = false;
-        const int minutes = parser.value(rigctldPttLimitOption).toInt(&ok);
+        const int minutes = line.value(line.rigctldPttLimit).toInt(&ok);
         if (!ok || minutes < 1 || minutes > 60) {
             std::fprintf(stderr, "corvane: --rigctld-ptt-limit needs 1 to 60 minutes.\n");
             return 2;
@@ -160,11 +116,39 @@ int main(int argc, char **argv)
         rigctldOptions.keyedLimit = std::chrono::minutes(minutes);
     }
 
+    // Corvane draws no OpenGL, but on X11 Qt loads its GL integration anyway, and with it the
+    // system's GL libraries (Mesa brings its LLVM): half the start-up time and some 50 MB of
+    // resident memory, on a laptop running on battery. An operator's own setting still wins;
+    // other platforms (Wayland, Windows, macOS) never read the variable.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+
+    QApplication app(argc, argv);
+    // Qt takes the C library's locale from the desktop; numbers read and written with the C
+    // library (element sets, printf) keep their decimal point, whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
+    // Settings in ~/.config/corvane/corvane.conf, elements in ~/.local/share/corvane.
+    QCoreApplication::setOrganizationName(QStringLiteral("corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("corvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    if (const QString moved = LegacySettings::migrate(); !moved.isEmpty())
+        qInfo("%s", qPrintable(moved));
+    // kill, Ctrl+C and a logout end the event loop as closing the window does, so that what
+    // Corvane set on the radio (a client's key) is let go on the way out.
+    QuitOnSignal quitOnSignal;
+    QObject::connect(&quitOnSignal, &QuitOnSignal::received, [](int signal) {
+        qInfo("Quitting on signal %d", signal);
+    });
+
+    // Taken again without Qt's own options, which the values above did not depend on.
+    if (line.parse(QCoreApplication::arguments()) == CommandLine::Outcome::Mistake)
+        return commandLineMistake(line);
+
     // The radio's link, the controller that drives it and the window that shows it, each
     // handed to the next; destroyed in the reverse order.
     IC705Serial link;
-    if (parser.isSet(portOption))
-        link.useOnlyPort(parser.value(portOption));
+    if (line.isSet(line.port))
+        link.useOnlyPort(line.value(line.port));
     link.useRadioAddress(civAddress);
     Corvane controller(&link, civAddress);
     CorvaneGui window(&controller);
@@ -176,16 +160,16 @@ int main(int argc, char **argv)
         return 2;
     };
     QString why;
-    if (parser.isSet(observerOption) && parser.isSet(locatorOption))
+    if (line.isSet(line.observer) && line.isSet(line.locator))
         return satelliteFailure(QStringLiteral("give --observer or --locator, not both."));
-    if (parser.isSet(tleOption) && !satellites->useTleFile(parser.value(tleOption), &why))
+    if (line.isSet(line.tle) && !satellites->useTleFile(line.value(line.tle), &why))
         return satelliteFailure(why);
-    if (parser.isSet(observerOption) && !satellites->setObserver(parser.value(observerOption), &why))
+    if (line.isSet(line.observer) && !satellites->setObserver(line.value(line.observer), &why))
         return satelliteFailure(why);
-    if (parser.isSet(locatorOption) && !satellites->setObserver(parser.value(locatorOption), &why))
+    if (line.isSet(line.locator) && !satellites->setObserver(line.value(line.locator), &why))
         return satelliteFailure(why);
-    if (parser.isSet(satelliteOption)) {
-        if (!satellites->choose(parser.value(satelliteOption), &why))
+    if (line.isSet(line.satellite)) {
+        if (!satellites->choose(line.value(line.satellite), &why))
             return satelliteFailure(why);
         window.satellitePanel()->show();
     }

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QtTest>
+
+// Both programs from a terminal with no display (over SSH): help and the version answer, a
+// mistake exits 2 with its reason, and nothing aborts looking for a screen.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersWithoutADisplay_data();
+    void answersWithoutADisplay();
+};
+
+void TestCommandLine::answersWithoutADisplay_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says"); // on standard output for 0, else on standard error
+
+    const QString corvane = QStringLiteral(CORVANE_BINARY);
+    const QString orbit = QStringLiteral(CORVANE_ORBIT_BINARY);
+    QTest::newRow("corvane --help") << corvane << QStringList {"--help"} << 0 << "--rigctld <port>";
+    QTest::newRow("corvane -h") << corvane << QStringList {"-h"} << 0 << "--satellite <name>";
+    QTest::newRow("corvane --version") << corvane << QStringList {"--version"} << 0
+                                       << "corvane " CORVANE_VERSION "\n";
+    QTest::newRow("corvane, an unknown option")
+            << corvane << QStringList {"--sattelite", "RS-44"} << 2
+            << "corvane: Unknown option 'sattelite'.";
+    QTest::newRow("corvane, help after one of Qt's own options")
+            << corvane << QStringList {"-style", "fusion", "--help"} << 0 << "--port <name>";
+    QTest::newRow("corvane, a bad CI-V address") << corvane << QStringList {"--civ-address", "E0"}
+                                                  << 2 << "--civ-address needs";
+    QTest::newRow("corvane-orbit --help") << orbit << QStringList {"--help"} << 0 << "passes";
+    QTest::newRow("corvane-orbit, an unknown option")
+            << orbit << QStringList {"--bogus"} << 2 << "Unknown option 'bogus'";
+}
+
+void TestCommandLine::answersWithoutADisplay()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(display);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    QVERIFY(process.waitForFinished(10000));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(QString::number(process.exitCode()) + err));
+    QVERIFY2((exitCode == 0 ? out : err).contains(says), qPrintable(out + err));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

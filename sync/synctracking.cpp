@@ -85,10 +85,12 @@ bool SyncTracking::start()
         presetOwed = true;
         channelOwed = m_drift.track()->transponder().isChannel();
         m_drift.start(frequencies.rx());
-    } else if (frequencies.rule().checkNominals() != Refusal::None) {
+    } else if (frequencies.rule().checkNominals() != Refusal::None && turns.splitOn()) {
         release(Release::NominalsUnusable);
         return false;
     }
+    // With split off or not yet known, the check says so first: split off leaves the nominal
+    // uplink unknown, and the pair would look unusable. Split on, the retune refuses the pair.
     // Split decides whether tracking may start at all; and the uplink belongs where the
     // downlink is now, not where it will be after the next turn of the knob.
     retuneWanted = true;

@@ -243,6 +243,13 @@ void TestCorvane::splitOffLeavesNominalUplinkUnknown()
     QCOMPARE(f.controller.txFrequency(), 435000000);
     QCOMPARE(f.controller.nominalTxFrequency(), -1);
     QCOMPARE(f.controller.nominalRxFrequency(), 435000000);
+
+    // Sync pressed: the reason is split, the typical first slip, not the nominal uplink that
+    // split being off left unknown.
+    f.controller.startSync();
+    FakeLink::settle();
+    QCOMPARE(f.released.value(0).first, Release::SplitOff);
+    QVERIFY(f.retunes().isEmpty());
 }
 
 void TestCorvane::idleReportIsCheckedThenUplinkRead()

@@ -429,9 +429,9 @@ void TestSatellite::overStaysOnFrequency()
     p.op->pressSync();
     QTRY_VERIFY(p.hearings().size() >= 2);
     QTest::qWait(500);
-    // Keyed between the two questions of a check: no write is under way (a key-down that
-    // crosses one leaves the over in doubt, as another test shows).
-    QVERIFY(p.sim.command("ptt after fefea4e00ffd 1"));
+    // Keyed right after a retune landed: no write is under way (a key-down that crosses one
+    // leaves the over in doubt, as another test shows), and no knob step waits for its retune.
+    QVERIFY(p.sim.command("ptt after fefea4e02501xxxxxxxxxxfd 1"));
     QTRY_VERIFY(p.sim.transmitting());
     QTest::qWait(30'000);
     QVERIFY(p.sim.command("ptt off"));

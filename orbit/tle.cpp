@@ -249,6 +249,25 @@ TleFile TleFile::parse(const std::string &text)
     return file;
 }
 
+namespace {
+// The names a set goes by besides its whole name, in any case: the part before " & " and the
+// part in parentheses.
+std::vector<std::string> aliases(const std::string &name)
+{
+    std::vector<std::string> names;
+    const std::string low = lower(name);
+    if (const size_t amp = low.find(" & "); amp != std::string::npos)
+        names.push_back(trimmed(low.substr(0, amp)));
+    const size_t open = low.find('(');
+    const size_t close = low.find(')', open == std::string::npos ? 0 : open);
+    if (open != std::string::npos && close != std::string::npos) {
+        names.push_back(trimmed(low.substr(open + 1, close - open - 1)));
+        names.push_back(trimmed(low.substr(0, open)));
+    }
+    return names;
+}
+} // namespace
+
 const Tle *TleFile::find(const std::string &nameOrNumber, std::string *why) const
 {
     const std::string wanted = lower(trimmed(nameOrNumber));
@@ -260,6 +279,14 @@ const Tle *TleFile::find(const std::string &nameOrNumber, std::string *why) cons
         if ((isNumber && tle.catalogNumber == std::atoi(wanted.c_str()))
             || (!tle.name.empty() && lower(tle.name) == wanted))
             found.push_back(&tle);
+    }
+    // A whole name wins; only without one are the names in CelesTrak's style looked at.
+    if (found.empty() && !isNumber && !wanted.empty()) {
+        for (const Tle &tle : sets) {
+            const std::vector<std::string> names = aliases(tle.name);
+            if (std::find(names.begin(), names.end(), wanted) != names.end())
+                found.push_back(&tle);
+        }
     }
     const bool oneSatellite = !found.empty()
             && std::all_of(found.begin(), found.end(), [&](const Tle *tle) {

@@ -46,9 +46,11 @@ struct TleFile
 
     static TleFile parse(const std::string &text);
 
-    // The set named `nameOrNumber` (its name, any case, or its catalogue number). A satellite
-    // listed more than once gives its newest set. Empty when none is, or when the name is found
-    // for two satellites; `why` then says which, listing the numbers.
+    // The set named `nameOrNumber`: its catalogue number, its name in any case, or else a name
+    // it goes by in CelesTrak's style, the part before " & " ("RS-44 & BREEZE-KM R/B") or the
+    // one in parentheses ("SAUDISAT 1C (SO-50)", "ISS (ZARYA)"). A satellite listed more than
+    // once gives its newest set. Empty when none is, or when the name is found for two
+    // satellites; `why` then says which, listing the numbers.
     const Tle *find(const std::string &nameOrNumber, std::string *why) const;
     // The newest set of the satellite `catalogNumber`, or null; `count` is how many it has.
     const Tle *newest(int catalogNumber, int *count = nullptr) const;

@@ -74,6 +74,7 @@ private slots:
     void toolRefusesBadInput();
     void toolAgreesWithTheOracle();
     void toolWarnsOfAnOldSet();
+    void toolTakesCorvanesElementsByTheirNames();
     void toolWritesDecimalPointsInACommaLocale();
 };
 
@@ -138,6 +139,23 @@ void TestOrbit::satellitesAreFoundByNameOrNumber()
     QVERIFY2(doubled.ok(), doubled.error.text().c_str());
     QVERIFY(!doubled.find("AO-7", &why));
     QVERIFY2(QString::fromStdString(why).contains("7530 7531"), why.c_str());
+
+    // CelesTrak's names: the part before " & ", the name in parentheses, in any case; a whole
+    // name first.
+    const auto renamed = [](std::string sets, const char *from, const char *to) {
+        return sets.replace(sets.find(from), std::string(from).size(), to);
+    };
+    std::string celestrak = renamed(kSets, "RS-44\n", "RS-44 & BREEZE-KM R/B\n");
+    celestrak = renamed(celestrak, "SO-50\n", "SAUDISAT 1C (SO-50)\n");
+    const TleFile styled = TleFile::parse(celestrak);
+    QVERIFY2(styled.ok(), styled.error.text().c_str());
+    QCOMPARE(styled.find("RS-44", &why)->catalogNumber, 44909);
+    QCOMPARE(styled.find("so-50", &why)->catalogNumber, 27607);
+    QCOMPARE(styled.find("Saudisat 1C", &why)->catalogNumber, 27607);
+    QCOMPARE(styled.find("ISS", &why)->catalogNumber, 25544); // "ISS (ZARYA)"
+    QCOMPARE(styled.find("zarya", &why)->catalogNumber, 25544);
+    QVERIFY(!styled.find("BREEZE-KM R/B", &why));
+    QVERIFY(!styled.find("RS", &why));
 
     // The epoch: day 350.5 of 2024 is 2024-12-15 12:00 UTC.
     const Tle &iss = setOf(file, 25544);
@@ -400,7 +418,17 @@ void TestOrbit::toolRefusesBadInput_data()
     QTest::newRow("deep-space set")
             << QStringList {"passes", "--tle", "GEO", "--sat", "99999", "--locator", "JO62"}
             << "deep-space element set";
-    QTest::newRow("no command") << (QStringList {"--tle", "SETS"} + iss) << "passes or doppler";
+    QTest::newRow("no command") << (QStringList {"--tle", "SETS"} + iss) << "passes, doppler";
+    const QStringList doppler {"doppler", "--tle", "SETS", "--start", "now", "--count", "2"};
+    QTest::newRow("MHz for Hz") << (doppler + QStringList {"--step", "1", "--downlink", "435.64"} + iss)
+                                << "--downlink 435.64: in Hz, not MHz? (435.64 MHz is 435640000)";
+    QTest::newRow("step 0") << (doppler + QStringList {"--step", "0"} + iss)
+                            << "--step: seconds above 0";
+    QTest::newRow("a set decayed within the hours asked for")
+            << (QStringList {"passes", "--tle", "DECAY", "--from", "2024-12-15T13:00:00Z",
+                             "--hours", "48"}
+                + iss)
+            << "--sat 25544 at 2024-12-17 13:00:00.000: the eccentricity left its range";
 }
 
 void TestOrbit::toolRefusesBadInput()
@@ -410,7 +438,13 @@ void TestOrbit::toolRefusesBadInput()
     QTemporaryFile sets;
     QTemporaryFile bad;
     QTemporaryFile geostationary;
-    QVERIFY(sets.open() && bad.open() && geostationary.open());
+    QTemporaryFile decaying;
+    QVERIFY(sets.open() && bad.open() && geostationary.open() && decaying.open());
+    // The ISS with a drag term a thousand times its own: it falls within two days.
+    decaying.write("ISS\n1 25544U 98067A   24350.50000000  .00021567  00000+0  50000-0 0  9994\n"
+                   "2 25544  51.6393 140.1862 0007203 321.2624 178.0187 15.50114155486371\n");
+    decaying.flush();
+    arguments.replaceInStrings(QRegularExpression("^DECAY$"), decaying.fileName());
     geostationary.write("1 99999U 24001A   24350.50000000  .00000000  00000+0  00000+0 0  9999\n"
                         "2 99999   0.0500 100.0000 0002000  90.0000 180.0000  1.00270000 10004\n");
     geostationary.flush();
@@ -459,9 +493,10 @@ void TestOrbit::toolAgreesWithTheOracle()
     for (int i = 0; i < truth.size(); ++i) {
         const QStringList mine = rows.at(i + 1).split(',');
         const QStringList theirs = truth.at(i).split(' ');
+        // As a spreadsheet reads a date: no "T", no "Z".
         QCOMPARE(mine.at(0),
                  QDateTime::fromSecsSinceEpoch(1734264000 + 30 * i, Qt::UTC)
-                         .toString(Qt::ISODateWithMs));
+                         .toString("yyyy-MM-dd HH:mm:ss.zzz"));
         QVERIFY(std::fabs(mine.at(2).toDouble() - theirs.at(2).toDouble()) < 0.05);
         if (std::fabs(mine.at(2).toDouble()) < 89)
             QVERIFY(angleBetween(mine.at(1).toDouble(), theirs.at(1).toDouble()) < 0.05);
@@ -475,6 +510,37 @@ void TestOrbit::toolAgreesWithTheOracle()
 
 // Element sets age within days: a pass computed 30 days from the epoch is computed, with a
 // warning.
+// Without --tle, the sets Corvane keeps in its data folder, under CelesTrak's names; "now" as a
+// time. Without any kept, the reason and exit 2.
+void TestOrbit::toolTakesCorvanesElementsByTheirNames()
+{
+    QTemporaryDir data;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", data.path());
+    const QStringList arguments {"passes", "--sat", "RS-44", "--locator", "JO62", "--from", "now"};
+    QProcess none;
+    none.setProcessEnvironment(environment);
+    none.start(QStringLiteral(CORVANE_ORBIT_BINARY), arguments);
+    QVERIFY(none.waitForFinished(20000));
+    QCOMPARE(none.exitCode(), 2);
+    const QString kept = data.filePath("corvane/amateur.txt");
+    QVERIFY2(QString::fromLocal8Bit(none.readAllStandardError())
+                     .contains("no element sets in " + kept + ": give --tle FILE"),
+             qPrintable(kept));
+
+    QVERIFY(QDir().mkpath(data.filePath("corvane")));
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(kSets).replace("RS-44\n", "RS-44 & BREEZE-KM R/B\n"));
+    file.close();
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(CORVANE_ORBIT_BINARY), arguments);
+    QVERIFY(tool.waitForFinished(20000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QVERIFY(tool.readAllStandardOutput().startsWith("aos_utc,tca_utc,los_utc,"));
+}
+
 void TestOrbit::toolWarnsOfAnOldSet()
 {
     QTemporaryFile sets;

@@ -10,6 +10,7 @@
 #include "satellitecatalogue.h"
 #include "sgp4.h"
 #include "tle.h"
+#include "tlestore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,15 +38,20 @@ double julianDate(const QDateTime &time)
     return kUnixEpochJd + double(time.toMSecsSinceEpoch()) / kMsPerDay;
 }
 
-QString iso(double jd)
+// UTC as a spreadsheet reads a date and time (LibreOffice and Excel take ISO 8601's "T" and
+// "Z" for text): 2024-12-15 12:40:41.000.
+QString utc(double jd)
 {
     const auto ms = qint64(std::llround((jd - kUnixEpochJd) * kMsPerDay));
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
-// ISO 8601; a time without a zone is UTC.
+// ISO 8601, or "now"; a time without a zone is UTC.
 QDateTime parseTime(const QString &text, const char *option)
 {
+    if (text.compare(QLatin1String("now"), Qt::CaseInsensitive) == 0)
+        return QDateTime::currentDateTimeUtc();
     QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!time.isValid())
         time = QDateTime::fromString(text, Qt::ISODate);
@@ -63,6 +69,18 @@ double parseNumber(const QString &text, const char *option)
     if (!ok || !std::isfinite(value))
         badInput(QStringLiteral("--%1: not a number: %2").arg(QLatin1String(option), text));
     return value;
+}
+
+// A satellite's frequency in Hz. Below the IC-705's lowest (30 kHz) it is MHz typed for Hz.
+double parseFrequency(const QString &text, const char *option)
+{
+    const double hz = parseNumber(text, option);
+    constexpr double kLowestHz = 30'000;
+    if (hz < kLowestHz)
+        badInput(QStringLiteral("--%1 %2: in Hz, not MHz? (%3 MHz is %4)")
+                         .arg(QLatin1String(option), text, text,
+                              QString::number(hz * 1e6, 'f', 0)));
+    return hz;
 }
 
 Observer parseObserver(const QCommandLineParser &parser, const QCommandLineOption &coordinates,
@@ -89,9 +107,13 @@ Observer parseObserver(const QCommandLineParser &parser, const QCommandLineOptio
     return *observer;
 }
 
-Tle loadSatellite(const QString &path, const QString &satellite)
+Tle loadSatellite(const QString &path, const QString &satellite, bool given)
 {
     QFile file(path);
+    if (!given && !file.exists())
+        badInput(QStringLiteral("no element sets in %1: give --tle FILE, or press Update TLEs in "
+                                "Corvane's satellite window")
+                         .arg(path));
     if (!file.open(QIODevice::ReadOnly))
         badInput(QStringLiteral("--tle %1: %2").arg(path, file.errorString()));
     const TleFile sets = TleFile::parse(file.readAll().toStdString());
@@ -167,21 +189,25 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-            "Passes of a satellite, and its Doppler, from element sets (TLEs).\n"
-            "  corvane-orbit passes --tle FILE --sat NAME|CATNR (--observer LAT,LON[,ALT_M] | "
+            "Passes of a satellite, and its Doppler, from element sets (TLEs). Commands:\n"
+            "  corvane-orbit passes [--tle FILE] --sat NAME|CATNR (--observer LAT,LON[,ALT_M] | "
             "--locator LOC) [--from TIME] [--hours N] [--min-elevation DEG]\n"
-            "  corvane-orbit doppler --tle FILE --sat NAME|CATNR (--observer ... | --locator ...) "
-            "--start TIME --step SECONDS --count N [--downlink HZ] [--uplink HZ]\n"
+            "  corvane-orbit doppler [--tle FILE] --sat NAME|CATNR (--observer ... | --locator "
+            "...) --start TIME --step SECONDS --count N [--downlink HZ] [--uplink HZ]\n"
             "  corvane-orbit import-satnogs FILE --output FILE [--tle FILE]: SatNOGS DB's "
             "transmitters (its JSON) as a Corvane satellite catalogue, every entry checked; what "
             "is left out is listed on standard error. --tle names the satellites.\n"
-            "Times are ISO 8601, UTC unless they say otherwise. Negative numbers need '=': "
-            "--observer=-33.9,151.2"));
+            "Without --tle, the element sets Corvane keeps (Update TLEs). Times are ISO 8601, UTC "
+            "unless they say otherwise, or now; the CSV writes UTC as 2024-12-15 12:40:41.000. "
+            "Negative numbers need '=': --observer=-33.9,151.2"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("passes or doppler"));
-    const QCommandLineOption tleOption(QStringLiteral("tle"), QStringLiteral("Element sets."),
-                                       QStringLiteral("file"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("passes, doppler or import-satnogs"));
+    const QCommandLineOption tleOption(
+            QStringLiteral("tle"),
+            QStringLiteral("Element sets (default: Corvane's, %1).").arg(TleStore::defaultFile()),
+            QStringLiteral("file"));
     const QCommandLineOption satOption(QStringLiteral("sat"),
                                        QStringLiteral("Satellite name or catalogue number."),
                                        QStringLiteral("name"));
@@ -234,11 +260,13 @@ int main(int argc, char **argv)
                              parser.value(tleOption));
     if (positional.size() != 1
         || (command != QLatin1String("passes") && command != QLatin1String("doppler")))
-        badInput(QStringLiteral("say passes or doppler (see --help)"));
-    if (!parser.isSet(tleOption) || !parser.isSet(satOption))
-        badInput(QStringLiteral("give --tle FILE and --sat NAME|CATNR"));
+        badInput(QStringLiteral("say passes, doppler or import-satnogs (see --help)"));
+    if (!parser.isSet(satOption))
+        badInput(QStringLiteral("give --sat NAME|CATNR"));
     const Observer observer = parseObserver(parser, observerOption, locatorOption);
-    const Tle tle = loadSatellite(parser.value(tleOption), parser.value(satOption));
+    const bool tleGiven = parser.isSet(tleOption);
+    const Tle tle = loadSatellite(tleGiven ? parser.value(tleOption) : TleStore::defaultFile(),
+                                  parser.value(satOption), tleGiven);
     const Sgp4 orbit(tle);
     if (orbit.error() != Sgp4::Error::None)
         badInput(QStringLiteral("--sat %1: %2")
@@ -256,11 +284,19 @@ int main(int argc, char **argv)
         if (!(minElevation >= 0 && minElevation <= 90))
             badInput(QStringLiteral("--min-elevation: from 0 to 90 degrees"));
         warnIfStale(tle, from);
+        // A set that cannot be propagated over the stretch asked for (decayed, or far from its
+        // epoch) has no passes to give: that is an error, not an empty table.
+        for (const double jd : {from, from + hours / 24}) {
+            if (const Sgp4::Error error = orbit.at(jd, 0).error; error != Sgp4::Error::None)
+                badInput(QStringLiteral("--sat %1 at %2: %3")
+                                 .arg(parser.value(satOption), utc(jd),
+                                      QLatin1String(Sgp4::describe(error))));
+        }
         std::printf("aos_utc,tca_utc,los_utc,max_elevation_deg,aos_azimuth_deg,los_azimuth_deg\n");
         for (const PassFinder::Pass &pass :
              PassFinder(orbit, observer).find(from, hours, minElevation)) {
-            std::printf("%s,%s,%s,%.3f,%.3f,%.3f\n", qPrintable(iso(pass.aosJd)),
-                        qPrintable(iso(pass.tcaJd)), qPrintable(iso(pass.losJd)),
+            std::printf("%s,%s,%s,%.3f,%.3f,%.3f\n", qPrintable(utc(pass.aosJd)),
+                        qPrintable(utc(pass.tcaJd)), qPrintable(utc(pass.losJd)),
                         pass.maxElevationDeg, pass.aosAzimuthDeg, pass.losAzimuthDeg);
         }
         return 0;
@@ -272,6 +308,8 @@ int main(int argc, char **argv)
     }
     const double start = julianDate(parseTime(parser.value(startOption), "start"));
     const double step = parseNumber(parser.value(stepOption), "step");
+    if (!(step > 0))
+        badInput(QStringLiteral("--step: seconds above 0"));
     bool countOk = false;
     const int count = parser.value(countOption).toInt(&countOk);
     if (!countOk || count < 1 || count > 1000000)
@@ -279,8 +317,8 @@ int main(int argc, char **argv)
     const bool withDownlink = parser.isSet(downlinkOption);
     const bool withUplink = parser.isSet(uplinkOption);
     const double downlink
-            = withDownlink ? parseNumber(parser.value(downlinkOption), "downlink") : 0;
-    const double uplink = withUplink ? parseNumber(parser.value(uplinkOption), "uplink") : 0;
+            = withDownlink ? parseFrequency(parser.value(downlinkOption), "downlink") : 0;
+    const double uplink = withUplink ? parseFrequency(parser.value(uplinkOption), "uplink") : 0;
     warnIfStale(tle, start);
     std::printf("time_utc,azimuth_deg,elevation_deg,range_km,range_rate_km_s%s%s\n",
                 withDownlink ? ",downlink_hz" : "", withUplink ? ",uplink_hz" : "");
@@ -289,9 +327,9 @@ int main(int argc, char **argv)
         const Sgp4::State state = orbit.at(jd, 0);
         if (state.error != Sgp4::Error::None)
             badInput(QStringLiteral("at %1: %2")
-                             .arg(iso(jd), QLatin1String(Sgp4::describe(state.error))));
+                             .arg(utc(jd), QLatin1String(Sgp4::describe(state.error))));
         const Observer::Look look = observer.look(state, jd, 0);
-        std::printf("%s,%.4f,%.4f,%.4f,%.6f", qPrintable(iso(jd)), look.azimuthDeg,
+        std::printf("%s,%.4f,%.4f,%.4f,%.6f", qPrintable(utc(jd)), look.azimuthDeg,
                     look.elevationDeg, look.rangeKm, look.rangeRateKmS);
         if (withDownlink)
             std::printf(",%.1f", Doppler::downlink(downlink, look.rangeRateKmS));

@@ -10,6 +10,7 @@
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLatin1Char>
 #include <QLoggingCategory>
@@ -38,6 +39,13 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
 {
     form->setupUi(this);
     fitFontToForm();
+    // Its own icon in the title bar and the task switcher; drawn ahead, for Qt reads no SVG
+    // without a module Corvane does without.
+    Q_INIT_RESOURCE(corvane); // in a static library the linker would leave it out
+    QIcon icon;
+    for (const int size : {32, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/corvane-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 
     // Filled, the displays hide what lies beneath them: a new value repaints the display
     // alone, not the group box around it as well.

@@ -174,6 +174,8 @@ void TestCorvaneGui::windowAndWidgetSettings()
     QCOMPARE(window.size(), QSize(490, 145));
     QCOMPARE(window.maximumSize(), QSize(490, 145));
     QCOMPARE(window.contextMenuPolicy(), Qt::NoContextMenu);
+    QCOMPARE(window.windowIcon().availableSizes(),
+             QList<QSize>({{32, 32}, {64, 64}, {128, 128}, {256, 256}}));
     QCOMPARE(window.centralWidget()->objectName(), QStringLiteral("centralwidget"));
     QCOMPARE(window.statusBar()->objectName(), QStringLiteral("statusbar"));
     QVERIFY(!window.statusBar()->isSizeGripEnabled());

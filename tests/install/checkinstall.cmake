@@ -14,7 +14,12 @@ set(expected
     usr/bin/corvane-orbit
     usr/share/applications/corvane.desktop
     usr/share/icons/hicolor/scalable/apps/corvane.svg
-    usr/lib/udev/rules.d/70-corvane-ic705.rules)
+    usr/share/icons/hicolor/128x128/apps/corvane.png
+    usr/lib/udev/rules.d/70-corvane-ic705.rules
+    usr/share/metainfo/org.corvane.Corvane.metainfo.xml
+    usr/share/man/man1/corvane.1.gz
+    usr/share/man/man1/corvane-orbit.1.gz
+    usr/share/doc/corvane/copyright)
 foreach(file IN LISTS expected)
     if(NOT EXISTS "${STAGE}/${file}")
         message(FATAL_ERROR "not installed: /${file}")

@@ -3,6 +3,8 @@
 #include "ui_corvanegui.h"
 
 #include "corvane.h"
+#include "formaccessibility.h"
+#include "messagelog.h"
 #include "rigserver.h"
 #include "satellitepanel.h"
 #include "satellitesession.h"
@@ -39,6 +41,8 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
 {
     form->setupUi(this);
     fitFontToForm();
+    FormAccessibility::apply(*form);
+    messages = new MessageLog(this);
     // Its own icon in the title bar and the task switcher; drawn ahead, for Qt reads no SVG
     // without a module Corvane does without.
     Q_INIT_RESOURCE(corvane); // in a static library the linker would leave it out
@@ -93,7 +97,19 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
         panel->raise();
         panel->activateWindow();
     });
+    FormAccessibility::describeSatelliteButton(*satelliteButton);
     statusBar()->addPermanentWidget(satelliteButton);
+    auto *messagesButton = new QToolButton(this);
+    messagesButton->setObjectName(QStringLiteral("messagesButton"));
+    messagesButton->setText(tr("Messages"));
+    messagesButton->setAutoRaise(true);
+    FormAccessibility::describeMessagesButton(*messagesButton);
+    connect(messagesButton, &QToolButton::clicked, this, [this] {
+        messages->show();
+        messages->raise();
+        messages->activateWindow();
+    });
+    statusBar()->addPermanentWidget(messagesButton);
     // The form is 490 px wide and many messages are longer: the whole text on hover.
     connect(form->statusbar, &QStatusBar::messageChanged, form->statusbar,
             &QStatusBar::setToolTip);
@@ -230,10 +246,14 @@ void CorvaneGui::showActualFrequencies()
 {
     if (!rxPending && !txPending)
         return;
-    if (rxPending)
+    if (rxPending) {
         form->actualRxFrequency->display(formatFrequency(controller->rxFrequency()));
-    if (txPending)
+        FormAccessibility::describeReadout(*form->actualRxFrequency, controller->rxFrequency());
+    }
+    if (txPending) {
         form->actualTxFrequency->display(formatFrequency(controller->txFrequency()));
+        FormAccessibility::describeReadout(*form->actualTxFrequency, controller->txFrequency());
+    }
     rxPending = txPending = false;
     repaintTimer.start();
 }
@@ -385,5 +405,7 @@ void CorvaneGui::onRadioBusy(QString portName)
 void CorvaneGui::showStatus(const QString &message, int timeoutMs)
 {
     qCInfo(lcStatus).noquote() << message;
+    if (!message.isEmpty())
+        messages->add(message);
     form->statusbar->showMessage(message, timeoutMs);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+class MessageLog;
 class QHostAddress;
 class QLabel;
 class RigServer;
@@ -49,6 +50,8 @@ public:
     SatellitePanel *satellitePanel();
     // What the satellite window shows: the satellite chosen, its elements, the place.
     SatelliteSession *satelliteSession() const { return session; }
+    // The "Messages" window, hidden until asked for.
+    MessageLog *messageLog() const { return messages; }
 
 private slots:
     void on_syncButton_toggled(bool checked);
@@ -88,6 +91,7 @@ private:
     QTimer repaintTimer;
     RigServer *rigServer = nullptr;
     SatelliteSession *session = nullptr;
+    MessageLog *messages = nullptr; // what the status bar said
     SatellitePanel *satellites = nullptr;
     QLabel *rigServerLabel = nullptr;
     bool rxPending = false; // a new actual frequency waits for the next picture

@@ -11,6 +11,7 @@
 #include "satellitesession.h"
 #include "skyplot.h"
 #include "tuningpanel.h"
+#include "warningcolour.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -135,7 +136,7 @@ void SatellitePanel::build()
         const double offset = *this->session->clockCheck().offset();
         clockLabel->setText(ClockCheck::describe(offset));
         clockLabel->setStyleSheet(std::fabs(offset) > ClockCheck::kWarnSeconds
-                                          ? QStringLiteral("color: #b00000")
+                                          ? WarningColour::styleSheet(palette())
                                           : QString());
     });
 
@@ -285,8 +286,8 @@ void SatellitePanel::refresh()
             newest = std::max(newest, tle.epochJd + tle.epochJdFraction);
         const double age = shown ? TleStore::ageDays(*shown, now) : now - newest;
         tleLabel->setText(SatelliteReadout::elementAge(age));
-        const QString style = age > TleStore::kStaleDays ? QStringLiteral("color: #b00000")
-                                                         : QString();
+        const QString style
+                = age > TleStore::kStaleDays ? WarningColour::styleSheet(palette()) : QString();
         if (tleLabel->styleSheet() != style) // a style sheet set is a polish of the label
             tleLabel->setStyleSheet(style);
     }

@@ -4,6 +4,7 @@
 #include "corvane.h"
 #include "satellitesession.h"
 #include "tuningguide.h"
+#include "warningcolour.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -165,5 +166,5 @@ void TuningPanel::setWarning(const QString &text)
     if (warning->text() == text)
         return;
     warning->setText(text);
-    warning->setStyleSheet(text.isEmpty() ? QString() : QStringLiteral("color: #b00000"));
+    warning->setStyleSheet(text.isEmpty() ? QString() : WarningColour::styleSheet(palette()));
 }

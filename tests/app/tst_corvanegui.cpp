@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "corvane.h"
 #include "corvanegui.h"
+#include "messagelog.h"
+#include "satellitepanel.h"
 #include "fakelink.h"
 #include "lcdreading.h"
 #include "messagecapture.h"
@@ -87,6 +89,8 @@ private slots:
     void showsActualAndNominalFrequencies();
     void knobBurstRepaintsAtHumanRate();
     void getTakesActualValues();
+    void controlsSpeakToAssistiveTechnology();
+    void messagesAreKeptWithTheirTimes();
     void syncToggleLocksAndTracks();
     void releasedSyncIsShownAndLogged();
     void releaseReasonsAreWorded_data();
@@ -294,6 +298,85 @@ void TestCorvaneGui::knobBurstRepaintsAtHumanRate()
 // "Get" must leave both spin boxes on the actual frequencies even when the controller's
 // nominal values already equal them and it therefore announces nothing; and it must keep the
 // radio's exact hertz, which the boxes show only to 10 Hz.
+// A screen reader hears what each control is and what the displays show; the keyboard reaches
+// the controls in the order they stand on the form, and Sync, Get and the satellite window
+// have shortcuts.
+void TestCorvaneGui::controlsSpeakToAssistiveTechnology()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Station station;
+    CorvaneGui &window = station.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<QWidget *> controls = window.findChildren<QWidget *>();
+    int named = 0;
+    for (QWidget *control : controls) {
+        if (!qobject_cast<QAbstractButton *>(control) && !qobject_cast<QAbstractSpinBox *>(control)
+            && !qobject_cast<QLCDNumber *>(control))
+            continue;
+        if (!control->isVisibleTo(&window) || control->objectName().startsWith("qt_"))
+            continue;
+        ++named;
+        QVERIFY2(!control->accessibleName().isEmpty() && !control->accessibleDescription().isEmpty(),
+                 qPrintable(control->objectName()));
+    }
+    QVERIFY2(named >= 8, qPrintable(QString::number(named)));
+    QCOMPARE(child<QPushButton>(window, "syncButton")->accessibleName(), QStringLiteral("Sync"));
+
+    station.knob(435'640'120);
+    QTest::qWait(400); // the displays repaint at human rate
+    QAccessibleInterface *rx
+            = QAccessible::queryAccessibleInterface(child<QLCDNumber>(window, "actualRxFrequency"));
+    QVERIFY(rx);
+    QCOMPARE(rx->text(QAccessible::Name), QStringLiteral("Actual receive frequency"));
+    QCOMPARE(rx->text(QAccessible::Description), QStringLiteral("435,640.12 kHz"));
+
+    QStringList order;
+    QWidget *at = child<QDoubleSpinBox>(window, "nominalRxFrequency");
+    for (int i = 0; i < 4; ++i, at = at->nextInFocusChain()) {
+        // A spin box's own line edit takes its focus: not a stop of its own.
+        while (!(at->focusPolicy() & Qt::TabFocus) || !at->isEnabled() || !at->isVisible()
+               || at->objectName().startsWith("qt_"))
+            at = at->nextInFocusChain();
+        order.append(at->objectName());
+    }
+    QCOMPARE(order, QStringList({"nominalRxFrequency", "readNominalButton", "nominalTxFrequency",
+                                 "syncButton"}));
+
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy sync(child<QPushButton>(window, "syncButton"), &QAbstractButton::clicked);
+    QSignalSpy get(child<QPushButton>(window, "readNominalButton"), &QAbstractButton::clicked);
+    // A shortcut clicks its button as the mouse would, a moment later.
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+    QTRY_COMPARE(get.count(), 1);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(sync.count(), 1);
+    QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
+    QTRY_VERIFY(window.satellitePanel()->isVisible());
+    window.satellitePanel()->close();
+    QLocale::setDefault(QLocale::c());
+}
+
+// The status bar cuts long messages and replaces each with the next: the Messages window keeps
+// them all, with their times.
+void TestCorvaneGui::messagesAreKeptWithTheirTimes()
+{
+    Station station(false);
+    CorvaneGui &window = station.window;
+    QVERIFY(window.messageLog()->isHidden());
+    const QStringList lines = window.messageLog()->lines();
+    QVERIFY2(!lines.isEmpty()
+                     && QRegularExpression("^\\d\\d:\\d\\d:\\d\\d  Error: IC705 not found!$")
+                                .match(lines.last())
+                                .hasMatch(),
+             qPrintable(lines.join('\n')));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    QTRY_VERIFY(window.messageLog()->isVisible());
+    window.messageLog()->close();
+}
+
 void TestCorvaneGui::getTakesActualValues()
 {
     Station station;

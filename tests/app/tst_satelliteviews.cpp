@@ -6,6 +6,7 @@
 #include "satellitesession.h"
 #include "skyplot.h"
 #include "testelements.h"
+#include "warningcolour.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -36,7 +37,47 @@ private slots:
     void skyPlotPlacesDirections_data();
     void skyPlotPlacesDirections();
     void aRowChoosesItsSatelliteAndPass();
+    void warningsReadOnLightAndDarkDesktops_data();
+    void warningsReadOnLightAndDarkDesktops();
 };
+
+void TestSatelliteViews::warningsReadOnLightAndDarkDesktops_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::newRow("Fusion's light grey") << QColor("#efefef");
+    QTest::newRow("white") << QColor("#ffffff");
+    QTest::newRow("Breeze dark") << QColor("#31363b");
+    QTest::newRow("black") << QColor("#000000");
+    QTest::newRow("mid grey") << QColor("#808080");
+}
+
+// WCAG 2.1's contrast ratio, worked out here from its definition: at least 4.5:1 for text.
+void TestSatelliteViews::warningsReadOnLightAndDarkDesktops()
+{
+    QFETCH(QColor, window);
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    const QColor warning = WarningColour::on(palette);
+    const auto relative = [](const QColor &c) {
+        double sum = 0;
+        const double weights[] = {0.2126, 0.7152, 0.0722};
+        const int channels[] = {c.red(), c.green(), c.blue()};
+        for (int i = 0; i < 3; ++i) {
+            const double s = channels[i] / 255.0;
+            sum += weights[i] * (s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double a = relative(warning) + 0.05;
+    const double b = relative(window) + 0.05;
+    const double ratio = std::max(a, b) / std::min(a, b);
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                              .arg(warning.name(), window.name())
+                                              .arg(ratio, 0, 'f', 2)));
+    QVERIFY2(warning.red() > 2 * std::max(warning.green(), warning.blue()),
+             qPrintable(warning.name())); // still red
+    QCOMPARE(WarningColour::styleSheet(palette), QStringLiteral("color: ") + warning.name());
+}
 
 void TestSatelliteViews::skyPlotPlacesDirections_data()
 {

@@ -3,17 +3,9 @@
 
 #include "ui_corvanegui.h"
 
-#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLocale>
 #include <QToolButton>
-
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CorvaneGui", text);
-}
-} // namespace
 
 void FormAccessibility::apply(Ui::CorvaneGui &form)
 {

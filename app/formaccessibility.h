@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
+
 class QLCDNumber;
 class QToolButton;
 namespace Ui {
@@ -12,6 +14,8 @@ class CorvaneGui;
 // order, which follows their places on the form. The form's texts stay as they are.
 class FormAccessibility
 {
+    Q_DECLARE_TR_FUNCTIONS(FormAccessibility)
+
 public:
     static void apply(Ui::CorvaneGui &form);
     // The status bar's buttons, made by the window.

@@ -13,8 +13,11 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QNetworkInterface>
+#include <QTranslator>
 
 #include <clocale>
 #include <cstdio>
@@ -133,6 +136,22 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     if (const QString moved = LegacySettings::migrate(); !moved.isEmpty())
         qInfo("%s", qPrintable(moved));
+    // The desktop's language: Corvane's texts, and Qt's own (the standard buttons). English has
+    // a translation too, for its plurals, and stands in for a language Corvane does not speak.
+    Q_INIT_RESOURCE(translations);
+    QTranslator qtTexts;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QString qtTranslations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    const QString qtTranslations = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), qtTranslations))
+        QCoreApplication::installTranslator(&qtTexts);
+    QTranslator corvaneTexts;
+    if (corvaneTexts.load(QLocale(), QStringLiteral("corvane"), QStringLiteral("_"),
+                          QStringLiteral(":/translations"))
+        || corvaneTexts.load(QStringLiteral(":/translations/corvane_en")))
+        QCoreApplication::installTranslator(&corvaneTexts);
     // kill, Ctrl+C and a logout end the event loop as closing the window does, so that what
     // Corvane set on the radio (a client's key) is let go on the way out.
     QuitOnSignal quitOnSignal;

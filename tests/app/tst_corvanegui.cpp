@@ -91,6 +91,7 @@ private slots:
     void getTakesActualValues();
     void controlsSpeakToAssistiveTechnology();
     void messagesAreKeptWithTheirTimes();
+    void pluralsReadInEnglish();
     void syncToggleLocksAndTracks();
     void releasedSyncIsShownAndLogged();
     void releaseReasonsAreWorded_data();
@@ -375,6 +376,24 @@ void TestCorvaneGui::messagesAreKeptWithTheirTimes()
     QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
     QTRY_VERIFY(window.messageLog()->isVisible());
     window.messageLog()->close();
+}
+
+// Qt's %n alone writes "1 client(s)": English has a translation of its own for the plurals.
+void TestCorvaneGui::pluralsReadInEnglish()
+{
+    Q_INIT_RESOURCE(translations);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/translations/corvane_en")));
+    QCoreApplication::installTranslator(&english);
+    const auto clients = [](int n) {
+        return QCoreApplication::translate("CorvaneGui", "rigctld %1:%2, %n client(s)", nullptr, n)
+                .arg(QStringLiteral("127.0.0.1"))
+                .arg(4532);
+    };
+    QCOMPARE(clients(1), QStringLiteral("rigctld 127.0.0.1:4532, 1 client"));
+    QCOMPARE(clients(2), QStringLiteral("rigctld 127.0.0.1:4532, 2 clients"));
+    QCOMPARE(clients(0), QStringLiteral("rigctld 127.0.0.1:4532, 0 clients"));
+    QCoreApplication::removeTranslator(&english);
 }
 
 void TestCorvaneGui::getTakesActualValues()

@@ -10,6 +10,8 @@ class TestCommandLine : public QObject
 private slots:
     void answersWithoutADisplay_data();
     void answersWithoutADisplay();
+    void speaksTheDesktopsLanguage_data();
+    void speaksTheDesktopsLanguage();
 };
 
 void TestCommandLine::answersWithoutADisplay_data()
@@ -56,6 +58,38 @@ void TestCommandLine::answersWithoutADisplay()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QVERIFY2(process.exitCode() == exitCode, qPrintable(QString::number(process.exitCode()) + err));
     QVERIFY2((exitCode == 0 ? out : err).contains(says), qPrintable(out + err));
+}
+
+void TestCommandLine::speaksTheDesktopsLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("German") << "de_DE.UTF-8" << "corvane.status: Fehler: IC705 nicht gefunden!";
+    QTest::newRow("English") << "en_GB.UTF-8" << "corvane.status: Error: IC705 not found!";
+    QTest::newRow("a language Corvane does not speak")
+            << "fi_FI.UTF-8" << "corvane.status: Error: IC705 not found!";
+}
+
+// The window started under the desktop's language, with no radio: its first status message.
+void TestCommandLine::speaksTheDesktopsLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, says);
+    QProcess corvane;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("LANGUAGE");
+    environment.insert("LANG", locale);
+    environment.insert("LC_ALL", locale);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    corvane.setProcessEnvironment(environment);
+    corvane.start(QStringLiteral(CORVANE_BINARY), {"--port", "/nonexistent/radio"});
+    QVERIFY(corvane.waitForStarted());
+    QString err;
+    QTRY_VERIFY2_WITH_TIMEOUT((err += QString::fromLocal8Bit(corvane.readAllStandardError()))
+                                      .contains(says),
+                              qPrintable(err), 10000);
+    corvane.terminate();
+    QVERIFY(corvane.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

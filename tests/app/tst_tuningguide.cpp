@@ -2,6 +2,7 @@
 #include "tuningguide.h"
 #include "tuningpanel.h"
 #include "testelements.h"
+#include "testtransponders.h"
 
 #include <QtTest>
 
@@ -17,17 +18,6 @@ SatelliteTrack track(int catalogNumber, const Transponder &transponder,
                           transponder, calibration);
 }
 
-Transponder rs44()
-{
-    Transponder t;
-    t.downlinkLowHz = 435'610'000;
-    t.downlinkHighHz = 435'670'000;
-    t.uplinkLowHz = 145'935'000;
-    t.uplinkHighHz = 145'995'000;
-    t.inverting = true;
-    t.beaconHz = 435'605'000;
-    return t;
-}
 } // namespace
 
 class TestTuningGuide : public QObject
@@ -42,7 +32,7 @@ private slots:
 
 void TestTuningGuide::dialsAreWhereTheSatelliteIsHeard()
 {
-    const SatelliteTrack rs = track(44909, rs44(), {120, -50});
+    const SatelliteTrack rs = track(44909, TestTransponders::rs44(), {120, -50});
     const TuningGuide guide = TuningGuide::at(rs, 435'650'000, -5.0);
     QVERIFY(std::fabs(guide.lowEdgeDialHz - 435617385.314) < 1);
     QVERIFY(std::fabs(guide.centreDialHz - 435647385.814) < 1);
@@ -86,7 +76,7 @@ void TestTuningGuide::texts()
     QFETCH(double, dial);
     QFETCH(QString, dials);
     QFETCH(QString, heard);
-    Transponder t = rs44();
+    Transponder t = TestTransponders::rs44();
     SatelliteTrack::Calibration calibration {120, -50};
     if (channel) {
         t = Transponder();

@@ -22,6 +22,7 @@
 #include "radioframes.h"
 #include "satellitetrack.h"
 #include "testelements.h"
+#include "testtransponders.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -114,16 +115,9 @@ constexpr int kSatelliteTx = 145965000;
 std::shared_ptr<const SatelliteTrack> rs44()
 {
     static const TleFile sets = TleFile::parse(TestElements::kSets);
-    Transponder t;
-    t.downlinkLowHz = 435'610'000;
-    t.downlinkHighHz = 435'670'000;
-    t.uplinkLowHz = 145'935'000;
-    t.uplinkHighHz = 145'995'000;
-    t.inverting = true;
-    t.downlinkMode = Transponder::Mode::Usb;
-    t.uplinkMode = Transponder::Mode::Lsb;
     static const auto track = std::make_shared<const SatelliteTrack>(
-            *sets.find("RS-44", nullptr), *Observer::fromCoordinates(52.52, 13.40, 0), t,
+            *sets.find("RS-44", nullptr), *Observer::fromCoordinates(52.52, 13.40, 0),
+            TestTransponders::rs44(),
             SatelliteTrack::Calibration {});
     return track;
 }

@@ -4,6 +4,7 @@
 #include "messagecapture.h"
 #include "radioframes.h"
 #include "testelements.h"
+#include "testtransponders.h"
 
 #include <QtTest>
 
@@ -915,14 +916,7 @@ namespace {
 std::shared_ptr<SatelliteTrack> rs44Track(bool dataMode = false)
 {
     static const TleFile sets = TleFile::parse(TestElements::kSets);
-    Transponder t;
-    t.downlinkLowHz = 435'610'000;
-    t.downlinkHighHz = 435'670'000;
-    t.uplinkLowHz = 145'935'000;
-    t.uplinkHighHz = 145'995'000;
-    t.inverting = true;
-    t.downlinkMode = Transponder::Mode::Usb;
-    t.uplinkMode = Transponder::Mode::Lsb;
+    Transponder t = TestTransponders::rs44();
     t.dataMode = dataMode;
     return std::make_shared<SatelliteTrack>(*sets.find("RS-44", nullptr),
                                             *Observer::fromCoordinates(52.52, 13.40, 0), t,

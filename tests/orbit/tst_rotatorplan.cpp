@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rotatorplan.h"
+
+#include <QtTest>
+
+// How a rotator takes a pass, on made-up passes whose rotator positions are written out by
+// hand: across north on a 0-360° rotator, on a 450° one, with an elevation axis to 180°, and
+// the lowest elevation held.
+class TestRotatorPlan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void passesAreTakenWithoutAnUnwind_data();
+    void passesAreTakenWithoutAnUnwind();
+};
+
+namespace {
+using Pointing = RotatorPlan::Pointing;
+using Limits = RotatorPlan::Limits;
+using Way = RotatorPlan::Way;
+
+QList<QPointF> points(std::initializer_list<std::pair<double, double>> list)
+{
+    QList<QPointF> out;
+    for (const auto &[az, el] : list)
+        out.append({az, el});
+    return out;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(RotatorPlan::Limits)
+Q_DECLARE_METATYPE(RotatorPlan::Way)
+
+void TestRotatorPlan::passesAreTakenWithoutAnUnwind_data()
+{
+    QTest::addColumn<Limits>("limits");
+    QTest::addColumn<QList<QPointF>>("pass"); // azimuth, elevation of the satellite
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<QList<QPointF>>("rotator"); // where the rotator points, in its terms
+
+    const auto northward = points({{330, 10}, {345, 40}, {0, 60}, {15, 40}, {30, 10}});
+    QTest::newRow("across north, 0-360, elevation to 180: flipped")
+            << Limits {0, 360, 0, 180} << northward << Way::Flipped
+            << points({{150, 170}, {165, 140}, {180, 120}, {195, 140}, {210, 170}});
+    QTest::newRow("across north, 0-450: past 360")
+            << Limits {0, 450, 0, 90} << northward << Way::Extended
+            << points({{330, 10}, {345, 40}, {360, 60}, {375, 40}, {390, 10}});
+    QTest::newRow("across north, 0-360, no flip: waits at its stop")
+            << Limits {0, 360, 0, 90} << northward << Way::HeldAtStop
+            << points({{330, 10}, {345, 40}, {360, 60}, {360, 40}, {360, 10}});
+    QTest::newRow("westward across north, -180 to 450 (Hamlib's dummy): below 0")
+            << Limits {-180, 450, 0, 90} << points({{20, 5}, {355, 50}, {330, 5}}) << Way::Extended
+            << points({{20, 5}, {-5, 50}, {-30, 5}});
+    QTest::newRow("south, 0-360: as seen")
+            << Limits {0, 360, 0, 90} << points({{100, 0}, {180, 70}, {260, 0}}) << Way::Direct
+            << points({{100, 0}, {180, 70}, {260, 0}});
+    QTest::newRow("the lowest elevation held")
+            << Limits {0, 360, 5, 90} << points({{100, 0}, {120, 2}, {180, 30}, {250, 1}})
+            << Way::Direct << points({{100, 5}, {120, 5}, {180, 30}, {250, 5}});
+    QTest::newRow("flipped, the lowest elevation held on the far side")
+            << Limits {0, 360, 5, 180} << points({{340, 2}, {0, 45}, {20, 1}}) << Way::Flipped
+            << points({{160, 175}, {180, 135}, {200, 175}});
+}
+
+void TestRotatorPlan::passesAreTakenWithoutAnUnwind()
+{
+    QFETCH(Limits, limits);
+    QFETCH(QList<QPointF>, pass);
+    QFETCH(Way, way);
+    QFETCH(QList<QPointF>, rotator);
+
+    std::vector<Pointing> track;
+    for (const QPointF &p : pass)
+        track.push_back({p.x(), p.y()});
+    RotatorPlan plan = RotatorPlan::forPass(track, limits);
+    QCOMPARE(plan.way(), way);
+    QCOMPARE(plan.start().azimuthDeg, rotator.first().x());
+    QCOMPARE(plan.start().elevationDeg, rotator.first().y());
+    for (int i = 0; i < pass.size(); ++i) {
+        const Pointing p = plan.pointFor(track.at(size_t(i)));
+        QVERIFY2(qFuzzyCompare(p.azimuthDeg + 1000, rotator.at(i).x() + 1000)
+                         && qFuzzyCompare(p.elevationDeg + 1000, rotator.at(i).y() + 1000),
+                 qPrintable(QStringLiteral("point %1: %2, %3").arg(i).arg(p.azimuthDeg)
+                                    .arg(p.elevationDeg)));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestRotatorPlan)
+#include "tst_rotatorplan.moc"

@@ -56,6 +56,10 @@ CommandLine::CommandLine()
     , locator(QStringLiteral("locator"),
               QStringLiteral("Your place as a Maidenhead locator; remembered."),
               QStringLiteral("locator"))
+    , rotctld(QStringLiteral("rotctld"),
+              QStringLiteral("Point the rotator Hamlib's rotctld drives at <host[:port]> (port "
+                             "4533 unless given) at the chosen satellite."),
+              QStringLiteral("host[:port]"))
     , help(parser.addHelpOption())
     , version(parser.addVersionOption())
 {
@@ -64,7 +68,7 @@ CommandLine::CommandLine()
     parser.setApplicationDescription(
             QStringLiteral("Follows the downlink you tune on an ICOM IC-705 with the uplink."));
     parser.addOptions({port, civAddress, rigctld, rigctldHost, rigctldNoPtt, rigctldPttLimit,
-                       satellite, tle, observer, locator});
+                       satellite, tle, observer, locator, rotctld});
 }
 
 CommandLine::Outcome CommandLine::parse(const QStringList &arguments, bool beforeQt)

@@ -41,6 +41,7 @@ public:
     const QCommandLineOption tle;
     const QCommandLineOption observer;
     const QCommandLineOption locator;
+    const QCommandLineOption rotctld;
 
 private:
     QCommandLineParser parser;

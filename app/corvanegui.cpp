@@ -6,6 +6,7 @@
 #include "formaccessibility.h"
 #include "messagelog.h"
 #include "rigserver.h"
+#include "rotatorstatus.h"
 #include "satellitepanel.h"
 #include "satellitesession.h"
 
@@ -182,6 +183,13 @@ void CorvaneGui::showRigServer(RigServer *server)
     connect(server, &RigServer::message, this, [this](const QString &text) { showStatus(text, 0); });
     connect(server, &QObject::destroyed, this, [this] { rigServer = nullptr; });
     showClients(0);
+}
+
+void CorvaneGui::showRotator(RotatorStatus *status)
+{
+    statusBar()->addPermanentWidget(status);
+    connect(status, &RotatorStatus::message, this,
+            [this](const QString &text) { showStatus(text, 0); });
 }
 
 void CorvaneGui::showRigServerFailure(const QHostAddress &address, quint16 port,

@@ -11,6 +11,7 @@ class MessageLog;
 class QHostAddress;
 class QLabel;
 class RigServer;
+class RotatorStatus;
 class SatellitePanel;
 class SatelliteSession;
 namespace Ui {
@@ -43,6 +44,8 @@ public:
     // clients, and passes on what it has to say; or why it could not listen.
     void showRigServer(RigServer *server);
     void showRigServerFailure(const QHostAddress &address, quint16 port, const QString &error);
+    // The rotator's own place in the status bar, its news in the status line.
+    void showRotator(RotatorStatus *status);
     // The port it listens on (the one the system chose for port 0), or 0 when it is off.
     quint16 rigServerPort() const;
 

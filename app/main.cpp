@@ -6,6 +6,9 @@
 #include "legacysettings.h"
 #include "quitonsignal.h"
 #include "rigserver.h"
+#include "rotatorfollower.h"
+#include "rotatorstatus.h"
+#include "rotctldclient.h"
 #include "satellitepanel.h"
 #include "satellitesession.h"
 
@@ -107,6 +110,22 @@ int main(int argc, char **argv)
             }
         }
     }
+    // rotctld's place: a host, and its port unless Hamlib's 4533.
+    QString rotctldHost;
+    quint16 rotctldPort = 4533;
+    if (line.isSet(line.rotctld)) {
+        const QString where = line.value(line.rotctld);
+        const int colon = where.lastIndexOf(QLatin1Char(':'));
+        rotctldHost = colon >= 0 ? where.left(colon) : where;
+        bool ok = true;
+        const uint port = colon >= 0 ? where.mid(colon + 1).toUInt(&ok) : rotctldPort;
+        if (rotctldHost.isEmpty() || !ok || port == 0 || port > 65535) {
+            std::fprintf(stderr, "corvane: --rotctld needs HOST or HOST:PORT, the port from 1 "
+                                 "to 65535.\n");
+            return 2;
+        }
+        rotctldPort = quint16(port);
+    }
     RigServerOptions rigctldOptions;
     rigctldOptions.ptt = !line.isSet(line.rigctldNoPtt);
     {
@@ -191,6 +210,17 @@ int main(int argc, char **argv)
         if (!satellites->choose(line.value(line.satellite), &why))
             return satelliteFailure(why);
         window.satellitePanel()->show();
+    }
+    // The rotator follows the satellite the session has chosen; it never touches the radio.
+    std::unique_ptr<RotctldClient> rotator;
+    std::unique_ptr<RotatorFollower> follower;
+    if (!rotctldHost.isEmpty()) {
+        rotator = std::make_unique<RotctldClient>();
+        follower = std::make_unique<RotatorFollower>(*satellites, *rotator);
+        window.showRotator(new RotatorStatus(
+                *rotator, QStringLiteral("%1:%2").arg(rotctldHost).arg(rotctldPort), &window));
+        rotator->start(rotctldHost, rotctldPort);
+        follower->setFollowing(true);
     }
     // Destroyed before the window and the controller: its last word may be a key-up.
     std::unique_ptr<RigServer> rigServer;

@@ -1,5 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "corvane.h"
+#include "fakelink.h"
+#include "orbitoracle.h"
+#include "passfinder.h"
+#include "rotatorfollower.h"
 #include "rotctldclient.h"
+#include "satellitesession.h"
+#include "testelements.h"
 
 #include <QtNetwork>
 #include <QtTest>
@@ -16,6 +23,8 @@ private slots:
     void readsLimitsAndPoints();
     void refusalIsTold();
     void goneIsToldAndFoundAgain();
+    void followsAPass();
+    void theProgramTellsOfItsRotator();
 };
 
 namespace {
@@ -124,6 +133,117 @@ void TestRotator::goneIsToldAndFoundAgain()
     Rotctld again(port, "");
     QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, 5000);
     QVERIFY(client.isReady());
+}
+
+// RS-44 over Berlin on a clock 60 times as fast, from a minute before AOS: the rotator is sent
+// to the AOS azimuth first, then follows; every position commanded is within the tolerance of
+// where python3-sgp4 puts the satellite at that moment (azimuth taken round the rotator's 450°
+// as the plan takes it), and no two commands are a turn apart.
+void TestRotator::followsAPass()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+    QTemporaryFile sets;
+    QVERIFY(sets.open());
+    sets.write(TestElements::kSets);
+    sets.flush();
+    const Observer berlin = *Observer::fromCoordinates(52.52, 13.40, 0);
+    const TleFile file = TleFile::parse(TestElements::kSets);
+    const PassFinder::Pass pass = PassFinder(Sgp4(*file.find("RS-44", nullptr)), berlin)
+                                          .find(TestElements::kEpochJd, 48, 30, 1)
+                                          .at(0);
+    const double startJd = pass.aosJd - 60 / 86400.0;
+    // The clock stands at a minute before AOS until the rotator is there, then runs.
+    qint64 wallMs = 0;
+    constexpr double kRate = 60;
+    FakeLink link(false);
+    Corvane controller(&link);
+    controller.setClock([&wallMs, startJd] {
+        const qint64 ms = wallMs ? QDateTime::currentMSecsSinceEpoch() - wallMs : 0;
+        return startJd + kRate * double(ms) / 86'400'000.0;
+    });
+    SatelliteSession session(&controller);
+    QString why;
+    QVERIFY2(session.useTleFile(sets.fileName(), &why) && session.setObserver("52.52,13.40", &why)
+                     && session.choose("RS-44", &why),
+             qPrintable(why));
+
+    const quint16 port = freePort();
+    Rotctld rotctld(port, "");
+    RotctldClient rotator;
+    QSignalSpy ready(&rotator, &RotctldClient::ready);
+    rotator.start("127.0.0.1", port);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 5000);
+    RotatorFollower follower(session, rotator);
+    RotatorFollower::Settings settings;
+    settings.cycleMs = 100; // six seconds of the pass
+    follower.setSettings(settings);
+    QSignalSpy commanded(&follower, &RotatorFollower::commanded);
+    wallMs = QDateTime::currentMSecsSinceEpoch();
+    follower.setFollowing(true);
+    QTest::qWait(10000); // ten minutes of the pass
+    follower.setFollowing(false);
+    QVERIFY2(commanded.size() > 20, qPrintable(QString::number(commanded.size())));
+
+    // The first command, before AOS: where the satellite rises.
+    QVERIFY(commanded.first().at(2).toDouble() < pass.aosJd);
+    QStringList jds;
+    for (const QList<QVariant> &command : commanded)
+        jds.append(QString::number(command.at(2).toDouble() < pass.aosJd ? pass.aosJd
+                                                                         : command.at(2).toDouble(),
+                                   'f', 10));
+    QString failure;
+    const QStringList truth = orbitOracle(QStringList {"lookat", sets.fileName(), "44909", "52.52",
+                                                       "13.40", "0"}
+                                                  + jds,
+                                          &failure);
+    QVERIFY2(truth.size() == commanded.size(), qPrintable(failure));
+    double previousAz = commanded.first().at(0).toDouble();
+    for (int i = 0; i < commanded.size(); ++i) {
+        const double az = commanded.at(i).at(0).toDouble();
+        const double el = commanded.at(i).at(1).toDouble();
+        const QStringList seen = truth.at(i).split(' ');
+        const double trueAz = seen.at(1).toDouble();
+        const double trueEl = std::max(0.0, seen.at(2).toDouble());
+        const double azOff = std::fabs(std::remainder(az - trueAz, 360.0));
+        QVERIFY2(azOff <= 2 && std::fabs(el - trueEl) <= 2,
+                 qPrintable(QStringLiteral("command %1: %2, %3 against %4, %5")
+                                    .arg(i).arg(az).arg(el).arg(trueAz).arg(trueEl)));
+        QVERIFY2(std::fabs(az - previousAz) < 90, qPrintable(QString::number(i)));
+        previousAz = az;
+    }
+    QVERIFY(follower.way().has_value());
+}
+
+// corvane --rotctld as an operator starts it, no radio on the desk: the rotator's limits are
+// said, and rotctld gone is said, with the radio's own message standing apart.
+void TestRotator::theProgramTellsOfItsRotator()
+{
+    const quint16 port = freePort();
+    auto rotctld = std::make_unique<Rotctld>(port, "min_az=0,max_az=360");
+    QProcess corvane;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    corvane.setProcessEnvironment(environment);
+    corvane.start(QStringLiteral(CORVANE_BINARY), {"--port", "/nonexistent/radio", "--rotctld",
+                                                   QStringLiteral("127.0.0.1:%1").arg(port)});
+    QVERIFY(corvane.waitForStarted());
+    QString err;
+    const auto said = [&](const QString &text) {
+        err += QString::fromLocal8Bit(corvane.readAllStandardError());
+        return err.contains(text);
+    };
+    const QString where = QStringLiteral("127.0.0.1:%1").arg(port);
+    QTRY_VERIFY2_WITH_TIMEOUT(said("Rotator on " + where
+                                   + ": azimuth 0° to 360°, elevation 0° to 90°."),
+                              qPrintable(err), 10000);
+    rotctld.reset();
+    QTRY_VERIFY2_WITH_TIMEOUT(said("Rotator on " + where + ": ")
+                                      && said("Trying again; the radio is not affected."),
+                              qPrintable(err), 10000);
+    QVERIFY(said("Error: IC705 not found!"));
+    corvane.terminate();
+    QVERIFY(corvane.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(TestRotator)

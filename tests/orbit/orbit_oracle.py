@@ -10,6 +10,8 @@ Earth's rotation angle than the program's). One command a run, lines of numbers 
                                           (error -1: a deep-space set)
   orbit_oracle.py look FILE CATNR LAT LON ALT_M JD STEP_S COUNT
                                           "jd azimuth elevation range range_rate" per step
+  orbit_oracle.py lookat FILE CATNR LAT LON ALT_M JD...
+                                          "jd azimuth elevation" at each JD given
   orbit_oracle.py passes FILE CATNR LAT LON ALT_M JD HOURS
                                           "aos tca los max_elevation lit_at_aos lit_at_los
                                           shadow_edge" per pass rising in the hours from JD, the
@@ -183,9 +185,20 @@ def look(path, catnr, lat, lon, alt, jd0, step, count):
         print(f"{jd:.10f} {az:.8f} {el:.8f} {rng:.8f} {rate:.10f}")
 
 
+def look_at_times(path, catnr, lat, lon, alt, jds):
+    sat = satellite(path, catnr)
+    for jd in jds:
+        az, el, rng, rate, _ = look_at(sat, jd, lat, lon, alt)
+        print(f"{jd:.10f} {az:.8f} {el:.8f}")
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "verification":
         verification()
+    elif sys.argv[1] == "lookat":
+        a = sys.argv[2:]
+        look_at_times(a[0], int(a[1]), float(a[2]), float(a[3]), float(a[4]),
+                      [float(x) for x in a[5:]])
     elif sys.argv[1] == "passes":
         a = sys.argv[2:]
         passes(a[0], int(a[1]), float(a[2]), float(a[3]), float(a[4]), float(a[5]), float(a[6]))

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rotatorfollower.h"
+
+#include "rotctldclient.h"
+#include "satellitesession.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kSecondsPerDay = 86400;
+} // namespace
+
+RotatorFollower::RotatorFollower(SatelliteSession &session, RotctldClient &rotator,
+                                 QObject *parent)
+    : QObject(parent)
+    , session(session)
+    , rotator(rotator)
+{
+    connect(&cycle, &QTimer::timeout, this, &RotatorFollower::step);
+    // A new pass, a new satellite or new limits: planned again, and the next target sent.
+    const auto replan = [this] {
+        plan.reset();
+        lastSent.reset();
+    };
+    connect(&session, &SatelliteSession::passChanged, this, replan);
+    connect(&session, &SatelliteSession::trackChanged, this, replan);
+    connect(&rotator, &RotctldClient::ready, this, replan);
+    setSettings({});
+}
+
+void RotatorFollower::setSettings(const Settings &newSettings)
+{
+    settings = newSettings;
+    cycle.setInterval(settings.cycleMs);
+}
+
+void RotatorFollower::setFollowing(bool on)
+{
+    m_following = on;
+    lastSent.reset();
+    if (on)
+        cycle.start();
+    else
+        cycle.stop();
+}
+
+std::optional<RotatorPlan::Way> RotatorFollower::way() const
+{
+    return plan ? std::optional<RotatorPlan::Way>(plan->way()) : std::nullopt;
+}
+
+void RotatorFollower::step()
+{
+    if (!m_following || !rotator.isReady())
+        return;
+    rotator.readPosition();
+    const double jd = session.julianDateNow();
+    const auto &pass = session.pass();
+    const SatelliteTrack *track = session.track();
+    if (!pass || !track || session.passPath().empty()) {
+        if (settings.park)
+            send(*settings.park, jd);
+        return;
+    }
+    if (!plan || plannedAos != pass->aosJd) {
+        std::vector<RotatorPlan::Pointing> path;
+        for (const SatelliteSession::PathPoint &point : session.passPath())
+            path.push_back({point.look.azimuthDeg, point.look.elevationDeg});
+        plan = RotatorPlan::forPass(path, rotator.limits());
+        plannedAos = pass->aosJd;
+    }
+    if (jd < pass->aosJd) {
+        if ((pass->aosJd - jd) * kSecondsPerDay <= settings.leadSeconds)
+            send(plan->start(), jd);
+        else if (settings.park)
+            send(*settings.park, jd);
+        return;
+    }
+    if (jd <= pass->losJd) {
+        const Observer::Look look = track->look(jd);
+        send(plan->pointFor({look.azimuthDeg, look.elevationDeg}), jd);
+        return;
+    }
+    if (settings.park)
+        send(*settings.park, jd);
+}
+
+void RotatorFollower::send(const RotatorPlan::Pointing &target, double jd)
+{
+    if (lastSent
+        && std::max(std::fabs(target.azimuthDeg - lastSent->azimuthDeg),
+                    std::fabs(target.elevationDeg - lastSent->elevationDeg))
+                <= settings.toleranceDeg)
+        return;
+    lastSent = target;
+    rotator.point(target.azimuthDeg, target.elevationDeg);
+    emit commanded(target.azimuthDeg, target.elevationDeg, jd);
+}

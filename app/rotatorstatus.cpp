@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rotatorstatus.h"
+
+#include "rotctldclient.h"
+
+RotatorStatus::RotatorStatus(RotctldClient &rotator, const QString &where, QWidget *parent)
+    : QLabel(parent)
+    , where(where)
+{
+    setObjectName(QStringLiteral("rotatorLabel"));
+    setText(tr("rotator off"));
+    setAccessibleName(tr("Rotator"));
+    connect(&rotator, &RotctldClient::ready, this, [this](const RotatorPlan::Limits &limits) {
+        setText(tr("rotator on"));
+        emit message(tr("Rotator on %1: azimuth %2° to %3°, elevation %4° to %5°.")
+                             .arg(this->where)
+                             .arg(limits.minAzimuthDeg, 0, 'f', 0)
+                             .arg(limits.maxAzimuthDeg, 0, 'f', 0)
+                             .arg(limits.minElevationDeg, 0, 'f', 0)
+                             .arg(limits.maxElevationDeg, 0, 'f', 0));
+    });
+    connect(&rotator, &RotctldClient::lost, this, [this](const QString &why) {
+        setText(tr("rotator off"));
+        emit message(tr("Rotator on %1: %2. Trying again; the radio is not affected.")
+                             .arg(this->where, why));
+    });
+    connect(&rotator, &RotctldClient::refused, this, [this](const QString &command, int code) {
+        emit message(tr("The rotator refused %1 (RPRT %2).").arg(command).arg(code));
+    });
+    connect(&rotator, &RotctldClient::position, this, [this](double az, double el) {
+        setText(tr("rotator %1° %2°").arg(az, 0, 'f', 0).arg(el, 0, 'f', 0));
+    });
+}

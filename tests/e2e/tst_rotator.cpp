@@ -11,6 +11,10 @@
 #include <QtNetwork>
 #include <QtTest>
 
+#include <memory>
+
+Q_DECLARE_METATYPE(RotatorPlan::Way)
+
 // The rotator through Hamlib's own rotctld and its dummy rotator (-m 1), which turns some 6°
 // a second: its limits as it states them, pointing and reading back, a refusal, and rotctld
 // gone and back.
@@ -23,7 +27,9 @@ private slots:
     void readsLimitsAndPoints();
     void refusalIsTold();
     void goneIsToldAndFoundAgain();
+    void followsAPass_data();
     void followsAPass();
+    void parksAfterLos();
     void theProgramTellsOfItsRotator();
 };
 
@@ -135,84 +141,167 @@ void TestRotator::goneIsToldAndFoundAgain()
     QVERIFY(client.isReady());
 }
 
-// RS-44 over Berlin on a clock 60 times as fast, from a minute before AOS: the rotator is sent
-// to the AOS azimuth first, then follows; every position commanded is within the tolerance of
-// where python3-sgp4 puts the satellite at that moment (azimuth taken round the rotator's 450°
-// as the plan takes it), and no two commands are a turn apart.
-void TestRotator::followsAPass()
+namespace {
+// A pass of RS-44 over Berlin: the first from the sets' epoch culminating at `minElevation`, or
+// the first whose track crosses north.
+PassFinder::Pass rs44Pass(bool acrossNorth)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings().clear();
-    QTemporaryFile sets;
-    QVERIFY(sets.open());
-    sets.write(TestElements::kSets);
-    sets.flush();
     const Observer berlin = *Observer::fromCoordinates(52.52, 13.40, 0);
     const TleFile file = TleFile::parse(TestElements::kSets);
-    const PassFinder::Pass pass = PassFinder(Sgp4(*file.find("RS-44", nullptr)), berlin)
-                                          .find(TestElements::kEpochJd, 48, 30, 1)
-                                          .at(0);
-    const double startJd = pass.aosJd - 60 / 86400.0;
-    // The clock stands at a minute before AOS until the rotator is there, then runs.
+    const Sgp4 orbit(*file.find("RS-44", nullptr));
+    const SatelliteTrack track(*file.find("RS-44", nullptr), berlin, Transponder {},
+                               SatelliteTrack::Calibration {});
+    for (const PassFinder::Pass &pass :
+         PassFinder(orbit, berlin).find(TestElements::kEpochJd, 48, 20, 20)) {
+        if (!acrossNorth)
+            return pass;
+        double previous = track.look(pass.aosJd).azimuthDeg;
+        for (double jd = pass.aosJd; jd <= pass.losJd; jd += 10 / 86400.0) {
+            const double az = track.look(jd).azimuthDeg;
+            if (std::fabs(az - previous) > 180)
+                return pass;
+            previous = az;
+        }
+    }
+    return {};
+}
+
+// The session on RS-44 over Berlin, its clock standing at `startJd` until the rotator is there,
+// then running 60 times as fast; the follower on rotctld's dummy with limits `conf`, a cycle of
+// 100 ms (six seconds of the pass), for `seconds` of the wall clock.
+struct Following
+{
+    QList<QList<QVariant>> run(const QString &conf, double startJd, int seconds,
+                               RotatorFollower::Settings settings)
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear();
+        sets.open();
+        sets.write(TestElements::kSets);
+        sets.flush();
+        controller.setClock([this, startJd] {
+            const qint64 ms = wallMs ? QDateTime::currentMSecsSinceEpoch() - wallMs : 0;
+            return startJd + 60 * double(ms) / 86'400'000.0;
+        });
+        QString why;
+        if (!session.useTleFile(sets.fileName(), &why) || !session.setObserver("52.52,13.40", &why)
+            || !session.choose("RS-44", &why))
+            qWarning("%s", qPrintable(why));
+        const quint16 port = freePort();
+        rotctld = std::make_unique<Rotctld>(port, conf);
+        QSignalSpy ready(&rotator, &RotctldClient::ready);
+        rotator.start("127.0.0.1", port);
+        ready.wait(5000);
+        settings.cycleMs = 100;
+        follower.setSettings(settings);
+        QSignalSpy commanded(&follower, &RotatorFollower::commanded);
+        wallMs = QDateTime::currentMSecsSinceEpoch();
+        follower.setFollowing(true);
+        QTest::qWait(seconds * 1000);
+        follower.setFollowing(false);
+        return commanded;
+    }
+    // Where python3-sgp4 puts the satellite at each command's moment (the satellite's AOS for
+    // one before it), each as "jd azimuth elevation".
+    QStringList truth(const QList<QList<QVariant>> &commands, double aosJd, QString *failure)
+    {
+        QStringList jds;
+        for (const QList<QVariant> &command : commands)
+            jds.append(QString::number(std::max(aosJd, command.at(2).toDouble()), 'f', 10));
+        return orbitOracle(QStringList {"lookat", sets.fileName(), "44909", "52.52", "13.40", "0"}
+                                   + jds,
+                           failure);
+    }
+
+    QTemporaryFile sets;
     qint64 wallMs = 0;
-    constexpr double kRate = 60;
-    FakeLink link(false);
-    Corvane controller(&link);
-    controller.setClock([&wallMs, startJd] {
-        const qint64 ms = wallMs ? QDateTime::currentMSecsSinceEpoch() - wallMs : 0;
-        return startJd + kRate * double(ms) / 86'400'000.0;
-    });
-    SatelliteSession session(&controller);
-    QString why;
-    QVERIFY2(session.useTleFile(sets.fileName(), &why) && session.setObserver("52.52,13.40", &why)
-                     && session.choose("RS-44", &why),
-             qPrintable(why));
-
-    const quint16 port = freePort();
-    Rotctld rotctld(port, "");
+    FakeLink link {false};
+    Corvane controller {&link};
+    SatelliteSession session {&controller};
+    std::unique_ptr<Rotctld> rotctld;
     RotctldClient rotator;
-    QSignalSpy ready(&rotator, &RotctldClient::ready);
-    rotator.start("127.0.0.1", port);
-    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 5000);
-    RotatorFollower follower(session, rotator);
-    RotatorFollower::Settings settings;
-    settings.cycleMs = 100; // six seconds of the pass
-    follower.setSettings(settings);
-    QSignalSpy commanded(&follower, &RotatorFollower::commanded);
-    wallMs = QDateTime::currentMSecsSinceEpoch();
-    follower.setFollowing(true);
-    QTest::qWait(10000); // ten minutes of the pass
-    follower.setFollowing(false);
-    QVERIFY2(commanded.size() > 20, qPrintable(QString::number(commanded.size())));
+    RotatorFollower follower {session, rotator};
+};
+} // namespace
 
-    // The first command, before AOS: where the satellite rises.
+void TestRotator::followsAPass_data()
+{
+    QTest::addColumn<QString>("conf");
+    QTest::addColumn<bool>("acrossNorth");
+    QTest::addColumn<RotatorPlan::Way>("way");
+    QTest::newRow("a pass, the dummy as it comes") << "" << false << RotatorPlan::Way::Direct;
+    QTest::newRow("across north, 450°") << "min_az=0,max_az=450" << true
+                                        << RotatorPlan::Way::Extended;
+    QTest::newRow("across north, 0-360, elevation to 180") << "min_az=0,max_az=360,max_el=180"
+                                                           << true << RotatorPlan::Way::Flipped;
+    QTest::newRow("across north, 0-360 only") << "min_az=0,max_az=360" << true
+                                              << RotatorPlan::Way::HeldAtStop;
+}
+
+// RS-44 from a minute before AOS: the rotator is sent to the AOS azimuth first, then follows;
+// every position commanded is within the 2° tolerance of where python3-sgp4 puts the satellite
+// at that moment, in the rotator's terms as the pass's plan takes it (azimuth round 450°, or
+// flipped over the zenith), and no two commands are a turn apart: no unwind mid-pass. Held at
+// its stop, the rotator is at the stop when the satellite is beyond it.
+void TestRotator::followsAPass()
+{
+    QFETCH(QString, conf);
+    QFETCH(bool, acrossNorth);
+    QFETCH(RotatorPlan::Way, way);
+    const PassFinder::Pass pass = rs44Pass(acrossNorth);
+    QVERIFY(pass.losJd > pass.aosJd);
+    Following f;
+    // Ten seconds: ten minutes of the pass, most of it.
+    const auto commanded = f.run(conf, pass.aosJd - 60 / 86400.0, 10, {});
+    QVERIFY2(commanded.size() > 20, qPrintable(QString::number(commanded.size())));
+    QCOMPARE(f.follower.way(), std::optional<RotatorPlan::Way>(way));
     QVERIFY(commanded.first().at(2).toDouble() < pass.aosJd);
-    QStringList jds;
-    for (const QList<QVariant> &command : commanded)
-        jds.append(QString::number(command.at(2).toDouble() < pass.aosJd ? pass.aosJd
-                                                                         : command.at(2).toDouble(),
-                                   'f', 10));
     QString failure;
-    const QStringList truth = orbitOracle(QStringList {"lookat", sets.fileName(), "44909", "52.52",
-                                                       "13.40", "0"}
-                                                  + jds,
-                                          &failure);
+    const QStringList truth = f.truth(commanded, pass.aosJd, &failure);
     QVERIFY2(truth.size() == commanded.size(), qPrintable(failure));
+    const RotatorPlan::Limits limits = f.rotator.limits();
     double previousAz = commanded.first().at(0).toDouble();
     for (int i = 0; i < commanded.size(); ++i) {
         const double az = commanded.at(i).at(0).toDouble();
         const double el = commanded.at(i).at(1).toDouble();
         const QStringList seen = truth.at(i).split(' ');
-        const double trueAz = seen.at(1).toDouble();
-        const double trueEl = std::max(0.0, seen.at(2).toDouble());
+        double trueAz = seen.at(1).toDouble();
+        double trueEl = std::max(0.0, seen.at(2).toDouble());
+        if (way == RotatorPlan::Way::Flipped) {
+            trueAz += 180;
+            trueEl = 180 - trueEl;
+        }
         const double azOff = std::fabs(std::remainder(az - trueAz, 360.0));
-        QVERIFY2(azOff <= 2 && std::fabs(el - trueEl) <= 2,
+        const bool atStop = way == RotatorPlan::Way::HeldAtStop
+                && (az == limits.minAzimuthDeg || az == limits.maxAzimuthDeg);
+        QVERIFY2((azOff <= 2 || atStop) && std::fabs(el - trueEl) <= 2,
                  qPrintable(QStringLiteral("command %1: %2, %3 against %4, %5")
                                     .arg(i).arg(az).arg(el).arg(trueAz).arg(trueEl)));
-        QVERIFY2(std::fabs(az - previousAz) < 90, qPrintable(QString::number(i)));
+        QVERIFY2(std::fabs(az - previousAz) < 90,
+                 qPrintable(QStringLiteral("command %1 jumps from %2 to %3")
+                                    .arg(i).arg(previousAz).arg(az)));
+        QVERIFY(az >= limits.minAzimuthDeg && az <= limits.maxAzimuthDeg);
         previousAz = az;
     }
-    QVERIFY(follower.way().has_value());
+}
+
+// After LOS, the park position, once.
+void TestRotator::parksAfterLos()
+{
+    const PassFinder::Pass pass = rs44Pass(false);
+    Following f;
+    RotatorFollower::Settings settings;
+    settings.park = RotatorPlan::Pointing {180, 90};
+    const auto commanded = f.run("", pass.losJd - 30 / 86400.0, 2, settings);
+    QVERIFY(!commanded.isEmpty());
+    const QList<QVariant> last = commanded.last();
+    QVERIFY(last.at(2).toDouble() > pass.losJd);
+    QCOMPARE(last.at(0).toDouble(), 180.0);
+    QCOMPARE(last.at(1).toDouble(), 90.0);
+    int parks = 0;
+    for (const QList<QVariant> &command : commanded)
+        parks += command.at(0).toDouble() == 180 && command.at(1).toDouble() == 90;
+    QCOMPARE(parks, 1);
 }
 
 // corvane --rotctld as an operator starts it, no radio on the desk: the rotator's limits are

@@ -119,8 +119,11 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
 // Built when first wanted: without satellites in use, Corvane starts as light as it always did.
 SatellitePanel *CorvaneGui::satellitePanel()
 {
-    if (!satellites)
+    if (!satellites) {
         satellites = new SatellitePanel(session, this);
+        if (rotatorFollower)
+            satellites->showRotator(rotatorFollower);
+    }
     return satellites;
 }
 
@@ -185,8 +188,11 @@ void CorvaneGui::showRigServer(RigServer *server)
     showClients(0);
 }
 
-void CorvaneGui::showRotator(RotatorStatus *status)
+void CorvaneGui::showRotator(RotatorStatus *status, RotatorFollower *follower)
 {
+    rotatorFollower = follower;
+    if (satellites)
+        satellites->showRotator(follower);
     statusBar()->addPermanentWidget(status);
     connect(status, &RotatorStatus::message, this,
             [this](const QString &text) { showStatus(text, 0); });

@@ -11,6 +11,7 @@ class MessageLog;
 class QHostAddress;
 class QLabel;
 class RigServer;
+class RotatorFollower;
 class RotatorStatus;
 class SatellitePanel;
 class SatelliteSession;
@@ -44,8 +45,9 @@ public:
     // clients, and passes on what it has to say; or why it could not listen.
     void showRigServer(RigServer *server);
     void showRigServerFailure(const QHostAddress &address, quint16 port, const QString &error);
-    // The rotator's own place in the status bar, its news in the status line.
-    void showRotator(RotatorStatus *status);
+    // The rotator's own place in the status bar, its news in the status line, and the Follow
+    // switch in the satellite window.
+    void showRotator(RotatorStatus *status, RotatorFollower *follower);
     // The port it listens on (the one the system chose for port 0), or 0 when it is off.
     quint16 rigServerPort() const;
 
@@ -95,6 +97,7 @@ private:
     RigServer *rigServer = nullptr;
     SatelliteSession *session = nullptr;
     MessageLog *messages = nullptr; // what the status bar said
+    RotatorFollower *rotatorFollower = nullptr; // main's, when there is a rotator
     SatellitePanel *satellites = nullptr;
     QLabel *rigServerLabel = nullptr;
     bool rxPending = false; // a new actual frequency waits for the next picture

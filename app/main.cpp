@@ -217,8 +217,8 @@ int main(int argc, char **argv)
     if (!rotctldHost.isEmpty()) {
         rotator = std::make_unique<RotctldClient>();
         follower = std::make_unique<RotatorFollower>(*satellites, *rotator);
-        window.showRotator(new RotatorStatus(
-                *rotator, QStringLiteral("%1:%2").arg(rotctldHost).arg(rotctldPort), &window));
+        const QString where = QStringLiteral("%1:%2").arg(rotctldHost).arg(rotctldPort);
+        window.showRotator(new RotatorStatus(*rotator, where, &window), follower.get());
         rotator->start(rotctldHost, rotctldPort);
         follower->setFollowing(true);
     }

@@ -7,6 +7,7 @@
 #include "dopplercurve.h"
 #include "passfinder.h"
 #include "passtableview.h"
+#include "rotatorfollower.h"
 #include "satellitereadout.h"
 #include "satellitesession.h"
 #include "skyplot.h"
@@ -161,7 +162,7 @@ void SatellitePanel::build()
     tles->addWidget(updateButton);
     form->addRow(tr("Elements"), tles);
     form->addRow(tr("Clock"), clockLabel);
-    auto *actions = new QHBoxLayout;
+    actions = new QHBoxLayout;
     actions->addWidget(correctDownlink);
     actions->addWidget(inactiveBox);
     actions->addStretch();
@@ -324,6 +325,17 @@ void SatellitePanel::updateTles()
     updateButton->setEnabled(false);
     tleLabel->setText(tr("Downloading TLEs…"));
     session->updateTles();
+}
+
+void SatellitePanel::showRotator(RotatorFollower *follower)
+{
+    auto *follow = new QCheckBox(tr("Follow with the rotator"), this);
+    follow->setObjectName(QStringLiteral("followBox"));
+    follow->setToolTip(tr("Point the rotator at the satellite: the AOS azimuth before AOS, then "
+                          "along the pass, never unwinding mid-pass."));
+    follow->setChecked(follower->following());
+    connect(follow, &QCheckBox::toggled, follower, &RotatorFollower::setFollowing);
+    actions->insertWidget(actions->count() - 1, follow);
 }
 
 void SatellitePanel::showMessage(const QString &text)

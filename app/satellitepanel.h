@@ -8,9 +8,11 @@ class CalibrationPanel;
 class Corvane;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RotatorFollower;
 class SatelliteSession;
 class TuningPanel;
 
@@ -27,6 +29,8 @@ public:
 
     // The window's own message line: whole texts, where the operator is looking.
     void showMessage(const QString &text);
+    // The rotator's Follow switch, beside the other choices.
+    void showRotator(RotatorFollower *follower);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -59,6 +63,7 @@ private:
     QCheckBox *gpsBox = nullptr;
     QCheckBox *correctDownlink = nullptr;
     QCheckBox *inactiveBox = nullptr;
+    QHBoxLayout *actions = nullptr; // the choices beside the calibration
     CalibrationPanel *calibration = nullptr;
     QLabel *clockLabel = nullptr;
     QLabel *messageLine = nullptr;

@@ -464,6 +464,60 @@
     </message>
 </context>
 <context>
+    <name>RotatorStatus</name>
+    <message>
+        <source>rotator off</source>
+        <translation>Rotor aus</translation>
+    </message>
+    <message>
+        <source>Rotator</source>
+        <translation>Rotor</translation>
+    </message>
+    <message>
+        <source>rotator on</source>
+        <translation>Rotor an</translation>
+    </message>
+    <message>
+        <source>Rotator on %1: azimuth %2° to %3°, elevation %4° to %5°.</source>
+        <translation>Rotor an %1: Azimut %2° bis %3°, Erhebung %4° bis %5°.</translation>
+    </message>
+    <message>
+        <source>Rotator on %1: %2. Trying again; the radio is not affected.</source>
+        <translation>Rotor an %1: %2. Neuer Versuch; das Funkgerät ist nicht betroffen.</translation>
+    </message>
+    <message>
+        <source>The rotator refused %1 (RPRT %2).</source>
+        <translation>Der Rotor lehnte %1 ab (RPRT %2).</translation>
+    </message>
+    <message>
+        <source>rotator %1° %2°</source>
+        <translation>Rotor %1° %2°</translation>
+    </message>
+</context>
+<context>
+    <name>RotctldClient</name>
+    <message>
+        <source>rotctld closed the connection</source>
+        <translation>rotctld hat die Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>rotctld sent a line too long</source>
+        <translation>rotctld sandte eine zu lange Zeile</translation>
+    </message>
+    <message>
+        <source>rotctld would not say its limits (RPRT %1)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>rotctld answered p with %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>rotctld stopped answering</source>
+        <translation>rotctld antwortet nicht mehr</translation>
+    </message>
+</context>
+<context>
     <name>SatellitePanel</name>
     <message>
         <source>no elements</source>
@@ -692,6 +746,14 @@
     <message>
         <source>%1 days old</source>
         <translation>%1 Tage alt</translation>
+    </message>
+    <message>
+        <source>Follow with the rotator</source>
+        <translation>Mit dem Rotor folgen</translation>
+    </message>
+    <message>
+        <source>Point the rotator at the satellite: the AOS azimuth before AOS, then along the pass, never unwinding mid-pass.</source>
+        <translation>Den Rotor auf den Satelliten richten: vor AOS auf den AOS-Azimut, dann den Überflug entlang, nie mitten im Überflug zurückdrehen.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,9 @@
 #include "corvane.h"
 #include "corvanegui.h"
 #include "messagelog.h"
+#include "rotatorfollower.h"
+#include "rotatorstatus.h"
+#include "rotctldclient.h"
 #include "satellitepanel.h"
 #include "fakelink.h"
 #include "lcdreading.h"
@@ -92,6 +95,7 @@ private slots:
     void controlsSpeakToAssistiveTechnology();
     void messagesAreKeptWithTheirTimes();
     void pluralsReadInEnglish();
+    void followSwitchDrivesTheRotator();
     void syncToggleLocksAndTracks();
     void releasedSyncIsShownAndLogged();
     void releaseReasonsAreWorded_data();
@@ -376,6 +380,25 @@ void TestCorvaneGui::messagesAreKeptWithTheirTimes()
     QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
     QTRY_VERIFY(window.messageLog()->isVisible());
     window.messageLog()->close();
+}
+
+// With a rotator, the satellite window has its Follow switch, whether it was built before or
+// after; the status bar has the rotator's place.
+void TestCorvaneGui::followSwitchDrivesTheRotator()
+{
+    Station station(false);
+    CorvaneGui &window = station.window;
+    RotctldClient rotator;
+    RotatorFollower follower(*window.satelliteSession(), rotator);
+    window.showRotator(new RotatorStatus(rotator, "localhost:4533", &window), &follower);
+    QVERIFY(window.findChild<QLabel *>("rotatorLabel"));
+    auto *follow = window.satellitePanel()->findChild<QCheckBox *>("followBox");
+    QVERIFY(follow);
+    QVERIFY(!follow->isChecked());
+    follow->click();
+    QVERIFY(follower.following());
+    follow->click();
+    QVERIFY(!follower.following());
 }
 
 // Qt's %n alone writes "1 client(s)": English has a translation of its own for the plurals.

@@ -60,6 +60,16 @@ CommandLine::CommandLine()
               QStringLiteral("Point the rotator Hamlib's rotctld drives at <host[:port]> (port "
                              "4533 unless given) at the chosen satellite."),
               QStringLiteral("host[:port]"))
+    , rotatorPark(QStringLiteral("rotator-park"),
+                  QStringLiteral("Between passes, park the rotator at <az,el> degrees."),
+                  QStringLiteral("az,el"))
+    , rotatorTolerance(QStringLiteral("rotator-tolerance"),
+                       QStringLiteral("Move the rotator only once the satellite is <degrees> away "
+                                      "(default 2)."),
+                       QStringLiteral("degrees"), QStringLiteral("2"))
+    , rotatorLead(QStringLiteral("rotator-lead"),
+                  QStringLiteral("Turn to the AOS azimuth <seconds> before AOS (default 120)."),
+                  QStringLiteral("seconds"), QStringLiteral("120"))
     , help(parser.addHelpOption())
     , version(parser.addVersionOption())
 {
@@ -68,7 +78,8 @@ CommandLine::CommandLine()
     parser.setApplicationDescription(
             QStringLiteral("Follows the downlink you tune on an ICOM IC-705 with the uplink."));
     parser.addOptions({port, civAddress, rigctld, rigctldHost, rigctldNoPtt, rigctldPttLimit,
-                       satellite, tle, observer, locator, rotctld});
+                       satellite, tle, observer, locator, rotctld, rotatorPark,
+                       rotatorTolerance, rotatorLead});
 }
 
 CommandLine::Outcome CommandLine::parse(const QStringList &arguments, bool beforeQt)

@@ -42,6 +42,9 @@ public:
     const QCommandLineOption observer;
     const QCommandLineOption locator;
     const QCommandLineOption rotctld;
+    const QCommandLineOption rotatorPark;
+    const QCommandLineOption rotatorTolerance;
+    const QCommandLineOption rotatorLead;
 
 private:
     QCommandLineParser parser;

@@ -126,6 +126,33 @@ int main(int argc, char **argv)
         }
         rotctldPort = quint16(port);
     }
+    RotatorFollower::Settings rotatorSettings;
+    {
+        bool toleranceOk = false;
+        bool leadOk = false;
+        rotatorSettings.toleranceDeg = line.value(line.rotatorTolerance).toDouble(&toleranceOk);
+        rotatorSettings.leadSeconds = line.value(line.rotatorLead).toDouble(&leadOk);
+        if (!toleranceOk || !(rotatorSettings.toleranceDeg >= 0.1)
+            || !(rotatorSettings.toleranceDeg <= 30) || !leadOk
+            || !(rotatorSettings.leadSeconds >= 0) || !(rotatorSettings.leadSeconds <= 3600)) {
+            std::fprintf(stderr, "corvane: --rotator-tolerance needs 0.1 to 30 degrees, "
+                                 "--rotator-lead 0 to 3600 seconds.\n");
+            return 2;
+        }
+        if (line.isSet(line.rotatorPark)) {
+            const QStringList parts = line.value(line.rotatorPark).split(QLatin1Char(','));
+            bool azOk = false;
+            bool elOk = false;
+            const double az = parts.value(0).toDouble(&azOk);
+            const double el = parts.value(1).toDouble(&elOk);
+            if (parts.size() != 2 || !azOk || !elOk || az < -180 || az > 450 || el < 0
+                || el > 180) {
+                std::fprintf(stderr, "corvane: --rotator-park needs AZ,EL in degrees.\n");
+                return 2;
+            }
+            rotatorSettings.park = RotatorPlan::Pointing {az, el};
+        }
+    }
     RigServerOptions rigctldOptions;
     rigctldOptions.ptt = !line.isSet(line.rigctldNoPtt);
     {
@@ -217,6 +244,7 @@ int main(int argc, char **argv)
     if (!rotctldHost.isEmpty()) {
         rotator = std::make_unique<RotctldClient>();
         follower = std::make_unique<RotatorFollower>(*satellites, *rotator);
+        follower->setSettings(rotatorSettings);
         const QString where = QStringLiteral("%1:%2").arg(rotctldHost).arg(rotctldPort);
         window.showRotator(new RotatorStatus(*rotator, where, &window), follower.get());
         rotator->start(rotctldHost, rotctldPort);

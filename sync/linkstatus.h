@@ -8,7 +8,8 @@ class IICOMcomm;
 
 // Whether the radio is there, as its link tells it: the start's outcome, worded as the status
 // bar shows it; the radio coming back or going; a port another program holds, or one this user
-// may not open; a radio found at another CI-V address. Each is said once, when it is news. Part of the controller.
+// may not open; a radio found at another CI-V address. Each is said once, when it is news.
+// Part of the controller.
 class LinkStatus : public QObject
 {
     Q_OBJECT

@@ -34,8 +34,14 @@ void TestCommandLine::answersWithoutADisplay_data()
             << corvane << QStringList {"-style", "fusion", "--help"} << 0 << "--port <name>";
     QTest::newRow("corvane, a bad CI-V address") << corvane << QStringList {"--civ-address", "E0"}
                                                   << 2 << "--civ-address needs";
-    QTest::newRow("corvane, a bad rotctld port") << corvane << QStringList {"--rotctld", "host:99999"}
-                                                  << 2 << "--rotctld needs HOST or HOST:PORT";
+    QTest::newRow("corvane, a bad rotctld port")
+            << corvane << QStringList {"--rotctld", "host:99999"} << 2
+            << "--rotctld needs HOST or HOST:PORT";
+    QTest::newRow("corvane, a park out of reach")
+            << corvane << QStringList {"--rotctld", "localhost", "--rotator-park", "500,10"} << 2
+            << "--rotator-park needs AZ,EL";
+    QTest::newRow("corvane, a tolerance of nothing")
+            << corvane << QStringList {"--rotator-tolerance", "0"} << 2 << "--rotator-tolerance";
     QTest::newRow("corvane-orbit --help") << orbit << QStringList {"--help"} << 0 << "passes";
     QTest::newRow("corvane-orbit, an unknown option")
             << orbit << QStringList {"--bogus"} << 2 << "Unknown option 'bogus'";

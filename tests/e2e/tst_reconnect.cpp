@@ -247,10 +247,10 @@ void TestReconnect::portWeMayNotOpenIsToldWithBothFixes()
             10000);
     QVERIFY(!output.contains(QStringLiteral("IC705 not found")));
 
-    QVERIFY(QFile::setPermissions(sim.portName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QTRY_VERIFY_WITH_TIMEOUT(
-            (output += QString::fromLocal8Bit(corvane.readAllStandardError()))
-                    .contains(QStringLiteral("Communication established on %1.").arg(sim.portName())),
+    QVERIFY(QFile::setPermissions(sim.portName(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromLocal8Bit(corvane.readAllStandardError()))
+                                     .contains(established(sim.portName())),
             10000);
     corvane.terminate();
     QVERIFY(corvane.waitForFinished(5000));

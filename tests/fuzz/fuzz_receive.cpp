@@ -6,8 +6,8 @@
 // it was set to). Every frame the controller writes is checked as it is written: only frames of
 // the codec's own formats; a retune only while tracking, after the radio last said it receives
 // with split on, for a downlink inside the window around the nominal one, to exactly the rule's
-// value (in exact integers here). The downlink moves only to a frequency the radio reported, judged the moment
-// it moves. With a satellite (RS-44 near culmination, the clock moving on with every
+// value (in exact integers here). The downlink moves only to a frequency the radio reported,
+// judged the moment it moves. With a satellite (RS-44 near culmination, the clock moving on with every
 // operation) the uplink is also corrected during overs: a set while the radio was last heard
 // transmitting must follow, in its own turn, the transmitter's read and the read of the VFO it
 // sets, and stay near what that VFO was heard to hold; on a fake radio that swaps its VFOs'

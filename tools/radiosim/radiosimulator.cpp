@@ -397,7 +397,8 @@ bool RadioSimulator::runOne(const QStringList &words)
         for (int i = 0; i + 1 < pattern.size(); i += 2) {
             const bool any = pattern.mid(i, 2) == QLatin1String("xx");
             keyAfterAny.append(any);
-            keyAfterPrefix.append(any ? QByteArray(1, 0) : QByteArray::fromHex(pattern.mid(i, 2).toLatin1()));
+            keyAfterPrefix.append(any ? QByteArray(1, 0)
+                                      : QByteArray::fromHex(pattern.mid(i, 2).toLatin1()));
         }
         if (pattern.size() % 2 != 0)
             keyAfterPrefix.clear();

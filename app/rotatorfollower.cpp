@@ -69,6 +69,7 @@ void RotatorFollower::step()
             path.push_back({point.look.azimuthDeg, point.look.elevationDeg});
         plan = RotatorPlan::forPass(path, rotator.limits());
         plannedAos = pass->aosJd;
+        emit planned(describe(plan->way()));
     }
     if (jd < pass->aosJd) {
         if ((pass->aosJd - jd) * kSecondsPerDay <= settings.leadSeconds)
@@ -84,6 +85,21 @@ void RotatorFollower::step()
     }
     if (settings.park)
         send(*settings.park, jd);
+}
+
+QString RotatorFollower::describe(RotatorPlan::Way way)
+{
+    switch (way) {
+    case RotatorPlan::Way::Direct:
+        return tr("Rotator: as the pass goes");
+    case RotatorPlan::Way::Extended:
+        return tr("Rotator: past its 360° mark, no unwind");
+    case RotatorPlan::Way::Flipped:
+        return tr("Rotator: elevation over the zenith, no unwind");
+    case RotatorPlan::Way::HeldAtStop:
+        return tr("Rotator: waits at its stop for the part beyond it");
+    }
+    return {};
 }
 
 void RotatorFollower::send(const RotatorPlan::Pointing &target, double jd)

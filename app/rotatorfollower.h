@@ -37,12 +37,16 @@ public:
     // What the plan of the pass under way says: how the rotator takes it.
     std::optional<RotatorPlan::Way> way() const;
 
+    static QString describe(RotatorPlan::Way way);
+
     // One cycle now: what the cycle timer does.
     void step();
 
 signals:
     // A command went out: the rotator's target, in its own terms, at the session's `jd`.
     void commanded(double azimuthDeg, double elevationDeg, double jd);
+    // The pass ahead is planned: how the rotator takes it, in words.
+    void planned(QString how);
 
 private:
     void send(const RotatorPlan::Pointing &target, double jd);

@@ -175,7 +175,8 @@ void SatellitePanel::build()
     connect(passTable, &PassTableView::refused, this, &SatellitePanel::showMessage);
     auto *thisPass = new QWidget(this);
     auto *plots = new QHBoxLayout(thisPass);
-    plots->addWidget(new SkyPlot(session, thisPass), 1);
+    sky = new SkyPlot(session, thisPass);
+    plots->addWidget(sky, 1);
     plots->addWidget(new DopplerCurve(session, thisPass), 1);
     auto *views = new QTabWidget(this);
     views->setObjectName(QStringLiteral("satelliteViews"));
@@ -335,6 +336,7 @@ void SatellitePanel::showRotator(RotatorFollower *follower)
                           "along the pass, never unwinding mid-pass."));
     follow->setChecked(follower->following());
     connect(follow, &QCheckBox::toggled, follower, &RotatorFollower::setFollowing);
+    connect(follower, &RotatorFollower::planned, sky, &SkyPlot::setNote);
     actions->insertWidget(actions->count() - 1, follow);
 }
 

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class RotatorFollower;
 class SatelliteSession;
+class SkyPlot;
 class TuningPanel;
 
 // The satellite window: which satellite Corvane tracks through, where it is, and how its
@@ -64,6 +65,7 @@ private:
     QCheckBox *correctDownlink = nullptr;
     QCheckBox *inactiveBox = nullptr;
     QHBoxLayout *actions = nullptr; // the choices beside the calibration
+    SkyPlot *sky = nullptr;
     CalibrationPanel *calibration = nullptr;
     QLabel *clockLabel = nullptr;
     QLabel *messageLine = nullptr;

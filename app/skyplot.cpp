@@ -25,6 +25,14 @@ SkyPlot::SkyPlot(SatelliteSession *session, QWidget *parent)
     connect(session, &SatelliteSession::ticked, this, qOverload<>(&QWidget::update));
 }
 
+void SkyPlot::setNote(const QString &text)
+{
+    if (note == text)
+        return;
+    note = text;
+    update();
+}
+
 QPointF SkyPlot::project(double azimuthDeg, double elevationDeg, const QPointF &centre,
                          double radius)
 {
@@ -59,6 +67,9 @@ void SkyPlot::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(at.x() - margin, at.y() - margin / 2, 2 * margin, margin),
                          Qt::AlignCenter, directions[i]);
     }
+
+    if (!note.isEmpty())
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, note);
 
     const auto &path = session->passPath();
     const auto &pass = session->pass();

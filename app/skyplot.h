@@ -22,6 +22,9 @@ public:
     static QPointF project(double azimuthDeg, double elevationDeg, const QPointF &centre,
                            double radius);
 
+    // A line under the plot: how the rotator takes this pass, for one.
+    void setNote(const QString &text);
+
     QSize sizeHint() const override { return {320, 320}; }
     QSize minimumSizeHint() const override { return {200, 200}; }
 
@@ -30,4 +33,5 @@ protected:
 
 private:
     SatelliteSession *session;
+    QString note;
 };

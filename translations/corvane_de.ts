@@ -186,7 +186,9 @@
     <message numerus="yes">
         <source>rigctld %1:%2, %n client(s)</source>
         <translation>
-            <numerusform>rigctld %1:%2, %n Client</numerusform><numerusform>rigctld %1:%2, %n Clients</numerusform></translation>
+            <numerusform>rigctld %1:%2, %n Client</numerusform>
+            <numerusform>rigctld %1:%2, %n Clients</numerusform>
+        </translation>
     </message>
     <message>
         <source>Error: the rig server cannot listen on %1 port %2: %3</source>
@@ -439,7 +441,9 @@
     <message numerus="yes">
         <source>%n pass(es) in the next %1 hours</source>
         <translation>
-            <numerusform>%n Überflug in den nächsten %1 Stunden</numerusform><numerusform>%n Überflüge in den nächsten %1 Stunden</numerusform></translation>
+            <numerusform>%n Überflug in den nächsten %1 Stunden</numerusform>
+            <numerusform>%n Überflüge in den nächsten %1 Stunden</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -447,12 +451,16 @@
     <message numerus="yes">
         <source>%n minute(s)</source>
         <translation>
-            <numerusform>%n Minute</numerusform><numerusform>%n Minuten</numerusform></translation>
+            <numerusform>%n Minute</numerusform>
+            <numerusform>%n Minuten</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n second(s)</source>
         <translation>
-            <numerusform>%n Sekunde</numerusform><numerusform>%n Sekunden</numerusform></translation>
+            <numerusform>%n Sekunde</numerusform>
+            <numerusform>%n Sekunden</numerusform>
+        </translation>
     </message>
     <message>
         <source>rigctld: a client kept the transmitter keyed for %1: Corvane un-keyed it.</source>
@@ -461,6 +469,25 @@
     <message>
         <source>rigctld: the uplink is Sync's. In WSJT-X: Split None.</source>
         <translation>rigctld: den Uplink führt Sync. In WSJT-X: Split None.</translation>
+    </message>
+</context>
+<context>
+    <name>RotatorFollower</name>
+    <message>
+        <source>Rotator: as the pass goes</source>
+        <translation>Rotor: wie der Überflug verläuft</translation>
+    </message>
+    <message>
+        <source>Rotator: past its 360° mark, no unwind</source>
+        <translation>Rotor: über seine 360°-Marke, ohne Zurückdrehen</translation>
+    </message>
+    <message>
+        <source>Rotator: elevation over the zenith, no unwind</source>
+        <translation>Rotor: Erhebung über den Zenit, ohne Zurückdrehen</translation>
+    </message>
+    <message>
+        <source>Rotator: waits at its stop for the part beyond it</source>
+        <translation>Rotor: wartet am Anschlag auf den Teil dahinter</translation>
     </message>
 </context>
 <context>
@@ -761,7 +788,9 @@
     <message numerus="yes">
         <source>Satellite catalogue: %n entry(s) left out. %1</source>
         <translation>
-            <numerusform>Satellitenkatalog: %n Eintrag ausgelassen. %1</numerusform><numerusform>Satellitenkatalog: %n Einträge ausgelassen. %1</numerusform></translation>
+            <numerusform>Satellitenkatalog: %n Eintrag ausgelassen. %1</numerusform>
+            <numerusform>Satellitenkatalog: %n Einträge ausgelassen. %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>The computer's clock is %1: set it right to about 0.2 s. Near TCA each second costs about 50 Hz on 70 cm, 170 Hz for the ISS.</source>
@@ -892,7 +921,9 @@
     <message numerus="yes">
         <source>TLEs updated: %n satellite(s).</source>
         <translation>
-            <numerusform>TLEs aktualisiert: %n Satellit.</numerusform><numerusform>TLEs aktualisiert: %n Satelliten.</numerusform></translation>
+            <numerusform>TLEs aktualisiert: %n Satellit.</numerusform>
+            <numerusform>TLEs aktualisiert: %n Satelliten.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

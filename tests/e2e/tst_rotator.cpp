@@ -195,6 +195,8 @@ struct Following
         settings.cycleMs = 100;
         follower.setSettings(settings);
         QSignalSpy commanded(&follower, &RotatorFollower::commanded);
+        QObject::connect(&follower, &RotatorFollower::planned,
+                [this](const QString &how) { plans.append(how); });
         wallMs = QDateTime::currentMSecsSinceEpoch();
         follower.setFollowing(true);
         QTest::qWait(seconds * 1000);
@@ -214,6 +216,7 @@ struct Following
     }
 
     QTemporaryFile sets;
+    QStringList plans; // what the follower said of each plan
     qint64 wallMs = 0;
     FakeLink link {false};
     Corvane controller {&link};
@@ -255,6 +258,7 @@ void TestRotator::followsAPass()
     const auto commanded = f.run(conf, pass.aosJd - 60 / 86400.0, 10, {});
     QVERIFY2(commanded.size() > 20, qPrintable(QString::number(commanded.size())));
     QCOMPARE(f.follower.way(), std::optional<RotatorPlan::Way>(way));
+    QCOMPARE(f.plans, QStringList {RotatorFollower::describe(way)}); // said once, for the window
     QVERIFY(commanded.first().at(2).toDouble() < pass.aosJd);
     QString failure;
     const QStringList truth = f.truth(commanded, pass.aosJd, &failure);

@@ -245,10 +245,10 @@ int main(int argc, char **argv)
         rotator = std::make_unique<RotctldClient>();
         follower = std::make_unique<RotatorFollower>(*satellites, *rotator);
         follower->setSettings(rotatorSettings);
+        follower->setFollowing(true);
         const QString where = QStringLiteral("%1:%2").arg(rotctldHost).arg(rotctldPort);
         window.showRotator(new RotatorStatus(*rotator, where, &window), follower.get());
         rotator->start(rotctldHost, rotctldPort);
-        follower->setFollowing(true);
     }
     // Destroyed before the window and the controller: its last word may be a key-up.
     std::unique_ptr<RigServer> rigServer;

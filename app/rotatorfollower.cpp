@@ -22,10 +22,13 @@ RotatorFollower::RotatorFollower(SatelliteSession &session, RotctldClient &rotat
     const auto replan = [this] {
         plan.reset();
         lastSent.reset();
+        cyclesUnread = 0;
     };
     connect(&session, &SatelliteSession::passChanged, this, replan);
     connect(&session, &SatelliteSession::trackChanged, this, replan);
     connect(&rotator, &RotctldClient::ready, this, replan);
+    connect(&rotator, &RotctldClient::position, this,
+            [this](double azimuthDeg, double) { rotatorAzimuth = azimuthDeg; });
     setSettings({});
 }
 
@@ -64,10 +67,13 @@ void RotatorFollower::step()
         return;
     }
     if (!plan || plannedAos != pass->aosJd) {
+        // Planned from where the rotator is, once it has said so (a few cycles at most).
+        if (std::isnan(rotatorAzimuth) && ++cyclesUnread < 3)
+            return;
         std::vector<RotatorPlan::Pointing> path;
         for (const SatelliteSession::PathPoint &point : session.passPath())
             path.push_back({point.look.azimuthDeg, point.look.elevationDeg});
-        plan = RotatorPlan::forPass(path, rotator.limits());
+        plan = RotatorPlan::forPass(path, rotator.limits(), rotatorAzimuth);
         plannedAos = pass->aosJd;
         emit planned(describe(plan->way()));
     }

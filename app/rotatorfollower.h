@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cmath>
 #include <optional>
 
 class RotctldClient;
@@ -59,4 +60,6 @@ private:
     std::optional<RotatorPlan> plan;
     double plannedAos = 0; // the AOS of the pass the plan is for
     std::optional<RotatorPlan::Pointing> lastSent;
+    double rotatorAzimuth = std::nan(""); // as last read back: the short way to AOS from it
+    int cyclesUnread = 0; // cycles waited for the rotator's position before planning
 };

@@ -46,22 +46,30 @@ Unwrapped unwrap(const std::vector<RotatorPlan::Pointing> &track, bool flip)
     return u;
 }
 
-// The whole turns that bring [low, high] within the rotator's azimuth range, the one nearest
-// the plain 0 to 360 first; false when none does.
-bool fitting(const Unwrapped &u, const RotatorPlan::Limits &limits, double *turns)
+// The whole turns that bring [low, high] within the rotator's azimuth range: of those, the one
+// whose start is nearest `from`, or without it the one nearest the plain 0 to 360; false when
+// none does.
+bool fitting(const Unwrapped &u, const RotatorPlan::Limits &limits, double from, double *turns)
 {
+    bool found = false;
     for (const double k : {0.0, -1.0, 1.0, -2.0, 2.0}) {
-        if (u.low + k * kTurn >= limits.minAzimuthDeg - 1e-9
-            && u.high + k * kTurn <= limits.maxAzimuthDeg + 1e-9) {
+        if (u.low + k * kTurn < limits.minAzimuthDeg - 1e-9
+            || u.high + k * kTurn > limits.maxAzimuthDeg + 1e-9)
+            continue;
+        const double start = u.azimuths.front() + k * kTurn;
+        if (!found
+            || (!std::isnan(from)
+                && std::fabs(start - from) < std::fabs(u.azimuths.front() + *turns - from))) {
             *turns = k * kTurn;
-            return true;
+            found = true;
         }
     }
-    return false;
+    return found;
 }
 } // namespace
 
-RotatorPlan RotatorPlan::forPass(const std::vector<Pointing> &track, const Limits &limits)
+RotatorPlan RotatorPlan::forPass(const std::vector<Pointing> &track, const Limits &limits,
+                                 double fromAzimuthDeg)
 {
     RotatorPlan plan;
     plan.limits = limits;
@@ -69,12 +77,12 @@ RotatorPlan RotatorPlan::forPass(const std::vector<Pointing> &track, const Limit
         return plan;
     const Unwrapped direct = unwrap(track, false);
     double turns = 0;
-    if (fitting(direct, limits, &turns)) {
+    if (fitting(direct, limits, fromAzimuthDeg, &turns)) {
         const bool beyond = direct.low + turns < 0 || direct.high + turns > kTurn;
         plan.m_way = beyond ? Way::Extended : Way::Direct;
         plan.turns = turns;
     } else if (limits.maxElevationDeg >= 180
-               && fitting(unwrap(track, true), limits, &turns)) {
+               && fitting(unwrap(track, true), limits, fromAzimuthDeg, &turns)) {
         plan.m_way = Way::Flipped;
         plan.flipped = true;
         plan.turns = turns;

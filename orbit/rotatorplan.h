@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 // How a rotator takes one pass, planned before AOS against its limits: the satellite's azimuth
@@ -33,8 +34,11 @@ public:
         HeldAtStop, // neither: the rotator waits at its stop for the part beyond it
     };
 
-    // `track`: the pass from AOS to LOS, in order, as the satellite is seen.
-    static RotatorPlan forPass(const std::vector<Pointing> &track, const Limits &limits);
+    // `track`: the pass from AOS to LOS, in order, as the satellite is seen. Of the ways that
+    // fit, the one starting nearest `fromAzimuthDeg` (where the rotator is, if known: NaN if
+    // not) is taken, so that it turns the short way to AOS.
+    static RotatorPlan forPass(const std::vector<Pointing> &track, const Limits &limits,
+                               double fromAzimuthDeg = std::nan(""));
 
     Way way() const { return m_way; }
     // Where the rotator points for the satellite at `satellite`, the pass's directions given

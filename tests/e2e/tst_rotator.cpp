@@ -232,7 +232,8 @@ void TestRotator::followsAPass_data()
     QTest::addColumn<QString>("conf");
     QTest::addColumn<bool>("acrossNorth");
     QTest::addColumn<RotatorPlan::Way>("way");
-    QTest::newRow("a pass, the dummy as it comes") << "" << false << RotatorPlan::Way::Direct;
+    // From north-west to south by the west, the dummy at 0°: the short way, below 0.
+    QTest::newRow("a pass, the dummy as it comes") << "" << false << RotatorPlan::Way::Extended;
     QTest::newRow("across north, 450°") << "min_az=0,max_az=450" << true
                                         << RotatorPlan::Way::Extended;
     QTest::newRow("across north, 0-360, elevation to 180") << "min_az=0,max_az=360,max_el=180"

@@ -450,7 +450,10 @@ void TestSatellite::overStaysOnFrequency()
     QVERIFY(p.sim.command("ptt after fefea4e02501xxxxxxxxxxfd 1"));
     QTRY_VERIFY(p.sim.transmitting());
     QTest::qWait(30'000);
-    QVERIFY(p.sim.command("ptt off"));
+    // The key up right after a correction landed: no write is under way (a key-up that
+    // crosses one is repaired, in a few exchanges more, as another test shows).
+    QVERIFY(p.sim.command("unkey after fefea4e025xxxxxxxxxxxxfd 1"));
+    QTRY_VERIFY(!p.sim.transmitting());
     QTest::qWait(700);
     QVERIFY(p.op->tracking());
     QVERIFY2(!p.op->log.inCategory("corvane.civ").filter(learnt).isEmpty(),
@@ -461,7 +464,7 @@ void TestSatellite::overStaysOnFrequency()
     QList<double> after; // the same for half a second after key-up
     double firstRightAt = -1; // the first write after key-up that is right for the dial
     for (const SimulatorProcess::LogEntry &e : p.sim.log()) {
-        if (e.kind == SimulatorProcess::LogEntry::Event && e.frame == "ptt off")
+        if (e.kind == SimulatorProcess::LogEntry::Ptt && e.frame == "off")
             keyUpAt = e.seconds;
         if (e.kind != SimulatorProcess::LogEntry::Sky)
             continue;

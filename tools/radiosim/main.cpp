@@ -12,6 +12,7 @@
 //                          the bytes HEX (fefea4e007b0 and the like; xx is any byte)
 //   ptt before HEX N       the key down just before the radio takes that frame
 //   unkey before HEX N     the key up just before the radio takes that frame
+//   unkey after HEX N      the key up right after the radio took it
 //   pass on|off            start the pass again, or stop it
 //   transceive on|off      the CI-V Transceive menu setting
 //   delay MS               answer this long after each request from now on

@@ -286,7 +286,7 @@ void RadioSimulator::takeFrames()
         reply(frame);
         if (keyNow && !keyBefore) {
             keyAfterPrefix.clear();
-            announce(radio.setTransmitting(true));
+            announce(radio.setTransmitting(keyDown));
         }
         // The transmitter's state as the radio holds it, for tests to judge by: keyed over CI-V
         // here, from the front panel by "ptt on|off".
@@ -382,7 +382,8 @@ bool RadioSimulator::runOne(const QStringList &words)
         announce(radio.setTransmitting(on));
     else if ((verb == QLatin1String("ptt")
               && (argument == QLatin1String("after") || argument == QLatin1String("before")))
-             || (verb == QLatin1String("unkey") && argument == QLatin1String("before"))) {
+             || (verb == QLatin1String("unkey")
+                 && (argument == QLatin1String("after") || argument == QLatin1String("before")))) {
         if (words.size() != 4)
             return false;
         keyBefore = argument == QLatin1String("before");

@@ -152,8 +152,8 @@ private:
     QElapsedTimer spinClock;
     int spinFromHz = 0;
     // "ptt after" and "ptt before": key once the radio has taken this many more frames that
-    // start so, or just before it takes the last of them; "unkey before": let the key up just
-    // before.
+    // start so, or just before it takes the last of them; "unkey after" and "unkey before": let
+    // the key up so.
     QByteArray keyAfterPrefix;
     QList<bool> keyAfterAny; // per byte of the prefix: any byte matches there
     int keyAfterCount = 0;

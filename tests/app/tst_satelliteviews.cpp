@@ -142,9 +142,14 @@ void TestSatelliteViews::aRowChoosesItsSatelliteAndPass()
     QCOMPARE(session.passPath().front().jd, passes.row(row).pass.aosJd);
     QVERIFY(std::fabs(session.passPath().back().look.elevationDeg) < 0.01);
 
+    // Another satellite's row, whichever comes first at this time of day.
     controller.startSync();
-    const QRect first = table->visualRect(passes.index(0, ComingPasses::Aos));
-    table->scrollToTop();
+    int other = 0;
+    while (other < passes.rowCount() && passes.row(other).catalogNumber == 27607)
+        ++other;
+    QVERIFY(other < passes.rowCount());
+    table->scrollTo(passes.index(other, 0));
+    const QRect first = table->visualRect(passes.index(other, ComingPasses::Aos));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first.center());
     QCOMPARE(controller.satellite()->elements().catalogNumber, 27607);
     QCOMPARE(panel.findChild<QLabel *>(QStringLiteral("satelliteMessage"))->text(),

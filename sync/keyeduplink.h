@@ -26,9 +26,7 @@ public:
     // just before keying. Anything else leaves it unknown. Empty when certain, else why not.
     QString learn(int selectedHz, int unselectedHz, int transmitHz, int uplinkHz,
                   const std::function<bool(int)> &takesDownlink);
-    // Nothing is corrected in this over, for `why` (written to the log by the caller).
-    void refuse() { over = {}; }
-    // The over ended.
+    // The over ended, or nothing more is corrected in it.
     void end() { over = {}; }
 
     bool known() const { return over.vfo != Vfo::None; }

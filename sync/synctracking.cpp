@@ -381,7 +381,7 @@ void SyncTracking::vfosAtKeyDown(const Outcome &outcome)
                             })
             : QStringLiteral("the radio refused to say");
     if (!doubt.isEmpty()) {
-        m_keyed.refuse();
+        m_keyed.end();
         qCWarning(lcCiv).noquote() << "Keyed: which VFO transmits is not certain:" << doubt
                                    << "- the uplink is not corrected in this over";
         return;
@@ -437,7 +437,7 @@ void SyncTracking::overChecked(const Outcome &outcome)
     if (holds != m_keyed.heldHz()) {
         qCWarning(lcCiv) << "Keyed: the transmitting VFO holds" << holds << "not the uplink"
                          << m_keyed.heldHz() << "- not corrected any more in this over";
-        m_keyed.refuse();
+        m_keyed.end();
         turns.endTurn();
         return;
     }
@@ -455,7 +455,7 @@ void SyncTracking::onOverCorrected(const Outcome &outcome, int hz)
     if (outcome.status == Status::Refused) {
         qCWarning(lcCiv) << "Keyed: the radio refused the uplink" << hz
                          << "- not corrected any more in this over";
-        m_keyed.refuse();
+        m_keyed.end();
     } else if (m_keyed.known()) {
         m_keyed.corrected(hz);
         m_writes.wroteKeyed(hz);

@@ -70,6 +70,9 @@ CommandLine::CommandLine()
     , rotatorLead(QStringLiteral("rotator-lead"),
                   QStringLiteral("Turn to the AOS azimuth <seconds> before AOS (default 120)."),
                   QStringLiteral("seconds"), QStringLiteral("120"))
+    , rotatorCycle(QStringLiteral("rotator-cycle"),
+                   QStringLiteral("Move the rotator at most once every <seconds> (default 1)."),
+                   QStringLiteral("seconds"), QStringLiteral("1"))
     , help(parser.addHelpOption())
     , version(parser.addVersionOption())
 {
@@ -79,7 +82,7 @@ CommandLine::CommandLine()
             QStringLiteral("Follows the downlink you tune on an ICOM IC-705 with the uplink."));
     parser.addOptions({port, civAddress, rigctld, rigctldHost, rigctldNoPtt, rigctldPttLimit,
                        satellite, tle, observer, locator, rotctld, rotatorPark,
-                       rotatorTolerance, rotatorLead});
+                       rotatorTolerance, rotatorLead, rotatorCycle});
 }
 
 CommandLine::Outcome CommandLine::parse(const QStringList &arguments, bool beforeQt)

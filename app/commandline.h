@@ -45,6 +45,7 @@ public:
     const QCommandLineOption rotatorPark;
     const QCommandLineOption rotatorTolerance;
     const QCommandLineOption rotatorLead;
+    const QCommandLineOption rotatorCycle;
 
 private:
     QCommandLineParser parser;

@@ -121,8 +121,8 @@ SatellitePanel *CorvaneGui::satellitePanel()
 {
     if (!satellites) {
         satellites = new SatellitePanel(session, this);
-        if (rotatorFollower)
-            satellites->showRotator(rotatorFollower);
+        if (rotatorSetup)
+            satellites->showRotator(rotatorSetup, rotatorFollower, rotator);
     }
     return satellites;
 }
@@ -188,11 +188,14 @@ void CorvaneGui::showRigServer(RigServer *server)
     showClients(0);
 }
 
-void CorvaneGui::showRotator(RotatorStatus *status, RotatorFollower *follower)
+void CorvaneGui::showRotator(RotatorStatus *status, RotatorSetup *setup,
+                             RotatorFollower *follower, RotctldClient *client)
 {
+    rotatorSetup = setup;
     rotatorFollower = follower;
+    rotator = client;
     if (satellites)
-        satellites->showRotator(follower);
+        satellites->showRotator(setup, follower, client);
     statusBar()->addPermanentWidget(status);
     connect(status, &RotatorStatus::message, this,
             [this](const QString &text) { showStatus(text, 0); });

@@ -12,7 +12,9 @@ class QHostAddress;
 class QLabel;
 class RigServer;
 class RotatorFollower;
+class RotatorSetup;
 class RotatorStatus;
+class RotctldClient;
 class SatellitePanel;
 class SatelliteSession;
 namespace Ui {
@@ -45,9 +47,10 @@ public:
     // clients, and passes on what it has to say; or why it could not listen.
     void showRigServer(RigServer *server);
     void showRigServerFailure(const QHostAddress &address, quint16 port, const QString &error);
-    // The rotator's own place in the status bar, its news in the status line, and the Follow
-    // switch in the satellite window.
-    void showRotator(RotatorStatus *status, RotatorFollower *follower);
+    // The rotator's own place in the status bar, its news in the status line, and its row in
+    // the satellite window.
+    void showRotator(RotatorStatus *status, RotatorSetup *setup, RotatorFollower *follower,
+                     RotctldClient *rotator);
     // The port it listens on (the one the system chose for port 0), or 0 when it is off.
     quint16 rigServerPort() const;
 
@@ -97,7 +100,10 @@ private:
     RigServer *rigServer = nullptr;
     SatelliteSession *session = nullptr;
     MessageLog *messages = nullptr; // what the status bar said
-    RotatorFollower *rotatorFollower = nullptr; // main's, when there is a rotator
+    // main's: the rotator's setup, its follower and its client, for the satellite window.
+    RotatorSetup *rotatorSetup = nullptr;
+    RotatorFollower *rotatorFollower = nullptr;
+    RotctldClient *rotator = nullptr;
     SatellitePanel *satellites = nullptr;
     QLabel *rigServerLabel = nullptr;
     bool rxPending = false; // a new actual frequency waits for the next picture

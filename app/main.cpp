@@ -7,6 +7,7 @@
 #include "quitonsignal.h"
 #include "rigserver.h"
 #include "rotatorfollower.h"
+#include "rotatorsetup.h"
 #include "rotatorstatus.h"
 #include "rotctldclient.h"
 #include "satellitepanel.h"
@@ -23,6 +24,7 @@
 #include <QTranslator>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -110,47 +112,47 @@ int main(int argc, char **argv)
             }
         }
     }
-    // rotctld's place: a host, and its port unless Hamlib's 4533.
-    QString rotctldHost;
-    quint16 rotctldPort = 4533;
-    if (line.isSet(line.rotctld)) {
-        const QString where = line.value(line.rotctld);
-        const int colon = where.lastIndexOf(QLatin1Char(':'));
-        rotctldHost = colon >= 0 ? where.left(colon) : where;
-        bool ok = true;
-        const uint port = colon >= 0 ? where.mid(colon + 1).toUInt(&ok) : rotctldPort;
-        if (rotctldHost.isEmpty() || !ok || port == 0 || port > 65535) {
+    // The rotator as the command line sets it, for this run; the window's setup otherwise.
+    {
+        QString host;
+        quint16 port = 0;
+        if (line.isSet(line.rotctld) && !RotatorSetup::parseWhere(line.value(line.rotctld), &host, &port)) {
             std::fprintf(stderr, "corvane: --rotctld needs HOST or HOST:PORT, the port from 1 "
                                  "to 65535.\n");
             return 2;
         }
-        rotctldPort = quint16(port);
     }
-    RotatorFollower::Settings rotatorSettings;
+    // Each rotator setting given is checked alone, so that the message names the one at fault.
+    using RotatorSettings = RotatorFollower::Settings;
+    RotatorSettings rotatorGiven;
     {
-        bool toleranceOk = false;
-        bool leadOk = false;
-        rotatorSettings.toleranceDeg = line.value(line.rotatorTolerance).toDouble(&toleranceOk);
-        rotatorSettings.leadSeconds = line.value(line.rotatorLead).toDouble(&leadOk);
-        if (!toleranceOk || !(rotatorSettings.toleranceDeg >= 0.1)
-            || !(rotatorSettings.toleranceDeg <= 30) || !leadOk
-            || !(rotatorSettings.leadSeconds >= 0) || !(rotatorSettings.leadSeconds <= 3600)) {
-            std::fprintf(stderr, "corvane: --rotator-tolerance needs 0.1 to 30 degrees, "
-                                 "--rotator-lead 0 to 3600 seconds.\n");
+        const auto mistake = [](const char *text) {
+            std::fprintf(stderr, "corvane: %s\n", text);
             return 2;
-        }
+        };
+        bool ok = false;
+        rotatorGiven.toleranceDeg = line.value(line.rotatorTolerance).toDouble(&ok);
+        if (!ok || !(rotatorGiven.toleranceDeg >= RotatorSettings::kMinToleranceDeg)
+            || !(rotatorGiven.toleranceDeg <= RotatorSettings::kMaxToleranceDeg))
+            return mistake("--rotator-tolerance needs 0.1 to 30 degrees.");
+        rotatorGiven.leadSeconds = line.value(line.rotatorLead).toDouble(&ok);
+        if (!ok || !(rotatorGiven.leadSeconds >= 0)
+            || !(rotatorGiven.leadSeconds <= RotatorSettings::kMaxLeadSeconds))
+            return mistake("--rotator-lead needs 0 to 3600 seconds.");
+        const double cycleMs = line.value(line.rotatorCycle).toDouble(&ok) * 1000;
+        if (!ok || !(cycleMs >= RotatorSettings::kMinCycleMs)
+            || !(cycleMs <= RotatorSettings::kMaxCycleMs))
+            return mistake("--rotator-cycle needs 0.1 to 60 seconds.");
+        rotatorGiven.cycleMs = int(std::lround(cycleMs));
         if (line.isSet(line.rotatorPark)) {
             const QStringList parts = line.value(line.rotatorPark).split(QLatin1Char(','));
             bool azOk = false;
             bool elOk = false;
-            const double az = parts.value(0).toDouble(&azOk);
-            const double el = parts.value(1).toDouble(&elOk);
-            if (parts.size() != 2 || !azOk || !elOk || az < -180 || az > 450 || el < 0
-                || el > 180) {
-                std::fprintf(stderr, "corvane: --rotator-park needs AZ,EL in degrees.\n");
-                return 2;
-            }
-            rotatorSettings.park = RotatorPlan::Pointing {az, el};
+            rotatorGiven.park = RotatorPlan::Pointing {parts.value(0).toDouble(&azOk),
+                                                       parts.value(1).toDouble(&elOk)};
+            if (parts.size() != 2 || !azOk || !elOk || !rotatorGiven.valid())
+                return mistake("--rotator-park needs AZ,EL in degrees, azimuth -180 to 450, "
+                               "elevation 0 to 180.");
         }
     }
     RigServerOptions rigctldOptions;
@@ -239,17 +241,30 @@ int main(int argc, char **argv)
         window.satellitePanel()->show();
     }
     // The rotator follows the satellite the session has chosen; it never touches the radio.
-    std::unique_ptr<RotctldClient> rotator;
-    std::unique_ptr<RotatorFollower> follower;
-    if (!rotctldHost.isEmpty()) {
-        rotator = std::make_unique<RotctldClient>();
-        follower = std::make_unique<RotatorFollower>(*satellites, *rotator);
-        follower->setSettings(rotatorSettings);
-        follower->setFollowing(true);
-        const QString where = QStringLiteral("%1:%2").arg(rotctldHost).arg(rotctldPort);
-        window.showRotator(new RotatorStatus(*rotator, where, &window), follower.get());
-        rotator->start(rotctldHost, rotctldPort);
+    // Set up as kept from the last run, or as the command line says for this one.
+    RotctldClient rotator;
+    RotatorFollower follower(*satellites, rotator);
+    RotatorSetup rotatorSetup(rotator, follower);
+    rotatorSetup.restore();
+    if (line.isSet(line.rotctld)) {
+        rotatorSetup.setWhere(line.value(line.rotctld), RotatorSetup::Keep::ThisRunOnly);
+        rotatorSetup.setFollowing(true, RotatorSetup::Keep::ThisRunOnly);
     }
+    {
+        // Only what was given: the rest stays as kept.
+        RotatorSettings settings = rotatorSetup.settings();
+        if (line.isSet(line.rotatorTolerance))
+            settings.toleranceDeg = rotatorGiven.toleranceDeg;
+        if (line.isSet(line.rotatorLead))
+            settings.leadSeconds = rotatorGiven.leadSeconds;
+        if (line.isSet(line.rotatorCycle))
+            settings.cycleMs = rotatorGiven.cycleMs;
+        if (line.isSet(line.rotatorPark))
+            settings.park = rotatorGiven.park;
+        rotatorSetup.setSettings(settings, RotatorSetup::Keep::ThisRunOnly);
+    }
+    window.showRotator(new RotatorStatus(rotator, rotatorSetup, &window), &rotatorSetup,
+                       &follower, &rotator);
     // Destroyed before the window and the controller: its last word may be a key-up.
     std::unique_ptr<RigServer> rigServer;
     if (rigctldPort != 0) {

@@ -20,7 +20,7 @@ RotatorFollower::RotatorFollower(SatelliteSession &session, RotctldClient &rotat
     connect(&cycle, &QTimer::timeout, this, &RotatorFollower::step);
     // A new pass, a new satellite or new limits: planned again, and the next target sent.
     const auto replan = [this] {
-        plan.reset();
+        dropPlan();
         lastSent.reset();
         cyclesUnread = 0;
     };
@@ -38,14 +38,35 @@ void RotatorFollower::setSettings(const Settings &newSettings)
     cycle.setInterval(settings.cycleMs);
 }
 
+bool RotatorFollower::Settings::valid() const
+{
+    const bool parkable = !park
+            || (park->azimuthDeg >= -180 && park->azimuthDeg <= 450 && park->elevationDeg >= 0
+                && park->elevationDeg <= 180);
+    return toleranceDeg >= kMinToleranceDeg && toleranceDeg <= kMaxToleranceDeg
+            && cycleMs >= kMinCycleMs && cycleMs <= kMaxCycleMs && leadSeconds >= 0
+            && leadSeconds <= kMaxLeadSeconds && parkable;
+}
+
 void RotatorFollower::setFollowing(bool on)
 {
     m_following = on;
     lastSent.reset();
-    if (on)
+    if (on) {
         cycle.start();
-    else
+    } else {
         cycle.stop();
+        dropPlan();
+    }
+}
+
+void RotatorFollower::dropPlan()
+{
+    const bool had = plan.has_value();
+    plan.reset();
+    m_skyPlan.clear();
+    if (had)
+        emit planDropped();
 }
 
 std::optional<RotatorPlan::Way> RotatorFollower::way() const
@@ -75,6 +96,11 @@ void RotatorFollower::step()
             path.push_back({point.look.azimuthDeg, point.look.elevationDeg});
         plan = RotatorPlan::forPass(path, rotator.limits(), rotatorAzimuth);
         plannedAos = pass->aosJd;
+        // Walked on a copy: the plan itself keeps its place for the pass as it comes.
+        RotatorPlan walk = *plan;
+        m_skyPlan.clear();
+        for (const RotatorPlan::Pointing &point : path)
+            m_skyPlan.push_back(RotatorPlan::skyDirection(walk.pointFor(point)));
         emit planned(describe(plan->way()));
     }
     if (jd < pass->aosJd) {

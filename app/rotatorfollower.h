@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 class RotctldClient;
 class SatelliteSession;
@@ -28,6 +29,16 @@ public:
         int cycleMs = 1000;
         double leadSeconds = 120; // at the AOS azimuth this long before AOS
         std::optional<RotatorPlan::Pointing> park;
+
+        // What an operator may set: a rotator is worn by tiny moves, and a wide tolerance or a
+        // long cycle loses the satellite from the beam.
+        static constexpr double kMinToleranceDeg = 0.1;
+        static constexpr double kMaxToleranceDeg = 30;
+        static constexpr int kMinCycleMs = 100;
+        static constexpr int kMaxCycleMs = 60'000;
+        static constexpr double kMaxLeadSeconds = 3600;
+        // Within those bounds, and a park a rotator can reach (Hamlib's widest ranges).
+        bool valid() const;
     };
 
     RotatorFollower(SatelliteSession &session, RotctldClient &rotator, QObject *parent = nullptr);
@@ -37,6 +48,9 @@ public:
     bool following() const { return m_following; }
     // What the plan of the pass under way says: how the rotator takes it.
     std::optional<RotatorPlan::Way> way() const;
+    // The plan's pass as the antenna will look along it (where the satellite is, but where the
+    // rotator waits at its stop or holds its lowest elevation): empty without a plan.
+    const std::vector<RotatorPlan::Pointing> &skyPlan() const { return m_skyPlan; }
 
     static QString describe(RotatorPlan::Way way);
 
@@ -48,9 +62,12 @@ signals:
     void commanded(double azimuthDeg, double elevationDeg, double jd);
     // The pass ahead is planned: how the rotator takes it, in words.
     void planned(QString how);
+    // The plan is gone (a new pass, another satellite, Follow off): none shown until the next.
+    void planDropped();
 
 private:
     void send(const RotatorPlan::Pointing &target, double jd);
+    void dropPlan();
 
     SatelliteSession &session;
     RotctldClient &rotator;
@@ -58,6 +75,7 @@ private:
     QTimer cycle;
     bool m_following = false;
     std::optional<RotatorPlan> plan;
+    std::vector<RotatorPlan::Pointing> m_skyPlan;
     double plannedAos = 0; // the AOS of the pass the plan is for
     std::optional<RotatorPlan::Pointing> lastSent;
     double rotatorAzimuth = std::nan(""); // as last read back: the short way to AOS from it

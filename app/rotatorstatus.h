@@ -6,19 +6,22 @@
 #include <QLabel>
 
 class RotctldClient;
+class RotatorSetup;
 
 // The rotator in the main window's status bar: where it says it points, read back each cycle,
-// and what befell it (there, gone, refusing) worded for the status line by `message`.
+// and what befell it (there, gone, refusing) worded for the status line by `message`. Shown
+// only while a rotctld is set up.
 class RotatorStatus : public QLabel
 {
     Q_OBJECT
 
 public:
-    RotatorStatus(RotctldClient &rotator, const QString &where, QWidget *parent = nullptr);
+    RotatorStatus(RotctldClient &rotator, RotatorSetup &setup, QWidget *parent = nullptr);
 
 signals:
     void message(QString text);
 
 private:
-    QString where;
+    RotatorSetup &setup;
+    QString shownFor; // the rotctld the text is of
 };

@@ -58,6 +58,7 @@ void RotctldClient::start(const QString &hostName, quint16 portNumber)
 {
     host = hostName;
     port = portNumber;
+    m_limits = kDefaultLimits; // another rotctld, perhaps another rotator
     running = true;
     m_lostSaid = false;
     socket.connectToHost(host, port);

@@ -73,7 +73,9 @@ private:
     bool up = false; // connected, and its limits read
     bool dropping = false;
     bool m_lostSaid = false; // the loss is said once, not at every try
-    RotatorPlan::Limits m_limits {-180, 450, 0, 90};
+    // Hamlib's own when a rotator leaves them unset.
+    static constexpr RotatorPlan::Limits kDefaultLimits {-180, 450, 0, 90};
+    RotatorPlan::Limits m_limits = kDefaultLimits;
     std::deque<Pending> queue;
     bool onLine = false; // the first of queue was sent
     QByteArray input;

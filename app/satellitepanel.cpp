@@ -8,6 +8,9 @@
 #include "passfinder.h"
 #include "passtableview.h"
 #include "rotatorfollower.h"
+#include "rotatorpanel.h"
+#include "rotatorsetup.h"
+#include "rotctldclient.h"
 #include "satellitereadout.h"
 #include "satellitesession.h"
 #include "skyplot.h"
@@ -146,7 +149,7 @@ void SatellitePanel::build()
     messageLine->setWordWrap(true);
     messageLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto *form = new QFormLayout;
+    form = new QFormLayout;
     form->addRow(tr("Satellite"), satelliteBox);
     form->addRow(tr("Pass"), passLabel);
     form->addRow(tr("Position"), lookLabel);
@@ -328,16 +331,32 @@ void SatellitePanel::updateTles()
     session->updateTles();
 }
 
-void SatellitePanel::showRotator(RotatorFollower *follower)
+void SatellitePanel::showRotator(RotatorSetup *setup, RotatorFollower *follower,
+                                 RotctldClient *rotator)
 {
-    auto *follow = new QCheckBox(tr("Follow with the rotator"), this);
-    follow->setObjectName(QStringLiteral("followBox"));
-    follow->setToolTip(tr("Point the rotator at the satellite: the AOS azimuth before AOS, then "
-                          "along the pass, never unwinding mid-pass."));
-    follow->setChecked(follower->following());
-    connect(follow, &QCheckBox::toggled, follower, &RotatorFollower::setFollowing);
-    connect(follower, &RotatorFollower::planned, sky, &SkyPlot::setNote);
-    actions->insertWidget(actions->count() - 1, follow);
+    auto *row = new RotatorPanel(*setup, *rotator, this);
+    connect(row, &RotatorPanel::refused, this, &SatellitePanel::showMessage);
+    // Beside the satellite's own position.
+    int positionRow = 0;
+    form->getWidgetPosition(lookLabel, &positionRow, nullptr);
+    form->insertRow(positionRow + 1, tr("Rotator"), row);
+
+    const auto showPlan = [this, follower] {
+        const std::optional<RotatorPlan::Way> way = follower->way();
+        sky->setRotatorPlan(follower->skyPlan(),
+                            way ? RotatorFollower::describe(*way) : QString());
+    };
+    connect(follower, &RotatorFollower::planned, this, showPlan);
+    connect(follower, &RotatorFollower::planDropped, this, showPlan);
+    showPlan();
+    connect(rotator, &RotctldClient::position, this, [this](double az, double el) {
+        sky->setRotatorPosition(RotatorPlan::skyDirection({az, el}));
+    });
+    connect(rotator, &RotctldClient::lost, this, [this] { sky->setRotatorPosition(std::nullopt); });
+    connect(setup, &RotatorSetup::changed, this, [this, setup] {
+        if (setup->where().isEmpty())
+            sky->setRotatorPosition(std::nullopt);
+    });
 }
 
 void SatellitePanel::showMessage(const QString &text)

@@ -12,7 +12,10 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QFormLayout;
 class RotatorFollower;
+class RotatorSetup;
+class RotctldClient;
 class SatelliteSession;
 class SkyPlot;
 class TuningPanel;
@@ -30,8 +33,8 @@ public:
 
     // The window's own message line: whole texts, where the operator is looking.
     void showMessage(const QString &text);
-    // The rotator's Follow switch, beside the other choices.
-    void showRotator(RotatorFollower *follower);
+    // The rotator's row under the satellite's position, and its plan on the sky plot.
+    void showRotator(RotatorSetup *setup, RotatorFollower *follower, RotctldClient *rotator);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,6 +67,7 @@ private:
     QCheckBox *gpsBox = nullptr;
     QCheckBox *correctDownlink = nullptr;
     QCheckBox *inactiveBox = nullptr;
+    QFormLayout *form = nullptr;
     QHBoxLayout *actions = nullptr; // the choices beside the calibration
     SkyPlot *sky = nullptr;
     CalibrationPanel *calibration = nullptr;

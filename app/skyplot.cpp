@@ -25,11 +25,16 @@ SkyPlot::SkyPlot(SatelliteSession *session, QWidget *parent)
     connect(session, &SatelliteSession::ticked, this, qOverload<>(&QWidget::update));
 }
 
-void SkyPlot::setNote(const QString &text)
+void SkyPlot::setRotatorPlan(const std::vector<RotatorPlan::Pointing> &path, const QString &text)
 {
-    if (note == text)
-        return;
+    rotatorPlan = path;
     note = text;
+    update();
+}
+
+void SkyPlot::setRotatorPosition(const std::optional<RotatorPlan::Pointing> &direction)
+{
+    rotatorAt = direction;
     update();
 }
 
@@ -48,8 +53,11 @@ void SkyPlot::paintEvent(QPaintEvent *)
     const QPalette &colours = palette();
     const QFontMetricsF metrics(font());
     const double margin = metrics.height() * 1.2;
-    const double radius = std::max(10.0, std::min(width(), height()) / 2.0 - margin);
-    const QPointF centre(width() / 2.0, height() / 2.0);
+    // The note's line under the sky, clear of the south mark.
+    const double noteRoom = note.isEmpty() ? 0 : metrics.height();
+    const double radius
+            = std::max(10.0, std::min(double(width()), height() - noteRoom) / 2.0 - margin);
+    const QPointF centre(width() / 2.0, (height() - noteRoom) / 2.0);
 
     // The sky: the horizon, 30° and 60°, and the four directions.
     painter.setPen(QPen(colours.color(QPalette::Mid), 1));
@@ -70,6 +78,14 @@ void SkyPlot::paintEvent(QPaintEvent *)
 
     if (!note.isEmpty())
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, note);
+    // Where the antenna looks: a cross, under the satellite's mark.
+    if (rotatorAt) {
+        const QPointF at = project(rotatorAt->azimuthDeg, std::max(0.0, rotatorAt->elevationDeg),
+                                   centre, radius);
+        painter.setPen(QPen(colours.color(QPalette::WindowText), 2));
+        painter.drawLine(at - QPointF(8, 0), at + QPointF(8, 0));
+        painter.drawLine(at - QPointF(0, 8), at + QPointF(0, 8));
+    }
 
     const auto &path = session->passPath();
     const auto &pass = session->pass();
@@ -89,6 +105,20 @@ void SkyPlot::paintEvent(QPaintEvent *)
     const QColor trackColour = colours.color(QPalette::Highlight);
     painter.setPen(QPen(trackColour, 2));
     painter.drawPath(track);
+    // The rotator's plan, dashed over the track: apart from it where the rotator waits at its
+    // stop or holds its lowest elevation.
+    if (!rotatorPlan.empty()) {
+        QPainterPath plan;
+        plan.moveTo(project(rotatorPlan.front().azimuthDeg,
+                            std::max(0.0, rotatorPlan.front().elevationDeg), centre, radius));
+        for (const RotatorPlan::Pointing &point : rotatorPlan)
+            plan.lineTo(project(point.azimuthDeg, std::max(0.0, point.elevationDeg), centre,
+                                radius));
+        QPen dashes(colours.color(QPalette::WindowText), 1);
+        dashes.setDashPattern({4, 4}); // the track shows between the dashes
+        painter.setPen(dashes);
+        painter.drawPath(plan);
+    }
     painter.setBrush(trackColour);
     const int perMinute = int(60 / SatelliteSession::kPathStepSeconds);
     for (size_t i = perMinute; i + 1 < path.size(); i += perMinute)

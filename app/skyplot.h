@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "rotatorplan.h"
+
 #include <QPointF>
 #include <QWidget>
+
+#include <optional>
+#include <vector>
 
 class SatelliteSession;
 
 // The sky seen from the operator's place, as a polar plot: the zenith in the middle, the
 // horizon on the circle, north up and east to the right, as on a map. It shows the pass the
 // session has chosen (its track with a mark each minute, where it rises and sets) and the
-// satellite now.
+// satellite now; with a rotator, its plan for the pass and where it points.
 class SkyPlot : public QWidget
 {
     Q_OBJECT
@@ -22,8 +27,11 @@ public:
     static QPointF project(double azimuthDeg, double elevationDeg, const QPointF &centre,
                            double radius);
 
-    // A line under the plot: how the rotator takes this pass, for one.
-    void setNote(const QString &text);
+    // The rotator's plan for the pass, as the antenna will look along it, and a line under
+    // the plot saying how it takes the pass; empty, none.
+    void setRotatorPlan(const std::vector<RotatorPlan::Pointing> &path, const QString &note);
+    // Where the antenna looks, as the rotator reads back; none while it is not there.
+    void setRotatorPosition(const std::optional<RotatorPlan::Pointing> &direction);
 
     QSize sizeHint() const override { return {320, 320}; }
     QSize minimumSizeHint() const override { return {200, 200}; }
@@ -33,5 +41,7 @@ protected:
 
 private:
     SatelliteSession *session;
+    std::vector<RotatorPlan::Pointing> rotatorPlan;
     QString note;
+    std::optional<RotatorPlan::Pointing> rotatorAt;
 };

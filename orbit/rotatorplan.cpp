@@ -129,3 +129,10 @@ RotatorPlan::Pointing RotatorPlan::pointFor(const Pointing &satellite)
     lastAzimuth = nearest(satellite.azimuthDeg + (flipped ? 180 : 0), lastAzimuth);
     return p;
 }
+
+RotatorPlan::Pointing RotatorPlan::skyDirection(const Pointing &rotator)
+{
+    const bool over = rotator.elevationDeg > 90;
+    return {wrap(rotator.azimuthDeg + (over ? 180 : 0)),
+            over ? 180 - rotator.elevationDeg : rotator.elevationDeg};
+}

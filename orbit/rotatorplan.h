@@ -47,6 +47,10 @@ public:
     // Where it waits before AOS: the pass's first point, in the rotator's terms.
     Pointing start() const { return m_start; }
 
+    // Where a rotator at `rotator` (in its own terms: past 360°, below 0°, over the zenith)
+    // has the antenna look, as the satellite's direction is given.
+    static Pointing skyDirection(const Pointing &rotator);
+
 private:
     Limits limits;
     Way m_way = Way::Direct;

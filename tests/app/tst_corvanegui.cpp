@@ -3,6 +3,7 @@
 #include "corvanegui.h"
 #include "messagelog.h"
 #include "rotatorfollower.h"
+#include "rotatorsetup.h"
 #include "rotatorstatus.h"
 #include "rotctldclient.h"
 #include "satellitepanel.h"
@@ -95,7 +96,7 @@ private slots:
     void controlsSpeakToAssistiveTechnology();
     void messagesAreKeptWithTheirTimes();
     void pluralsReadInEnglish();
-    void followSwitchDrivesTheRotator();
+    void rotatorRowSetsUpTheRotator();
     void syncToggleLocksAndTracks();
     void releasedSyncIsShownAndLogged();
     void releaseReasonsAreWorded_data();
@@ -382,23 +383,75 @@ void TestCorvaneGui::messagesAreKeptWithTheirTimes()
     window.messageLog()->close();
 }
 
-// With a rotator, the satellite window has its Follow switch, whether it was built before or
-// after; the status bar has the rotator's place.
-void TestCorvaneGui::followSwitchDrivesTheRotator()
+// The rotator's row in the satellite window, whether it was built before or after: without a
+// rotctld nothing shows in the status bar and Follow waits for one; a rotctld typed in is
+// taken and kept for the next start, a place that is none is refused with the old one kept,
+// and the settings dialog's values reach the setup and are kept too.
+void TestCorvaneGui::rotatorRowSetsUpTheRotator()
 {
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
     Station station(false);
     CorvaneGui &window = station.window;
+    window.show();
     RotctldClient rotator;
     RotatorFollower follower(*window.satelliteSession(), rotator);
-    window.showRotator(new RotatorStatus(rotator, "localhost:4533", &window), &follower);
-    QVERIFY(window.findChild<QLabel *>("rotatorLabel"));
-    auto *follow = window.satellitePanel()->findChild<QCheckBox *>("followBox");
-    QVERIFY(follow);
-    QVERIFY(!follow->isChecked());
+    RotatorSetup setup(rotator, follower);
+    setup.restore();
+    window.showRotator(new RotatorStatus(rotator, setup, &window), &setup, &follower, &rotator);
+    auto *label = window.findChild<QLabel *>("rotatorLabel");
+    QVERIFY(label && label->isHidden());
+    SatellitePanel *panel = window.satellitePanel();
+    auto *follow = panel->findChild<QCheckBox *>("followBox");
+    auto *where = panel->findChild<QLineEdit *>("rotctldEdit");
+    QVERIFY(follow && where);
+    QVERIFY(!follow->isEnabled());
+
+    where->setText("localhost:4599");
+    emit where->editingFinished();
+    QCOMPARE(setup.where(), QStringLiteral("localhost:4599"));
+    QVERIFY(label->isVisible());
+    QVERIFY(follow->isEnabled());
     follow->click();
     QVERIFY(follower.following());
-    follow->click();
-    QVERIFY(!follower.following());
+
+    where->setText("localhost:70000");
+    emit where->editingFinished();
+    QCOMPARE(setup.where(), QStringLiteral("localhost:4599"));
+    QCOMPARE(where->text(), QStringLiteral("localhost:4599"));
+    QVERIFY(panel->findChild<QLabel *>("satelliteMessage")->text().contains("localhost:70000"));
+
+    QTimer::singleShot(0, panel, [panel] {
+        auto *dialog = panel->findChild<QDialog *>("rotatorDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QDoubleSpinBox *>("rotatorToleranceSpin")->setValue(5);
+        dialog->findChild<QDoubleSpinBox *>("rotatorCycleSpin")->setValue(3);
+        dialog->findChild<QCheckBox *>("rotatorParkBox")->setChecked(true);
+        dialog->findChild<QDoubleSpinBox *>("rotatorParkAzimuthSpin")->setValue(180);
+        dialog->findChild<QDoubleSpinBox *>("rotatorParkElevationSpin")->setValue(90);
+        dialog->accept();
+    });
+    panel->findChild<QPushButton *>("rotatorSettingsButton")->click();
+    QCOMPARE(setup.settings().toleranceDeg, 5.0);
+    QCOMPARE(setup.settings().cycleMs, 3000);
+
+    // The next start: as it was left.
+    RotctldClient nextRotator;
+    RotatorFollower nextFollower(*window.satelliteSession(), nextRotator);
+    RotatorSetup next(nextRotator, nextFollower);
+    next.restore();
+    QCOMPARE(next.where(), QStringLiteral("localhost:4599"));
+    QVERIFY(next.following());
+    QCOMPARE(next.settings().toleranceDeg, 5.0);
+    QCOMPARE(next.settings().cycleMs, 3000);
+    QVERIFY(next.settings().park);
+    QCOMPARE(next.settings().park->azimuthDeg, 180.0);
+    QCOMPARE(next.settings().park->elevationDeg, 90.0);
+
+    where->clear();
+    emit where->editingFinished();
+    QVERIFY(label->isHidden());
+    QVERIFY(!follow->isEnabled());
 }
 
 // Qt's %n alone writes "1 client(s)": English has a translation of its own for the plurals.

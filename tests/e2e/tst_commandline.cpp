@@ -42,6 +42,9 @@ void TestCommandLine::answersWithoutADisplay_data()
             << "--rotator-park needs AZ,EL";
     QTest::newRow("corvane, a tolerance of nothing")
             << corvane << QStringList {"--rotator-tolerance", "0"} << 2 << "--rotator-tolerance";
+    QTest::newRow("corvane, a cycle too short")
+            << corvane << QStringList {"--rotator-cycle", "0.05"} << 2
+            << "--rotator-cycle needs 0.1 to 60 seconds";
     QTest::newRow("corvane-orbit --help") << orbit << QStringList {"--help"} << 0 << "passes";
     QTest::newRow("corvane-orbit, an unknown option")
             << orbit << QStringList {"--bogus"} << 2 << "Unknown option 'bogus'";

@@ -4,7 +4,9 @@
 #include "orbitoracle.h"
 #include "passfinder.h"
 #include "rotatorfollower.h"
+#include "rotatorsetup.h"
 #include "rotctldclient.h"
+#include "rotctldprocess.h"
 #include "satellitesession.h"
 #include "testelements.h"
 
@@ -23,6 +25,8 @@ class TestRotator : public QObject
     Q_OBJECT
 
 private slots:
+    void rotctldPlacesAreRead_data();
+    void rotctldPlacesAreRead();
     void readsLimitsAndPoints_data();
     void readsLimitsAndPoints();
     void refusalIsTold();
@@ -34,37 +38,50 @@ private slots:
 };
 
 namespace {
-quint16 freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
-// rotctld with the dummy rotator on `port`, its limits set by `conf` (-C), until destroyed.
-struct Rotctld
-{
-    Rotctld(quint16 port, const QString &conf)
-    {
-        QStringList arguments {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port)};
-        if (!conf.isEmpty())
-            arguments << "-C" << conf;
-        process.start("rotctld", arguments);
-        process.waitForStarted(5000);
-    }
-    ~Rotctld()
-    {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-    QProcess process;
-};
-
 bool near(double a, double b)
 {
     return std::fabs(a - b) < 0.5;
 }
 } // namespace
+
+void TestRotator::rotctldPlacesAreRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("host"); // empty: refused
+    QTest::addColumn<int>("port");
+    QTest::newRow("a host") << "localhost" << "localhost" << 4533;
+    QTest::newRow("a host and port") << " 192.0.2.7:4600 " << "192.0.2.7" << 4600;
+    QTest::newRow("v6 in brackets, a port") << "[::1]:4600" << "::1" << 4600;
+    QTest::newRow("v6 in brackets") << "[::1]" << "::1" << 4533;
+    QTest::newRow("v6 bare") << "fe80::1" << "fe80::1" << 4533;
+    QTest::newRow("the highest port") << "shack:65535" << "shack" << 65535;
+    QTest::newRow("nothing") << "" << "" << 0;
+    QTest::newRow("only a port") << ":4533" << "" << 0;
+    QTest::newRow("a colon, no port") << "shack:" << "" << 0;
+    QTest::newRow("port 0") << "shack:0" << "" << 0;
+    QTest::newRow("port 65536") << "shack:65536" << "" << 0;
+    QTest::newRow("a word for a port") << "shack:rot" << "" << 0;
+    QTest::newRow("a space in the host") << "my shack:4533" << "" << 0;
+    QTest::newRow("an unclosed bracket") << "[::1:4533" << "" << 0;
+    QTest::newRow("a name in brackets") << "[shack]:4533" << "" << 0;
+    QTest::newRow("two colons, no address") << "a:b:c" << "" << 0;
+}
+
+// What the window's field and --rotctld take for a rotctld's place.
+void TestRotator::rotctldPlacesAreRead()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QString readHost;
+    quint16 readPort = 0;
+    const bool read = RotatorSetup::parseWhere(text, &readHost, &readPort);
+    QCOMPARE(read, !host.isEmpty());
+    if (read) {
+        QCOMPARE(readHost, host);
+        QCOMPARE(int(readPort), port);
+    }
+}
 
 void TestRotator::readsLimitsAndPoints_data()
 {
@@ -83,8 +100,8 @@ void TestRotator::readsLimitsAndPoints()
     QFETCH(double, minAz);
     QFETCH(double, maxAz);
     QFETCH(double, maxEl);
-    const quint16 port = freePort();
-    Rotctld rotctld(port, conf);
+    const quint16 port = RotctldProcess::freePort();
+    RotctldProcess rotctld(port, conf);
     RotctldClient client;
     QSignalSpy ready(&client, &RotctldClient::ready);
     QSignalSpy position(&client, &RotctldClient::position);
@@ -104,8 +121,8 @@ void TestRotator::readsLimitsAndPoints()
 
 void TestRotator::refusalIsTold()
 {
-    const quint16 port = freePort();
-    Rotctld rotctld(port, "min_az=0,max_az=360");
+    const quint16 port = RotctldProcess::freePort();
+    RotctldProcess rotctld(port, "min_az=0,max_az=360");
     RotctldClient client;
     QSignalSpy ready(&client, &RotctldClient::ready);
     QSignalSpy refused(&client, &RotctldClient::refused);
@@ -122,7 +139,7 @@ void TestRotator::refusalIsTold()
 // when it is back, without a word from anyone.
 void TestRotator::goneIsToldAndFoundAgain()
 {
-    const quint16 port = freePort();
+    const quint16 port = RotctldProcess::freePort();
     RotctldClient client;
     QSignalSpy ready(&client, &RotctldClient::ready);
     QSignalSpy lost(&client, &RotctldClient::lost);
@@ -131,12 +148,12 @@ void TestRotator::goneIsToldAndFoundAgain()
     QTest::qWait(2500); // a try or two more, not said again
     QCOMPARE(lost.count(), 1);
     {
-        Rotctld rotctld(port, "");
+        RotctldProcess rotctld(port, "");
         QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 5000);
     }
     QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 2, 5000);
     QVERIFY(!client.isReady());
-    Rotctld again(port, "");
+    RotctldProcess again(port, "");
     QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, 5000);
     QVERIFY(client.isReady());
 }
@@ -187,8 +204,8 @@ struct Following
         if (!session.useTleFile(sets.fileName(), &why) || !session.setObserver("52.52,13.40", &why)
             || !session.choose("RS-44", &why))
             qWarning("%s", qPrintable(why));
-        const quint16 port = freePort();
-        rotctld = std::make_unique<Rotctld>(port, conf);
+        const quint16 port = RotctldProcess::freePort();
+        rotctld = std::make_unique<RotctldProcess>(port, conf);
         QSignalSpy ready(&rotator, &RotctldClient::ready);
         rotator.start("127.0.0.1", port);
         ready.wait(5000);
@@ -196,7 +213,14 @@ struct Following
         follower.setSettings(settings);
         QSignalSpy commanded(&follower, &RotatorFollower::commanded);
         QObject::connect(&follower, &RotatorFollower::planned,
-                [this](const QString &how) { plans.append(how); });
+                [this](const QString &how) {
+                    plans.append(how);
+                    way = follower.way();
+                    skyPlan = follower.skyPlan();
+                    planJds.clear();
+                    for (const SatelliteSession::PathPoint &point : session.passPath())
+                        planJds.append(QString::number(point.jd, 'f', 10));
+                });
         wallMs = QDateTime::currentMSecsSinceEpoch();
         follower.setFollowing(true);
         QTest::qWait(seconds * 1000);
@@ -210,6 +234,10 @@ struct Following
         QStringList jds;
         for (const QList<QVariant> &command : commands)
             jds.append(QString::number(std::max(aosJd, command.at(2).toDouble()), 'f', 10));
+        return truthAt(jds, failure);
+    }
+    QStringList truthAt(const QStringList &jds, QString *failure)
+    {
         return orbitOracle(QStringList {"lookat", sets.fileName(), "44909", "52.52", "13.40", "0"}
                                    + jds,
                            failure);
@@ -217,11 +245,14 @@ struct Following
 
     QTemporaryFile sets;
     QStringList plans; // what the follower said of each plan
+    std::optional<RotatorPlan::Way> way; // the last plan's, as it was made
+    std::vector<RotatorPlan::Pointing> skyPlan; // and where the antenna would look along it
+    QStringList planJds; // at these moments
     qint64 wallMs = 0;
     FakeLink link {false};
     Corvane controller {&link};
     SatelliteSession session {&controller};
-    std::unique_ptr<Rotctld> rotctld;
+    std::unique_ptr<RotctldProcess> rotctld;
     RotctldClient rotator;
     RotatorFollower follower {session, rotator};
 };
@@ -258,7 +289,8 @@ void TestRotator::followsAPass()
     // Ten seconds: ten minutes of the pass, most of it.
     const auto commanded = f.run(conf, pass.aosJd - 60 / 86400.0, 10, {});
     QVERIFY2(commanded.size() > 20, qPrintable(QString::number(commanded.size())));
-    QCOMPARE(f.follower.way(), std::optional<RotatorPlan::Way>(way));
+    QCOMPARE(f.way, std::optional<RotatorPlan::Way>(way));
+    QVERIFY(!f.follower.way()); // Follow off: no plan in force
     QCOMPARE(f.plans, QStringList {RotatorFollower::describe(way)}); // said once, for the window
     QVERIFY(commanded.first().at(2).toDouble() < pass.aosJd);
     QString failure;
@@ -288,6 +320,31 @@ void TestRotator::followsAPass()
         QVERIFY(az >= limits.minAzimuthDeg && az <= limits.maxAzimuthDeg);
         previousAz = az;
     }
+
+    // The plan the sky plot draws: the antenna looks where python3-sgp4 puts the satellite
+    // along the pass, but where it waits at its stop (north, on this rotator).
+    QVERIFY(!f.skyPlan.empty() && int(f.skyPlan.size()) == f.planJds.size());
+    const QStringList along = f.truthAt(f.planJds, &failure);
+    QVERIFY2(along.size() == f.planJds.size(), qPrintable(failure));
+    int apart = 0;
+    for (int i = 0; i < along.size(); ++i) {
+        const QStringList seen = along.at(i).split(' ');
+        const double az = seen.at(1).toDouble() * M_PI / 180;
+        const double el = std::max(0.0, seen.at(2).toDouble()) * M_PI / 180;
+        const double planAz = f.skyPlan.at(size_t(i)).azimuthDeg * M_PI / 180;
+        const double planEl = f.skyPlan.at(size_t(i)).elevationDeg * M_PI / 180;
+        const double separation = std::acos(std::clamp(
+                std::sin(el) * std::sin(planEl)
+                        + std::cos(el) * std::cos(planEl) * std::cos(az - planAz),
+                -1.0, 1.0)) * 180 / M_PI;
+        if (separation <= 0.5)
+            continue;
+        ++apart;
+        QVERIFY2(way == RotatorPlan::Way::HeldAtStop && f.skyPlan.at(size_t(i)).azimuthDeg == 0,
+                 qPrintable(QStringLiteral("plan point %1: %2 from the satellite")
+                                    .arg(i).arg(separation)));
+    }
+    QCOMPARE(apart > 0, way == RotatorPlan::Way::HeldAtStop);
 }
 
 // After LOS, the park position, once.
@@ -313,8 +370,8 @@ void TestRotator::parksAfterLos()
 // said, and rotctld gone is said, with the radio's own message standing apart.
 void TestRotator::theProgramTellsOfItsRotator()
 {
-    const quint16 port = freePort();
-    auto rotctld = std::make_unique<Rotctld>(port, "min_az=0,max_az=360");
+    const quint16 port = RotctldProcess::freePort();
+    auto rotctld = std::make_unique<RotctldProcess>(port, "min_az=0,max_az=360");
     QProcess corvane;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");

@@ -13,6 +13,8 @@ class TestRotatorPlan : public QObject
 private slots:
     void passesAreTakenWithoutAnUnwind_data();
     void passesAreTakenWithoutAnUnwind();
+    void rotatorTermsLookAtTheSky_data();
+    void rotatorTermsLookAtTheSky();
 };
 
 namespace {
@@ -95,6 +97,29 @@ void TestRotatorPlan::passesAreTakenWithoutAnUnwind()
                  qPrintable(QStringLiteral("point %1: %2, %3").arg(i).arg(p.azimuthDeg)
                                     .arg(p.elevationDeg)));
     }
+}
+
+void TestRotatorPlan::rotatorTermsLookAtTheSky_data()
+{
+    QTest::addColumn<QPointF>("rotator");
+    QTest::addColumn<QPointF>("sky");
+    QTest::newRow("as seen") << QPointF(123, 45) << QPointF(123, 45);
+    QTest::newRow("past 360") << QPointF(375, 40) << QPointF(15, 40);
+    QTest::newRow("at 360") << QPointF(360, 60) << QPointF(0, 60);
+    QTest::newRow("below 0") << QPointF(-5, 50) << QPointF(355, 50);
+    QTest::newRow("over the zenith") << QPointF(150, 170) << QPointF(330, 10);
+    QTest::newRow("over the zenith, past 360") << QPointF(400, 120) << QPointF(220, 60);
+    QTest::newRow("the zenith") << QPointF(200, 90) << QPointF(200, 90);
+}
+
+// What the sky plot draws for the rotator: its own terms turned back into a direction.
+void TestRotatorPlan::rotatorTermsLookAtTheSky()
+{
+    QFETCH(QPointF, rotator);
+    QFETCH(QPointF, sky);
+    const Pointing p = RotatorPlan::skyDirection({rotator.x(), rotator.y()});
+    QCOMPARE(p.azimuthDeg, sky.x());
+    QCOMPARE(p.elevationDeg, sky.y());
 }
 
 QTEST_APPLESS_MAIN(TestRotatorPlan)

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "operator.h"
+#include "messagelog.h"
 #include "passfinder.h"
+#include "rotatorfollower.h"
+#include "rotatorsetup.h"
+#include "rotatorstatus.h"
+#include "rotctldclient.h"
+#include "rotctldprocess.h"
 #include "satellitepanel.h"
 #include "satellitesession.h"
 #include "satellitetrack.h"
@@ -209,6 +215,7 @@ private slots:
     void placeComesFromTheRadiosGps();
     void clockIsCheckedAgainstTheGps_data();
     void clockIsCheckedAgainstTheGps();
+    void rotatorGoneMidPassLeavesTrackingAlone();
 };
 
 void TestSatellite::initTestCase()
@@ -689,6 +696,62 @@ void TestSatellite::clockIsCheckedAgainstTheGps()
     }
     QVERIFY2(std::fabs(value - shown) <= 0.2, qPrintable(text));
     QCOMPARE(op.status().startsWith(QStringLiteral("The computer's clock is ")), warned);
+}
+
+// RS-44 tracked from AOS, twenty times as fast, the rotator following through Hamlib's dummy
+// rotctld, set up as an operator does in the satellite window. rotctld stops mid-pass and
+// starts again: the window says so, the rotator is found again and followed, and the radio's
+// tracking goes on throughout, every retune where the operator listens.
+void TestSatellite::rotatorGoneMidPassLeavesTrackingAlone()
+{
+    const PassFinder::Pass pass = passOf("RS-44");
+    Pass p(kRs44, pass.aosJd, 20);
+    CorvaneGui &window = *p.op->window;
+    const quint16 port = RotctldProcess::freePort();
+    auto rotctld = std::make_unique<RotctldProcess>(port);
+    RotctldClient rotator;
+    RotatorFollower follower(*window.satelliteSession(), rotator);
+    RotatorSetup setup(rotator, follower);
+    window.showRotator(new RotatorStatus(rotator, setup, &window), &setup, &follower, &rotator);
+    QSignalSpy ready(&rotator, &RotctldClient::ready);
+    QSignalSpy lost(&rotator, &RotctldClient::lost);
+    QSignalSpy commanded(&follower, &RotatorFollower::commanded);
+    SatellitePanel *panel = window.satellitePanel();
+    panel->show();
+    auto *where = panel->findChild<QLineEdit *>("rotctldEdit");
+    where->setText(QStringLiteral("127.0.0.1:%1").arg(port));
+    emit where->editingFinished();
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 5000);
+    panel->findChild<QCheckBox *>("followBox")->click();
+    p.op->pressSync();
+    QVERIFY(p.op->tracking());
+    QTRY_VERIFY_WITH_TIMEOUT(commanded.count() >= 2, 5000);
+    auto *position = panel->findChild<QLabel *>("rotatorPositionLabel");
+    QTRY_VERIFY(position->text().startsWith("points "));
+
+    const int hearingsBefore = p.hearings().size();
+    rotctld.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 5000);
+    QTRY_VERIFY(!window.messageLog()->lines().filter("Trying again; the radio is not affected.").isEmpty());
+    QCOMPARE(position->text(), QStringLiteral("not there"));
+    const int commandsAtLoss = commanded.count();
+    QTest::qWait(3000); // a minute of the pass without the rotator
+    QVERIFY(p.op->tracking());
+    QVERIFY2(p.hearings().size() - hearingsBefore >= 2,
+             qPrintable(QString::number(p.hearings().size() - hearingsBefore)));
+    QCOMPARE(commanded.count(), commandsAtLoss);
+
+    rotctld = std::make_unique<RotctldProcess>(port);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(commanded.count() > commandsAtLoss, 5000);
+    QTRY_VERIFY(position->text().startsWith("points "));
+    QCOMPARE(lost.count(), 1);
+    QVERIFY(p.op->tracking());
+    const auto hearings = p.hearings();
+    // The first is the uplink the simulator started with.
+    for (int i = 1; i < hearings.size(); ++i)
+        QVERIFY2(std::fabs(hearings.at(i).first) <= 10,
+                 qPrintable(QStringLiteral("hearing %1: %2 Hz off").arg(i).arg(hearings.at(i).first)));
 }
 
 QTEST_MAIN(TestSatellite)

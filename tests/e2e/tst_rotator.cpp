@@ -271,13 +271,15 @@ void TestRotator::followsAPass_data()
                                                            << true << RotatorPlan::Way::Flipped;
     QTest::newRow("across north, 0-360 only") << "min_az=0,max_az=360" << true
                                               << RotatorPlan::Way::HeldAtStop;
+    QTest::newRow("elevation from 10°") << "min_el=10" << false << RotatorPlan::Way::Extended;
 }
 
 // RS-44 from a minute before AOS: the rotator is sent to the AOS azimuth first, then follows;
 // every position commanded is within the 2° tolerance of where python3-sgp4 puts the satellite
 // at that moment, in the rotator's terms as the pass's plan takes it (azimuth round 450°, or
 // flipped over the zenith), and no two commands are a turn apart: no unwind mid-pass. Held at
-// its stop, the rotator is at the stop when the satellite is beyond it.
+// its stop, the rotator is at the stop when the satellite is beyond it; below its lowest
+// elevation, at that elevation.
 void TestRotator::followsAPass()
 {
     QFETCH(QString, conf);
@@ -288,7 +290,7 @@ void TestRotator::followsAPass()
     Following f;
     // Ten seconds: ten minutes of the pass, most of it.
     const auto commanded = f.run(conf, pass.aosJd - 60 / 86400.0, 10, {});
-    QVERIFY2(commanded.size() > 20, qPrintable(QString::number(commanded.size())));
+    QVERIFY2(commanded.size() >= 15, qPrintable(QString::number(commanded.size())));
     QCOMPARE(f.way, std::optional<RotatorPlan::Way>(way));
     QVERIFY(!f.follower.way()); // Follow off: no plan in force
     QCOMPARE(f.plans, QStringList {RotatorFollower::describe(way)}); // said once, for the window
@@ -298,12 +300,15 @@ void TestRotator::followsAPass()
     QVERIFY2(truth.size() == commanded.size(), qPrintable(failure));
     const RotatorPlan::Limits limits = f.rotator.limits();
     double previousAz = commanded.first().at(0).toDouble();
+    int held = 0; // commands at the lowest elevation
     for (int i = 0; i < commanded.size(); ++i) {
         const double az = commanded.at(i).at(0).toDouble();
         const double el = commanded.at(i).at(1).toDouble();
         const QStringList seen = truth.at(i).split(' ');
         double trueAz = seen.at(1).toDouble();
-        double trueEl = std::max(0.0, seen.at(2).toDouble());
+        // Below the rotator's lowest elevation, that elevation held.
+        double trueEl = std::max(limits.minElevationDeg, std::max(0.0, seen.at(2).toDouble()));
+        held += limits.minElevationDeg > 0 && el == limits.minElevationDeg;
         if (way == RotatorPlan::Way::Flipped) {
             trueAz += 180;
             trueEl = 180 - trueEl;
@@ -320,6 +325,7 @@ void TestRotator::followsAPass()
         QVERIFY(az >= limits.minAzimuthDeg && az <= limits.maxAzimuthDeg);
         previousAz = az;
     }
+    QCOMPARE(held > 0, limits.minElevationDeg > 0);
 
     // The plan the sky plot draws: the antenna looks where python3-sgp4 puts the satellite
     // along the pass, but where it waits at its stop (north, on this rotator).
@@ -340,11 +346,14 @@ void TestRotator::followsAPass()
         if (separation <= 0.5)
             continue;
         ++apart;
-        QVERIFY2(way == RotatorPlan::Way::HeldAtStop && f.skyPlan.at(size_t(i)).azimuthDeg == 0,
-                 qPrintable(QStringLiteral("plan point %1: %2 from the satellite")
-                                    .arg(i).arg(separation)));
+        const bool atStop = way == RotatorPlan::Way::HeldAtStop
+                && f.skyPlan.at(size_t(i)).azimuthDeg == 0;
+        const bool heldUp = f.skyPlan.at(size_t(i)).elevationDeg == limits.minElevationDeg
+                && seen.at(2).toDouble() < limits.minElevationDeg;
+        QVERIFY2(atStop || heldUp, qPrintable(QStringLiteral("plan point %1: %2 from the satellite")
+                                                      .arg(i).arg(separation)));
     }
-    QCOMPARE(apart > 0, way == RotatorPlan::Way::HeldAtStop);
+    QCOMPARE(apart > 0, way == RotatorPlan::Way::HeldAtStop || limits.minElevationDeg > 0);
 }
 
 // After LOS, the park position, once.

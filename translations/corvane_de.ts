@@ -472,6 +472,57 @@
     </message>
 </context>
 <context>
+    <name>RotatorDialog</name>
+    <message>
+        <source>Rotator</source>
+        <translation>Rotor</translation>
+    </message>
+    <message>
+        <source>Move the rotator only once the satellite is this far from where it points: fewer, larger moves wear it less.</source>
+        <translation>Den Rotor erst bewegen, wenn der Satellit so weit von seiner Richtung entfernt ist: weniger, größere Bewegungen schonen ihn.</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>At most one move in this time.</source>
+        <translation>Höchstens eine Bewegung in dieser Zeit.</translation>
+    </message>
+    <message>
+        <source>Turn to where the satellite rises this long before it does.</source>
+        <translation>So lange vor dem Aufgang dorthin drehen, wo der Satellit aufgeht.</translation>
+    </message>
+    <message>
+        <source>Between passes</source>
+        <translation>Zwischen Überflügen</translation>
+    </message>
+    <message>
+        <source>Park azimuth</source>
+        <translation>Park-Azimut</translation>
+    </message>
+    <message>
+        <source>Park elevation</source>
+        <translation>Park-Erhebung</translation>
+    </message>
+    <message>
+        <source>Tolerance</source>
+        <translation>Toleranz</translation>
+    </message>
+    <message>
+        <source>Cycle</source>
+        <translation>Takt</translation>
+    </message>
+    <message>
+        <source>Before AOS</source>
+        <translation>Vor AOS</translation>
+    </message>
+    <message>
+        <source>Park</source>
+        <translation>Parken</translation>
+    </message>
+</context>
+<context>
     <name>RotatorFollower</name>
     <message>
         <source>Rotator: as the pass goes</source>
@@ -488,6 +539,69 @@
     <message>
         <source>Rotator: waits at its stop for the part beyond it</source>
         <translation>Rotor: wartet am Anschlag auf den Teil dahinter</translation>
+    </message>
+</context>
+<context>
+    <name>RotatorPanel</name>
+    <message>
+        <source>rotctld's host[:port], such as localhost</source>
+        <translation>Rechner[:Port] von rotctld, etwa localhost</translation>
+    </message>
+    <message>
+        <source>rotctld</source>
+        <translation>rotctld</translation>
+    </message>
+    <message>
+        <source>Where Hamlib's rotctld runs for your rotator; port 4533 unless given. Empty: no rotator.</source>
+        <translation>Wo Hamlibs rotctld für Ihren Rotor läuft; Port 4533, wenn keiner angegeben ist. Leer: kein Rotor.</translation>
+    </message>
+    <message>
+        <source>"%1" is not where a rotctld can be: give HOST or HOST:PORT.</source>
+        <translation>„%1“ ist kein Ort für einen rotctld: RECHNER oder RECHNER:PORT angeben.</translation>
+    </message>
+    <message>
+        <source>Where the rotator points</source>
+        <translation>Wohin der Rotor zeigt</translation>
+    </message>
+    <message>
+        <source>Follow with the rotator</source>
+        <translation>Mit dem Rotor folgen</translation>
+    </message>
+    <message>
+        <source>Point the rotator at the satellite: the AOS azimuth before AOS, then along the pass, never unwinding mid-pass.</source>
+        <translation>Den Rotor auf den Satelliten richten: vor AOS auf den Azimut des Aufgangs, dann dem Überflug entlang, nie mitten im Überflug zurückdrehend.</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen…</translation>
+    </message>
+    <message>
+        <source>Rotator settings</source>
+        <translation>Rotor-Einstellungen</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>verbunden</translation>
+    </message>
+    <message>
+        <source>not there</source>
+        <translation>nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>points %1° %2°</source>
+        <translation>zeigt auf %1° %2°</translation>
+    </message>
+    <message>
+        <source> (its own %1° %2°)</source>
+        <translation> (eigene Skala %1° %2°)</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>verbinde</translation>
+    </message>
+    <message>
+        <source>The rotator cannot be moved that way: the settings are as they were.</source>
+        <translation>So lässt sich der Rotor nicht bewegen: die Einstellungen bleiben, wie sie waren.</translation>
     </message>
 </context>
 <context>
@@ -533,11 +647,11 @@
     </message>
     <message>
         <source>rotctld would not say its limits (RPRT %1)</source>
-        <translation type="unfinished" />
+        <translation>rotctld nannte seine Grenzen nicht (RPRT %1)</translation>
     </message>
     <message>
         <source>rotctld answered p with %1</source>
-        <translation type="unfinished" />
+        <translation>rotctld beantwortete p mit %1</translation>
     </message>
     <message>
         <source>rotctld stopped answering</source>
@@ -576,19 +690,19 @@
     </message>
     <message>
         <source>%1 cannot be followed: %2.</source>
-        <translation type="unfinished" />
+        <translation>%1 kann nicht verfolgt werden: %2.</translation>
     </message>
     <message>
         <source>%1 cannot be followed: its orbit passes below the ground.</source>
-        <translation type="unfinished" />
+        <translation>%1 kann nicht verfolgt werden: seine Bahn führt unter den Erdboden.</translation>
     </message>
     <message>
         <source>%1's elements are %2 days old: press Update TLEs. Corvane tracks with elements up to %3 days old.</source>
-        <translation type="unfinished" />
+        <translation>Die Bahndaten von %1 sind %2 Tage alt: TLEs aktualisieren drücken. Corvane verfolgt mit Bahndaten bis %3 Tage Alter.</translation>
     </message>
     <message>
         <source>%1's elements are dated %2 days ahead (%3 UTC): is the computer's clock right?</source>
-        <translation type="unfinished" />
+        <translation>Die Bahndaten von %1 sind %2 Tage voraus datiert (%3 UTC): geht die Uhr des Computers richtig?</translation>
     </message>
     <message>
         <source>No satellite %1 in the catalogue.</source>
@@ -596,19 +710,19 @@
     </message>
     <message>
         <source>No orbital elements for %1 (catalogue number %2): press Update TLEs.</source>
-        <translation type="unfinished" />
+        <translation>Keine Bahndaten für %1 (Katalognummer %2): TLEs aktualisieren drücken.</translation>
     </message>
     <message>
         <source>No orbital elements: press Update TLEs, or start Corvane with --tle FILE. Tracking by the nominal pair works without them.</source>
-        <translation type="unfinished" />
+        <translation>Keine Bahndaten: TLEs aktualisieren drücken oder Corvane mit --tle DATEI starten. Die Verfolgung über das Nominalpaar geht auch ohne sie.</translation>
     </message>
     <message>
         <source>Set your locator or latitude,longitude first: the Doppler shift depends on where you are.</source>
-        <translation type="unfinished" />
+        <translation>Zuerst Ihren Locator oder Breite,Länge angeben: die Dopplerverschiebung hängt davon ab, wo Sie sind.</translation>
     </message>
     <message>
         <source>The elements list %1 %2 times: the newest set, of %3 UTC, is used.</source>
-        <translation type="unfinished" />
+        <translation>Die Bahndaten führen %1 %2-mal: der neueste Satz, von %3 UTC, wird verwendet.</translation>
     </message>
     <message>
         <source>Choose a satellite first.</source>
@@ -616,23 +730,23 @@
     </message>
     <message>
         <source>%1 is below the horizon: calibrate while you hear it.</source>
-        <translation type="unfinished" />
+        <translation>%1 ist unter dem Horizont: kalibrieren, während Sie ihn hören.</translation>
     </message>
     <message>
         <source>%1 has no beacon in the catalogue: ask a partner where he hears you instead.</source>
-        <translation type="unfinished" />
+        <translation>%1 hat keine Bake im Katalog: fragen Sie stattdessen einen Partner, wo er Sie hört.</translation>
     </message>
     <message>
         <source>Your dial is %1 kHz from where %2's beacon is heard: tune to the beacon first (no radio is off by more than %3 kHz).</source>
-        <translation type="unfinished" />
+        <translation>Ihre Anzeige steht %1 kHz von der Bake von %2 entfernt: zuerst auf die Bake abstimmen (kein Funkgerät liegt mehr als %3 kHz daneben).</translation>
     </message>
     <message>
         <source>Your dial is outside %1's passband: the report must come from a contact through it.</source>
-        <translation type="unfinished" />
+        <translation>Ihre Anzeige liegt außerhalb des Durchlassbereichs von %1: der Rapport muss aus einer Verbindung darüber stammen.</translation>
     </message>
     <message>
         <source>A transmit offset of %1 Hz is more than any radio's error (%2 kHz at most): check the report, or Reset.</source>
-        <translation type="unfinished" />
+        <translation>Eine Sendeabweichung von %1 Hz ist mehr als der Fehler irgendeines Funkgeräts (höchstens %2 kHz): den Rapport prüfen oder Zurücksetzen.</translation>
     </message>
     <message>
         <source>Satellite</source>
@@ -660,7 +774,7 @@
     </message>
     <message>
         <source>Use the place the IC705's GPS gives, when it has a fix, instead of the one you typed.</source>
-        <translation type="unfinished" />
+        <translation>Den Standort vom GPS des IC705 verwenden, wenn es eine Position hat, statt des eingegebenen.</translation>
     </message>
     <message>
         <source>Correct the downlink too</source>
@@ -668,7 +782,7 @@
     </message>
     <message>
         <source>Keep listening to the same station as the Doppler shift drifts; never while you turn the knob.</source>
-        <translation type="unfinished" />
+        <translation>Dieselbe Station weiter hören, während die Dopplerverschiebung wandert; nie, während Sie am Knopf drehen.</translation>
     </message>
     <message>
         <source>Inactive satellites too</source>
@@ -676,7 +790,7 @@
     </message>
     <message>
         <source>List the satellites the catalogue knows as inactive as well.</source>
-        <translation type="unfinished" />
+        <translation>Auch die Satelliten auflisten, die der Katalog als inaktiv führt.</translation>
     </message>
     <message>
         <source>Pass</source>
@@ -736,7 +850,7 @@
     </message>
     <message>
         <source>An FM satellite's downlink is always kept on its channel as heard, or where you tune against it.</source>
-        <translation type="unfinished" />
+        <translation>Der Downlink eines FM-Satelliten bleibt immer auf seinem Kanal, wie er gehört wird, oder dort, wo Sie gegen ihn abstimmen.</translation>
     </message>
     <message>
         <source>No satellite chosen</source>
@@ -775,12 +889,8 @@
         <translation>%1 Tage alt</translation>
     </message>
     <message>
-        <source>Follow with the rotator</source>
-        <translation>Mit dem Rotor folgen</translation>
-    </message>
-    <message>
-        <source>Point the rotator at the satellite: the AOS azimuth before AOS, then along the pass, never unwinding mid-pass.</source>
-        <translation>Den Rotor auf den Satelliten richten: vor AOS auf den AOS-Azimut, dann den Überflug entlang, nie mitten im Überflug zurückdrehen.</translation>
+        <source>Rotator</source>
+        <translation>Rotor</translation>
     </message>
 </context>
 <context>
@@ -794,11 +904,11 @@
     </message>
     <message>
         <source>The computer's clock is %1: set it right to about 0.2 s. Near TCA each second costs about 50 Hz on 70 cm, 170 Hz for the ISS.</source>
-        <translation type="unfinished" />
+        <translation>Die Uhr des Computers geht %1: auf etwa 0,2 s genau stellen. Nahe TCA kostet jede Sekunde etwa 50 Hz auf 70 cm, 170 Hz bei der ISS.</translation>
     </message>
     <message>
         <source>The IC705's GPS puts you %1 km from the place you gave: using the GPS's %2.</source>
-        <translation type="unfinished" />
+        <translation>Das GPS des IC705 sieht Sie %1 km vom angegebenen Standort entfernt: verwende den des GPS, %2.</translation>
     </message>
     <message>
         <source>Your place from the IC705's GPS: %1.</source>
@@ -822,15 +932,15 @@
     </message>
     <message>
         <source>Release Sync, tune the beacon to where it belongs, then press "Beacon here".</source>
-        <translation type="unfinished" />
+        <translation>Sync lösen, die Bake dorthin abstimmen, wo sie hingehört, dann „Bake hier“ drücken.</translation>
     </message>
     <message>
         <source>%1: your receiver reads %2 Hz high, by the beacon; kept for this satellite and radio.</source>
-        <translation type="unfinished" />
+        <translation>%1: Ihr Empfänger zeigt laut Bake %2 Hz zu hoch; für diesen Satelliten und dieses Funkgerät gespeichert.</translation>
     </message>
     <message>
         <source>%1: your transmitter reads %2 Hz high, by your partner's report; kept for this satellite and radio.</source>
-        <translation type="unfinished" />
+        <translation>%1: Ihr Sender zeigt laut Rapport Ihres Partners %2 Hz zu hoch; für diesen Satelliten und dieses Funkgerät gespeichert.</translation>
     </message>
     <message>
         <source>%1: calibration reset.</source>
@@ -838,15 +948,15 @@
     </message>
     <message>
         <source>%1 is below the horizon, with no pass in the next 24 hours.</source>
-        <translation type="unfinished" />
+        <translation>%1 ist unter dem Horizont, ohne Überflug in den nächsten 24 Stunden.</translation>
     </message>
     <message>
         <source>%1 is below the horizon: AOS in %2. Sync tracks all the same.</source>
-        <translation type="unfinished" />
+        <translation>%1 ist unter dem Horizont: AOS in %2. Sync verfolgt trotzdem.</translation>
     </message>
     <message>
         <source>%1: LOS has passed. Sync still tracks; release it when you are done.</source>
-        <translation type="unfinished" />
+        <translation>%1: LOS ist vorbei. Sync verfolgt weiter; lösen Sie es, wenn Sie fertig sind.</translation>
     </message>
 </context>
 <context>
@@ -892,7 +1002,7 @@
     <name>TleDownload</name>
     <message>
         <source>%1 is not an HTTPS address</source>
-        <translation type="unfinished" />
+        <translation>%1 ist keine HTTPS-Adresse</translation>
     </message>
     <message>
         <source>TLE update failed: %1. The elements you had are kept.</source>
@@ -900,19 +1010,19 @@
     </message>
     <message>
         <source>it redirects to %1, which is not HTTPS</source>
-        <translation type="unfinished" />
+        <translation>sie leitet auf %1 um, das nicht HTTPS ist</translation>
     </message>
     <message>
         <source>the download is too large for element sets</source>
-        <translation type="unfinished" />
+        <translation>der Download ist zu groß für Bahndaten</translation>
     </message>
     <message>
         <source>the download holds no element sets</source>
-        <translation type="unfinished" />
+        <translation>der Download enthält keine Bahndaten</translation>
     </message>
     <message>
         <source>the download is no element sets (%1)</source>
-        <translation type="unfinished" />
+        <translation>der Download sind keine Bahndaten (%1)</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -934,7 +1044,7 @@
     </message>
     <message>
         <source>%1.%2 %3 MHz</source>
-        <translation type="unfinished" />
+        <translation>%1.%2 %3 MHz</translation>
     </message>
     <message>
         <source>The channel is heard at %1.</source>
@@ -942,7 +1052,7 @@
     </message>
     <message>
         <source>Downlink dials now: low edge %1, middle %2, high edge %3.</source>
-        <translation type="unfinished" />
+        <translation>Downlink-Anzeige jetzt: untere Kante %1, Mitte %2, obere Kante %3.</translation>
     </message>
     <message>
         <source>The beacon is heard at %1.</source>
@@ -950,11 +1060,11 @@
     </message>
     <message>
         <source>Your dial is on the channel; the uplink goes to %1.</source>
-        <translation type="unfinished" />
+        <translation>Ihre Anzeige steht auf dem Kanal; der Uplink geht auf %1.</translation>
     </message>
     <message>
         <source>Your dial is %1 kHz %2 the channel; the uplink goes to %3.</source>
-        <translation type="unfinished" />
+        <translation>Ihre Anzeige steht %1 kHz %2 dem Kanal; der Uplink geht auf %3.</translation>
     </message>
     <message>
         <source>above</source>
@@ -966,7 +1076,7 @@
     </message>
     <message>
         <source>You hear what the satellite sends on %1; send on %2 to be heard there.</source>
-        <translation type="unfinished" />
+        <translation>Sie hören, was der Satellit auf %1 sendet; senden Sie auf %2, um dort gehört zu werden.</translation>
     </message>
     <message>
         <source>No satellite chosen</source>

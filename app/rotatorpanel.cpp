@@ -71,6 +71,13 @@ RotatorPanel::RotatorPanel(RotatorSetup &setup, RotctldClient &rotator, QWidget 
         position->setText(tr("connected"));
 }
 
+void RotatorPanel::followInTabOrder(QWidget *before)
+{
+    QWidget::setTabOrder(before, whereEdit);
+    QWidget::setTabOrder(whereEdit, follow);
+    QWidget::setTabOrder(follow, settingsButton);
+}
+
 void RotatorPanel::showSetup()
 {
     if (shownWhere != setup.where()) {

@@ -22,6 +22,9 @@ class RotatorPanel : public QWidget
 public:
     RotatorPanel(RotatorSetup &setup, RotctldClient &rotator, QWidget *parent = nullptr);
 
+    // The row's controls in the tab order right after `before`, in their own order.
+    void followInTabOrder(QWidget *before);
+
 signals:
     // What could not be done, and why.
     void refused(QString why);

@@ -164,6 +164,8 @@ void SatellitePanel::build()
     tles->addWidget(tleLabel, 1);
     tles->addWidget(updateButton);
     form->addRow(tr("Elements"), tles);
+    // Tab goes down the rows: the elements' button after the observer's place.
+    QWidget::setTabOrder(gpsBox, updateButton);
     form->addRow(tr("Clock"), clockLabel);
     actions = new QHBoxLayout;
     actions->addWidget(correctDownlink);
@@ -340,6 +342,8 @@ void SatellitePanel::showRotator(RotatorSetup *setup, RotatorFollower *follower,
     int positionRow = 0;
     form->getWidgetPosition(lookLabel, &positionRow, nullptr);
     form->insertRow(positionRow + 1, tr("Rotator"), row);
+    // Where it stands, not last: after the satellite's choice, before the observer's place.
+    row->followInTabOrder(satelliteBox);
 
     const auto showPlan = [this, follower] {
         const std::optional<RotatorPlan::Way> way = follower->way();

@@ -406,6 +406,22 @@ void TestCorvaneGui::rotatorRowSetsUpTheRotator()
     auto *where = panel->findChild<QLineEdit *>("rotctldEdit");
     QVERIFY(follow && where);
     QVERIFY(!follow->isEnabled());
+    // In the tab order where the row stands: after the satellite's choice, then its own, then
+    // down the rows.
+    auto *choice = panel->findChild<QComboBox *>("satelliteBox");
+    const auto nextStop = [choice](QWidget *from) {
+        QWidget *at = from->nextInFocusChain();
+        while (!(at->focusPolicy() & Qt::TabFocus) || at->parentWidget() == choice)
+            at = at->nextInFocusChain();
+        return at;
+    };
+    QCOMPARE(nextStop(choice), where);
+    QCOMPARE(nextStop(where), follow);
+    auto *settingsButton = panel->findChild<QPushButton *>("rotatorSettingsButton");
+    QCOMPARE(nextStop(follow), settingsButton);
+    QCOMPARE(nextStop(settingsButton), panel->findChild<QLineEdit *>("observerEdit"));
+    QCOMPARE(nextStop(panel->findChild<QCheckBox *>("gpsPlaceBox")),
+             panel->findChild<QPushButton *>("updateTlesButton"));
 
     where->setText("localhost:4599");
     emit where->editingFinished();

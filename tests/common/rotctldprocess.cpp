@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rotctldprocess.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 RotctldProcess::RotctldProcess(quint16 port, const QString &conf)
 {
@@ -12,6 +15,15 @@ RotctldProcess::RotctldProcess(quint16 port, const QString &conf)
         arguments << "-C" << conf;
     process.start(QStringLiteral("rotctld"), arguments);
     process.waitForStarted(5000);
+    // Started is not yet listening: a client too early would be refused, and told so.
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && process.state() == QProcess::Running) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        if (probe.waitForConnected(200))
+            return;
+        QThread::msleep(20);
+    }
 }
 
 RotctldProcess::~RotctldProcess()

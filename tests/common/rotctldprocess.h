@@ -5,8 +5,8 @@
 #include <QString>
 
 // Hamlib's own rotctld with its dummy rotator (-m 1), which turns some 6° a second, on
-// 127.0.0.1 `port`, its limits set by `conf` (rotctld's -C, such as "min_az=0,max_az=450"),
-// until destroyed.
+// 127.0.0.1 `port`, its limits set by `conf` (rotctld's -C, such as "min_az=0,max_az=450"):
+// listening once constructed, until destroyed.
 class RotctldProcess
 {
 public:

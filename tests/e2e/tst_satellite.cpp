@@ -722,6 +722,7 @@ void TestSatellite::rotatorGoneMidPassLeavesTrackingAlone()
     where->setText(QStringLiteral("127.0.0.1:%1").arg(port));
     emit where->editingFinished();
     QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 5000);
+    QCOMPARE(lost.count(), 0);
     panel->findChild<QCheckBox *>("followBox")->click();
     p.op->pressSync();
     QVERIFY(p.op->tracking());

@@ -116,7 +116,8 @@ int main(int argc, char **argv)
     {
         QString host;
         quint16 port = 0;
-        if (line.isSet(line.rotctld) && !RotatorSetup::parseWhere(line.value(line.rotctld), &host, &port)) {
+        if (line.isSet(line.rotctld)
+            && !RotatorSetup::parseWhere(line.value(line.rotctld), &host, &port)) {
             std::fprintf(stderr, "corvane: --rotctld needs HOST or HOST:PORT, the port from 1 "
                                  "to 65535.\n");
             return 2;

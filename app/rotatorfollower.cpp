@@ -30,6 +30,7 @@ RotatorFollower::RotatorFollower(SatelliteSession &session, RotctldClient &rotat
     connect(&rotator, &RotctldClient::position, this,
             [this](double azimuthDeg, double) { rotatorAzimuth = azimuthDeg; });
     setSettings({});
+    cycle.start();
 }
 
 void RotatorFollower::setSettings(const Settings &newSettings)
@@ -52,12 +53,8 @@ void RotatorFollower::setFollowing(bool on)
 {
     m_following = on;
     lastSent.reset();
-    if (on) {
-        cycle.start();
-    } else {
-        cycle.stop();
+    if (!on)
         dropPlan();
-    }
 }
 
 void RotatorFollower::dropPlan()
@@ -76,9 +73,13 @@ std::optional<RotatorPlan::Way> RotatorFollower::way() const
 
 void RotatorFollower::step()
 {
-    if (!m_following || !rotator.isReady())
+    if (!rotator.isReady())
         return;
+    // Read back whether following or not: the window shows where the antenna looks, which
+    // may be where the operator's own control box turned it.
     rotator.readPosition();
+    if (!m_following)
+        return;
     const double jd = session.julianDateNow();
     const auto &pass = session.pass();
     const SatelliteTrack *track = session.track();

@@ -16,8 +16,8 @@ class SatelliteSession;
 // Points the rotator at the satellite the session has chosen, through its pass: a settable
 // time before AOS at the AOS azimuth, from AOS to LOS where the pass's plan puts the satellite
 // (no unwind mid-pass), and between passes at the park position if one is set. A command goes
-// out only when the target has moved more than the tolerance, at most once a cycle. It only
-// reads the session; the radio's tracking never depends on it, nor it on the radio.
+// out only when the target has moved more than the tolerance, at most once a cycle; where the
+// rotator points is read back each cycle, following or not. It only reads the session; the radio's tracking never depends on it, nor it on the radio.
 class RotatorFollower : public QObject
 {
     Q_OBJECT

@@ -88,20 +88,27 @@ bool RotatorSetup::parseWhere(const QString &text, QString *host, quint16 *port)
 void RotatorSetup::restore()
 {
     QSettings kept;
+    // Each kept value on its own: one that no longer reads leaves the others standing.
     RotatorFollower::Settings restored;
+    const auto take = [&restored](const auto &change) {
+        RotatorFollower::Settings candidate = restored;
+        change(candidate);
+        if (candidate.valid())
+            restored = candidate;
+    };
     bool ok = false;
     const double tolerance = kept.value(QLatin1String(kToleranceKey)).toDouble(&ok);
     if (ok)
-        restored.toleranceDeg = tolerance;
+        take([tolerance](RotatorFollower::Settings &s) { s.toleranceDeg = tolerance; });
     const int cycle = kept.value(QLatin1String(kCycleKey)).toInt(&ok);
     if (ok)
-        restored.cycleMs = cycle;
+        take([cycle](RotatorFollower::Settings &s) { s.cycleMs = cycle; });
     const double lead = kept.value(QLatin1String(kLeadKey)).toDouble(&ok);
     if (ok)
-        restored.leadSeconds = lead;
-    restored.park = parkFrom(kept.value(QLatin1String(kParkKey)).toString());
-    if (!setSettings(restored, Keep::ThisRunOnly))
-        setSettings({}, Keep::ThisRunOnly);
+        take([lead](RotatorFollower::Settings &s) { s.leadSeconds = lead; });
+    const auto park = parkFrom(kept.value(QLatin1String(kParkKey)).toString());
+    take([park](RotatorFollower::Settings &s) { s.park = park; });
+    setSettings(restored, Keep::ThisRunOnly);
     setFollowing(kept.value(QLatin1String(kFollowKey), false).toBool(), Keep::ThisRunOnly);
     setWhere(kept.value(QLatin1String(kWhereKey)).toString(), Keep::ThisRunOnly);
 }

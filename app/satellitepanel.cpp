@@ -167,7 +167,7 @@ void SatellitePanel::build()
     // Tab goes down the rows: the elements' button after the observer's place.
     QWidget::setTabOrder(gpsBox, updateButton);
     form->addRow(tr("Clock"), clockLabel);
-    actions = new QHBoxLayout;
+    auto *actions = new QHBoxLayout;
     actions->addWidget(correctDownlink);
     actions->addWidget(inactiveBox);
     actions->addStretch();

@@ -8,7 +8,6 @@ class CalibrationPanel;
 class Corvane;
 class QCheckBox;
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,7 +67,6 @@ private:
     QCheckBox *correctDownlink = nullptr;
     QCheckBox *inactiveBox = nullptr;
     QFormLayout *form = nullptr;
-    QHBoxLayout *actions = nullptr; // the choices beside the calibration
     SkyPlot *sky = nullptr;
     CalibrationPanel *calibration = nullptr;
     QLabel *clockLabel = nullptr;

@@ -27,6 +27,7 @@ class TestRotator : public QObject
 private slots:
     void rotctldPlacesAreRead_data();
     void rotctldPlacesAreRead();
+    void aKeptValueThatNoLongerReadsLeavesTheOthers();
     void readsLimitsAndPoints_data();
     void readsLimitsAndPoints();
     void refusalIsTold();
@@ -81,6 +82,39 @@ void TestRotator::rotctldPlacesAreRead()
         QCOMPARE(readHost, host);
         QCOMPARE(int(readPort), port);
     }
+}
+
+// A settings file edited by hand, or by another version: each value is taken on its own.
+void TestRotator::aKeptValueThatNoLongerReadsLeavesTheOthers()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+    {
+        QSettings kept;
+        kept.setValue("rotator/rotctld", "shack:4600");
+        kept.setValue("rotator/toleranceDegrees", 90); // past what a beam allows
+        kept.setValue("rotator/cycleMilliseconds", 5000);
+        kept.setValue("rotator/leadSeconds", "soon");
+        kept.setValue("rotator/park", "180,90");
+        kept.setValue("rotator/follow", true);
+    }
+    FakeLink link {false};
+    Corvane controller {&link};
+    SatelliteSession session {&controller};
+    RotctldClient rotator;
+    RotatorFollower follower {session, rotator};
+    RotatorSetup setup(rotator, follower);
+    setup.restore();
+    QCOMPARE(setup.where(), QStringLiteral("shack:4600"));
+    QVERIFY(setup.following());
+    const RotatorFollower::Settings defaults;
+    QCOMPARE(setup.settings().toleranceDeg, defaults.toleranceDeg);
+    QCOMPARE(setup.settings().cycleMs, 5000);
+    QCOMPARE(setup.settings().leadSeconds, defaults.leadSeconds);
+    QVERIFY(setup.settings().park);
+    QCOMPARE(setup.settings().park->azimuthDeg, 180.0);
+    QCOMPARE(setup.settings().park->elevationDeg, 90.0);
+    QSettings().clear();
 }
 
 void TestRotator::readsLimitsAndPoints_data()

@@ -54,7 +54,16 @@ RotatorPanel::RotatorPanel(RotatorSetup &setup, RotctldClient &rotator, QWidget 
     row->addWidget(settingsButton);
 
     connect(&setup, &RotatorSetup::changed, this, &RotatorPanel::showSetup);
-    connect(&rotator, &RotctldClient::ready, this, [this] { position->setText(tr("connected")); });
+    connect(&rotator, &RotctldClient::ready, this, [this](const RotatorPlan::Limits &limits) {
+        position->setText(tr("connected"));
+        const QString reach = tr("The rotator reaches azimuth %1° to %2°, elevation %3° to %4°.")
+                                      .arg(limits.minAzimuthDeg, 0, 'f', 0)
+                                      .arg(limits.maxAzimuthDeg, 0, 'f', 0)
+                                      .arg(limits.minElevationDeg, 0, 'f', 0)
+                                      .arg(limits.maxElevationDeg, 0, 'f', 0);
+        position->setToolTip(reach);
+        position->setAccessibleDescription(reach);
+    });
     connect(&rotator, &RotctldClient::lost, this, [this] { position->setText(tr("not there")); });
     connect(&rotator, &RotctldClient::position, this, [this](double az, double el) {
         // As the satellite's position is given, and in the rotator's own terms where they

@@ -603,6 +603,10 @@
         <source>The rotator cannot be moved that way: the settings are as they were.</source>
         <translation>So lässt sich der Rotor nicht bewegen: die Einstellungen bleiben, wie sie waren.</translation>
     </message>
+    <message>
+        <source>The rotator reaches azimuth %1° to %2°, elevation %3° to %4°.</source>
+        <translation>Der Rotor erreicht Azimut %1° bis %2°, Erhebung %3° bis %4°.</translation>
+    </message>
 </context>
 <context>
     <name>RotatorStatus</name>

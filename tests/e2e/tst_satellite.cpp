@@ -729,6 +729,8 @@ void TestSatellite::rotatorGoneMidPassLeavesTrackingAlone()
     QTRY_VERIFY_WITH_TIMEOUT(commanded.count() >= 2, 5000);
     auto *position = panel->findChild<QLabel *>("rotatorPositionLabel");
     QTRY_VERIFY(position->text().startsWith("points "));
+    QCOMPARE(position->toolTip(), QStringLiteral("The rotator reaches azimuth -180° to 450°, "
+                                                 "elevation 0° to 90°."));
 
     const int hearingsBefore = p.hearings().size();
     rotctld.reset();

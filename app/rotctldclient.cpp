@@ -1,34 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rotctldclient.h"
 
-#include <cmath>
-#include <utility>
-
 namespace {
 constexpr int kRetryMs = 2000;
 constexpr int kAnswerWaitMs = 2000;
-constexpr int kLongestLine = 256;
-
-// A number rotctld sent, if it is one a rotator can mean.
-bool degrees(const QByteArray &text, double *value)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < -720 || v > 720)
-        return false;
-    *value = v;
-    return true;
-}
-
-// "RPRT n": n, or 1 when the line is no report.
-int report(const QByteArray &line)
-{
-    if (!line.startsWith("RPRT "))
-        return 1;
-    bool ok = false;
-    const int code = line.mid(5).trimmed().toInt(&ok);
-    return ok ? code : 1;
-}
+using Request = RotctldReader::Request;
 } // namespace
 
 RotctldClient::RotctldClient(QObject *parent)
@@ -103,8 +79,7 @@ void RotctldClient::onConnected()
 {
     queue.clear();
     onLine = false;
-    input.clear();
-    answer.clear();
+    reader.clear();
     send(Request::State, "\\dump_state\n");
 }
 
@@ -122,93 +97,51 @@ void RotctldClient::sendNext()
         return;
     socket.write(queue.front().line);
     onLine = true;
+    reader.expect(queue.front().request, m_limits);
     silence.start();
 }
 
 void RotctldClient::onReadable()
 {
-    input += socket.readAll();
-    int end;
-    while ((end = input.indexOf('\n')) >= 0) {
-        const QByteArray line = input.left(end).trimmed();
-        input.remove(0, end + 1);
-        if (line.size() > kLongestLine) {
-            drop(tr("rotctld sent a line too long"));
-            return;
-        }
-        take(line);
+    reader.append(socket.readAll());
+    while (const std::optional<RotctldReader::Answer> answer = reader.next()) {
+        take(*answer);
         if (!socket.isOpen())
             return;
     }
-    if (input.size() > kLongestLine)
-        drop(tr("rotctld sent a line too long"));
 }
 
-void RotctldClient::take(const QByteArray &line)
+void RotctldClient::take(const RotctldReader::Answer &answer)
 {
+    using Kind = RotctldReader::Answer::Kind;
+    if (answer.kind == Kind::Broken) {
+        drop(answer.why);
+        return;
+    }
     if (!onLine || queue.empty())
-        return; // nothing asked: not an answer
-    const Pending &pending = queue.front();
-    const int code = report(line);
-    switch (pending.request) {
-    case Request::State:
-        if (code < 0) {
-            drop(tr("rotctld would not say its limits (RPRT %1)").arg(code));
-            return;
-        }
-        if (line != "done") {
-            const int eq = line.indexOf('=');
-            double value = 0;
-            if (eq > 0 && degrees(line.mid(eq + 1), &value)) {
-                const QByteArray key = line.left(eq);
-                if (key == "min_az")
-                    m_limits.minAzimuthDeg = value;
-                else if (key == "max_az")
-                    m_limits.maxAzimuthDeg = value;
-                else if (key == "min_el")
-                    m_limits.minElevationDeg = value;
-                else if (key == "max_el")
-                    m_limits.maxElevationDeg = value;
-            }
-            return;
-        }
+        return;
+    const QByteArray command = queue.front().line.trimmed();
+    switch (answer.kind) {
+    case Kind::Limits:
+        m_limits = answer.limits;
         up = true;
         m_lostSaid = false;
         finish();
         emit ready(m_limits);
         return;
-    case Request::Point:
-    case Request::Park:
-        if (code != 1) {
-            const QByteArray command = pending.line.trimmed();
-            finish();
-            if (code != 0)
-                emit refused(QString::fromLatin1(command), code);
-        }
-        return;
-    case Request::Position: {
-        if (code < 0) {
-            finish();
-            emit refused(QStringLiteral("p"), code);
-            return;
-        }
-        double value = 0;
-        if (!degrees(line, &value)) {
-            drop(tr("rotctld answered p with %1").arg(QString::fromLatin1(line.left(40))));
-            return;
-        }
-        answer.append(line);
-        if (answer.size() < 2)
-            return;
-        double az = 0;
-        double el = 0;
-        degrees(answer.at(0), &az);
-        degrees(answer.at(1), &el);
-        answer.clear();
+    case Kind::Done:
         finish();
-        emit position(az, el);
         return;
-    }
+    case Kind::Position:
+        finish();
+        emit position(answer.azimuthDeg, answer.elevationDeg);
+        return;
+    case Kind::Refused:
+        finish();
+        emit refused(QString::fromLatin1(command), answer.code);
+        return;
+    case Kind::Broken:
+        return;
     }
 }
 
@@ -218,7 +151,7 @@ void RotctldClient::finish()
     if (!queue.empty())
         queue.pop_front();
     onLine = false;
-    answer.clear();
+    reader.clear();
     sendNext();
 }
 
@@ -242,8 +175,7 @@ void RotctldClient::drop(const QString &why)
     queue.clear();
     onLine = false;
     silence.stop();
-    input.clear();
-    answer.clear();
+    reader.clear();
     socket.abort();
     dropping = false;
     if (!why.isEmpty() && (wasUp || !m_lostSaid)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rotatorplan.h"
+#include "rotctldreader.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -15,7 +16,7 @@
 // A client of Hamlib's rotctld, the shack's way to a rotator (a Yaesu G-5500 on GS-232, SPID,
 // EasyComm): points it (P AZ EL), reads where it is (p), and at each connection its limits from
 // the protocol's own state (\dump_state). One request on the line at a time, each answered or
-// given up on; what rotctld sends is read as untrusted text. A rotctld that is not there, stops
+// given up on; what rotctld sends is read by RotctldReader, as untrusted text. A rotctld that is not there, stops
 // answering or goes away is told and tried again every two seconds. Knows nothing of the radio.
 class RotctldClient : public QObject
 {
@@ -47,10 +48,9 @@ signals:
     void refused(QString command, int code);
 
 private:
-    enum class Request { State, Point, Position, Park };
     struct Pending
     {
-        Request request;
+        RotctldReader::Request request;
         QByteArray line;
     };
 
@@ -58,9 +58,9 @@ private:
     void onReadable();
     void onSocketError();
     void onSilence();
-    void send(Request request, const QByteArray &line);
+    void send(RotctldReader::Request request, const QByteArray &line);
     void sendNext();
-    void take(const QByteArray &line);
+    void take(const RotctldReader::Answer &answer);
     void finish();
     void drop(const QString &why);
 
@@ -78,8 +78,7 @@ private:
     RotatorPlan::Limits m_limits = kDefaultLimits;
     std::deque<Pending> queue;
     bool onLine = false; // the first of queue was sent
-    QByteArray input;
-    QList<QByteArray> answer; // the lines of the answer under way
+    RotctldReader reader;
 };
 
 Q_DECLARE_METATYPE(RotatorPlan::Limits)

@@ -646,6 +646,13 @@
         <translation>rotctld hat die Verbindung geschlossen</translation>
     </message>
     <message>
+        <source>rotctld stopped answering</source>
+        <translation>rotctld antwortet nicht mehr</translation>
+    </message>
+</context>
+<context>
+    <name>RotctldReader</name>
+    <message>
         <source>rotctld sent a line too long</source>
         <translation>rotctld sandte eine zu lange Zeile</translation>
     </message>
@@ -656,10 +663,6 @@
     <message>
         <source>rotctld answered p with %1</source>
         <translation>rotctld beantwortete p mit %1</translation>
-    </message>
-    <message>
-        <source>rotctld stopped answering</source>
-        <translation>rotctld antwortet nicht mehr</translation>
     </message>
 </context>
 <context>

@@ -95,6 +95,8 @@ void RotctldClient::sendNext()
 {
     if (onLine || queue.empty() || socket.state() != QAbstractSocket::ConnectedState)
         return;
+    // Nothing was owed: what waits unread came before this request, and is not its answer.
+    socket.readAll();
     socket.write(queue.front().line);
     onLine = true;
     reader.expect(queue.front().request, m_limits);

@@ -148,6 +148,17 @@ struct Pass
         }
         return list;
     }
+    // The first hearing since the simulator's starting uplink more than `hz` off where the
+    // operator listens, worded for a failure; empty when there is none.
+    QString hearingOff(double hz) const
+    {
+        const auto list = hearings();
+        for (int i = 1; i < list.size(); ++i) {
+            if (std::fabs(list.at(i).first) > hz)
+                return QStringLiteral("hearing %1: %2 Hz off").arg(i).arg(list.at(i).first);
+        }
+        return {};
+    }
     QByteArray settings()
     {
         const int before = sim.skyLines().size();
@@ -238,9 +249,7 @@ void TestSatellite::linearPassIsHeardWhereTheOperatorListens()
     const auto hearings = p.hearings();
     // The first is the uplink the simulator started with.
     QVERIFY2(hearings.size() > 10, qPrintable(QString::number(hearings.size())));
-    for (int i = 1; i < hearings.size(); ++i)
-        QVERIFY2(std::fabs(hearings.at(i).first) <= 10,
-                 qPrintable(QStringLiteral("hearing %1: %2 Hz off").arg(i).arg(hearings.at(i).first)));
+    QVERIFY2(p.hearingOff(10).isEmpty(), qPrintable(p.hearingOff(10)));
     // Inverting, 2 m up: upper sideband down, lower up.
     QVERIFY2(p.settings().contains("mode 1 ") && p.settings().contains("mode 0 "), p.settings());
     QCOMPARE(p.op->controller->satellite()->elements().catalogNumber, 44909);
@@ -750,11 +759,7 @@ void TestSatellite::rotatorGoneMidPassLeavesTrackingAlone()
     QTRY_VERIFY(position->text().startsWith("points "));
     QCOMPARE(lost.count(), 1);
     QVERIFY(p.op->tracking());
-    const auto hearings = p.hearings();
-    // The first is the uplink the simulator started with.
-    for (int i = 1; i < hearings.size(); ++i)
-        QVERIFY2(std::fabs(hearings.at(i).first) <= 10,
-                 qPrintable(QStringLiteral("hearing %1: %2 Hz off").arg(i).arg(hearings.at(i).first)));
+    QVERIFY2(p.hearingOff(10).isEmpty(), qPrintable(p.hearingOff(10)));
 }
 
 QTEST_MAIN(TestSatellite)

@@ -126,7 +126,7 @@ QString RotatorFollower::describe(RotatorPlan::Way way)
     case RotatorPlan::Way::Direct:
         return tr("Rotator: as the pass goes");
     case RotatorPlan::Way::Extended:
-        return tr("Rotator: past its 360° mark, no unwind");
+        return tr("Rotator: beyond 0° to 360°, no unwind");
     case RotatorPlan::Way::Flipped:
         return tr("Rotator: elevation over the zenith, no unwind");
     case RotatorPlan::Way::HeldAtStop:

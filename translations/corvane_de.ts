@@ -529,8 +529,8 @@
         <translation>Rotor: wie der Überflug verläuft</translation>
     </message>
     <message>
-        <source>Rotator: past its 360° mark, no unwind</source>
-        <translation>Rotor: über seine 360°-Marke, ohne Zurückdrehen</translation>
+        <source>Rotator: beyond 0° to 360°, no unwind</source>
+        <translation>Rotor: über 0° bis 360° hinaus, ohne Zurückdrehen</translation>
     </message>
     <message>
         <source>Rotator: elevation over the zenith, no unwind</source>

@@ -146,12 +146,8 @@ int main(int argc, char **argv)
             return mistake("--rotator-cycle needs 0.1 to 60 seconds.");
         rotatorGiven.cycleMs = int(std::lround(cycleMs));
         if (line.isSet(line.rotatorPark)) {
-            const QStringList parts = line.value(line.rotatorPark).split(QLatin1Char(','));
-            bool azOk = false;
-            bool elOk = false;
-            rotatorGiven.park = RotatorPlan::Pointing {parts.value(0).toDouble(&azOk),
-                                                       parts.value(1).toDouble(&elOk)};
-            if (parts.size() != 2 || !azOk || !elOk || !rotatorGiven.valid())
+            rotatorGiven.park = RotatorSetup::parsePark(line.value(line.rotatorPark));
+            if (!rotatorGiven.park || !rotatorGiven.valid())
                 return mistake("--rotator-park needs AZ,EL in degrees, azimuth -180 to 450, "
                                "elevation 0 to 180.");
         }

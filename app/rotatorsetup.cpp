@@ -19,8 +19,17 @@ QString parkText(const std::optional<RotatorPlan::Pointing> &park)
     return park ? QStringLiteral("%1,%2").arg(park->azimuthDeg).arg(park->elevationDeg)
                 : QString();
 }
+} // namespace
 
-std::optional<RotatorPlan::Pointing> parkFrom(const QString &text)
+RotatorSetup::RotatorSetup(RotctldClient &rotator, RotatorFollower &follower, QObject *parent)
+    : QObject(parent)
+    , rotator(rotator)
+    , follower(follower)
+{
+    follower.setSettings(m_settings);
+}
+
+std::optional<RotatorPlan::Pointing> RotatorSetup::parsePark(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(','));
     bool azOk = false;
@@ -30,15 +39,6 @@ std::optional<RotatorPlan::Pointing> parkFrom(const QString &text)
     if (parts.size() != 2 || !azOk || !elOk)
         return std::nullopt;
     return RotatorPlan::Pointing {az, el};
-}
-} // namespace
-
-RotatorSetup::RotatorSetup(RotctldClient &rotator, RotatorFollower &follower, QObject *parent)
-    : QObject(parent)
-    , rotator(rotator)
-    , follower(follower)
-{
-    follower.setSettings(m_settings);
 }
 
 bool RotatorSetup::parseWhere(const QString &text, QString *host, quint16 *port)
@@ -106,7 +106,7 @@ void RotatorSetup::restore()
     const double lead = kept.value(QLatin1String(kLeadKey)).toDouble(&ok);
     if (ok)
         take([lead](RotatorFollower::Settings &s) { s.leadSeconds = lead; });
-    const auto park = parkFrom(kept.value(QLatin1String(kParkKey)).toString());
+    const auto park = parsePark(kept.value(QLatin1String(kParkKey)).toString());
     take([park](RotatorFollower::Settings &s) { s.park = park; });
     setSettings(restored, Keep::ThisRunOnly);
     setFollowing(kept.value(QLatin1String(kFollowKey), false).toBool(), Keep::ThisRunOnly);

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class RotctldClient;
 
 // The rotator as the operator set it up: where rotctld is, how the follower moves it, and
@@ -26,6 +28,9 @@ public:
     // "host", "host:port", "[v6 address]:port" or a bare v6 address; false for anything else,
     // a port outside 1 to 65535 among them.
     static bool parseWhere(const QString &text, QString *host, quint16 *port);
+    // "AZ,EL" in degrees, as the setup keeps a park and --rotator-park gives it; whether a
+    // rotator can reach it is Settings::valid()'s to say.
+    static std::optional<RotatorPlan::Pointing> parsePark(const QString &text);
 
     // What was kept, applied: the client started if a rotctld was set. Kept values that no
     // longer read are left out, with the defaults in their place.

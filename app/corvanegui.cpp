@@ -345,6 +345,13 @@ void CorvaneGui::onSyncReleased(Corvane::Release why, qint64 hz)
                    0);
         return;
     }
+    if (why == Corvane::Release::UplinkNotTunable && controller->satellite() && hz < 0) {
+        showStatus(tr("Sync released: no uplink follows from this downlink through %1. Check "
+                      "its calibration.")
+                           .arg(QString::fromStdString(controller->satellite()->elements().name)),
+                   0);
+        return;
+    }
     showStatus(releaseMessage(why, hz, controller->nominalRxFrequency()), 0);
 }
 
@@ -380,6 +387,11 @@ QString CorvaneGui::releaseMessage(Corvane::Release why, qint64 hz, qint64 nomin
     case Corvane::Release::UplinkNotTunable:
         return tr("Sync released: the uplink would be %1 MHz, which the IC705 cannot tune. Check "
                   "the nominal frequencies.")
+                .arg(megahertz(hz));
+    case Corvane::Release::UplinkOutsidePassband:
+        return tr("Sync released: the uplink would be %1 MHz, outside the satellite's uplink "
+                  "passband. Nothing was sent there; tune into the passband, check the "
+                  "calibration, then press Sync.")
                 .arg(megahertz(hz));
     case Corvane::Release::UplinkRefused:
         return tr("Sync released: the IC705 refused the uplink %1 MHz.").arg(megahertz(hz));

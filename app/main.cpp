@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "corvanegui.h"
 #include "ic705serial.h"
+#include "lastwordunkey.h"
 #include "legacysettings.h"
 #include "quitonsignal.h"
 #include "rigserver.h"
@@ -200,6 +201,9 @@ int main(int argc, char **argv)
     // kill, Ctrl+C and a logout end the event loop as closing the window does, so that what
     // Corvane set on the radio (a client's key) is let go on the way out.
     QuitOnSignal quitOnSignal;
+    // The ways out that never come back to the event loop (other signals, a crash, the X
+    // server gone) still let Corvane's own key up, straight to the port.
+    LastWordUnkey::install();
     QObject::connect(&quitOnSignal, &QuitOnSignal::received, [](int signal) {
         qInfo("Quitting on signal %d", signal);
     });
@@ -215,6 +219,12 @@ int main(int argc, char **argv)
         link.useOnlyPort(line.value(line.port));
     link.useRadioAddress(civAddress);
     Corvane controller(&link, civAddress);
+    QObject::connect(&controller, &Corvane::ownKeyChanged, [&controller](bool keyed) {
+        if (keyed)
+            LastWordUnkey::arm(controller.keyUpFrame());
+        else
+            LastWordUnkey::disarm();
+    });
     CorvaneGui window(&controller);
     // A pass started from a script: each satellite option is checked as it is taken, and a
     // mistake ends the start with its reason rather than tracking something else.

@@ -44,20 +44,29 @@ RigServer::RigServer(Corvane *controller, const Options &options, QObject *paren
     , options(options)
     , keys({options.keyedLimit, options.keyDownFloor})
 {
-    // A key-up nobody asked for: its client is gone, or kept the key down too long.
-    connect(&keys, &KeyOwnership::unkeyWanted, controller, [controller] {
-        controller->requestPtt(false);
+    // A key-up nobody asked for: its client is gone, or kept the key down too long. Only a key
+    // Corvane put down comes up; the operator's own over from the front panel stays.
+    connect(&keys, &KeyOwnership::unkeyWanted, this, [this] {
+        released = this->controller->letKeyUp(&releaseId);
     });
+    // Said once it is true: when the radio took the key-up, or that it waits for the radio.
     connect(&keys, &KeyOwnership::limitReached, this, [this] {
-        const auto limit = keys.keyedLimit();
-        const QString how = limit >= std::chrono::minutes(1)
-                ? tr("%n minute(s)", nullptr,
-                     int(std::chrono::duration_cast<std::chrono::minutes>(limit).count()))
-                : tr("%n second(s)", nullptr,
-                     int(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
-        emit message(tr("rigctld: a client kept the transmitter keyed for %1: Corvane un-keyed "
-                        "it.")
-                             .arg(how));
+        switch (released) {
+        case Corvane::KeyRelease::Requested:
+            limitReleaseId = releaseId;
+            break;
+        case Corvane::KeyRelease::Owed:
+            emit message(tr("rigctld: a client kept the transmitter keyed for %1. The IC705 is "
+                            "away: Corvane un-keys it the moment it is back.")
+                                 .arg(limitText()));
+            break;
+        case Corvane::KeyRelease::NotOurs:
+            break;
+        }
+    });
+    connect(controller, &Corvane::unheldKeyLetUp, this, [this] {
+        emit message(tr("rigctld: the IC705 came back transmitting, its key held by nobody: "
+                        "Corvane un-keyed it."));
     });
     connect(&server, &QTcpServer::newConnection, this, &RigServer::onNewConnection);
     connect(controller, &Corvane::requestFinished, this, &RigServer::onRequestFinished);
@@ -76,7 +85,7 @@ RigServer::~RigServer()
         delete socket;
     }
     clients.clear();
-    if (keys.held())
+    if (controller->keyedByCorvane())
         controller->unkeyNow();
 }
 
@@ -87,7 +96,7 @@ void RigServer::releaseKeyNow()
     if (!keys.held())
         return;
     keys.release(keys.keyHolder());
-    controller->requestPtt(false); // answered to nobody
+    controller->letKeyUp(); // answered to nobody
 }
 
 bool RigServer::listen(const QHostAddress &address, quint16 port)
@@ -367,8 +376,30 @@ void RigServer::serveKey(QTcpSocket *socket, const RigCommand &command)
     waitingFor.insert(id, socket);
 }
 
+QString RigServer::limitText() const
+{
+    const auto limit = keys.keyedLimit();
+    return limit >= std::chrono::minutes(1)
+            ? tr("%n minute(s)", nullptr,
+                 int(std::chrono::duration_cast<std::chrono::minutes>(limit).count()))
+            : tr("%n second(s)", nullptr,
+                 int(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+}
+
 void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int value)
 {
+    if (id == limitReleaseId && limitReleaseId != 0) {
+        limitReleaseId = 0;
+        if (result == Corvane::RequestResult::Done)
+            emit message(tr("rigctld: a client kept the transmitter keyed for %1: Corvane "
+                            "un-keyed it.")
+                                 .arg(limitText()));
+        else
+            emit message(tr("rigctld: a client kept the transmitter keyed for %1. The IC705 "
+                            "did not take the key-up yet: Corvane sends it again as soon as it "
+                            "can.")
+                                 .arg(limitText()));
+    }
     const QPointer<QTcpSocket> socket = waitingFor.take(id);
     if (!socket || !clients.contains(socket))
         return;

@@ -88,6 +88,8 @@ private:
     void send(QTcpSocket *socket, const QByteArray &bytes);
     void refuseUplink(QTcpSocket *socket, const RigCommand &command);
     void serveKey(QTcpSocket *socket, const RigCommand &command);
+    // The keyed limit as the operator reads it: "10 minutes".
+    QString limitText() const;
 
     Corvane *controller;
     QTcpServer server;
@@ -95,4 +97,7 @@ private:
     QHash<int, QPointer<QTcpSocket>> waitingFor; // request id -> its client
     Options options;
     KeyOwnership keys;
+    Corvane::KeyRelease released = Corvane::KeyRelease::NotOurs; // the last key-up nobody asked
+    int releaseId = 0; // its request, when it was sent
+    int limitReleaseId = 0; // the key-up at the limit, said once the radio took it
 };

@@ -67,7 +67,7 @@ public:
     // The one chosen, seen from `place` with `calibration`.
     void retrack(const Observer &place, const SatelliteTrack::Calibration &calibration);
     // A calibration beyond this is no radio's error: a wrong station, or the wrong satellite.
-    static constexpr double kMaxOffsetHz = 5000;
+    static constexpr double kMaxOffsetHz = SatelliteTrack::Calibration::kMaxOffsetHz;
     // What the satellite looks like at the moment of calibrating, and where the radio is.
     struct Moment
     {

@@ -2,6 +2,7 @@
 #include "usbcdc.h"
 
 #include "corvanelogging.h"
+#include "lastwordunkey.h"
 #include "linestate.h"
 
 UsbCdc::UsbCdc(const QString &portName, int baudRate, int writeTimeout)
@@ -27,6 +28,7 @@ UsbCdc::UsbCdc(const QString &portName, int baudRate, int writeTimeout)
     port->setRequestToSend(false);
     port->clear(QSerialPort::AllDirections);
     m_isOpen = port->isOpen();
+    LastWordUnkey::setPort(qintptr(port->handle()));
     connect(port, &QSerialPort::readyRead, this, &UsbCdc::readData);
     connect(port, &QSerialPort::errorOccurred, this, &UsbCdc::onErrorOccurred);
     connect(port, &QSerialPort::bytesWritten, this, &UsbCdc::onBytesWritten);
@@ -38,6 +40,7 @@ UsbCdc::~UsbCdc()
     disconnect(port, &QSerialPort::errorOccurred, this, &UsbCdc::onErrorOccurred);
     disconnect(port, &QSerialPort::bytesWritten, this, &UsbCdc::onBytesWritten);
     if (port->isOpen()) {
+        LastWordUnkey::forgetPort(qintptr(port->handle()));
         port->clear(QSerialPort::AllDirections);
         port->close();
         port->clearError();
@@ -100,6 +103,7 @@ void UsbCdc::reopenAfterFailedRead()
         return;
     qCDebug(lcCiv) << "Read failed on" << port->portName()
                    << "but the line is up:" << port->errorString() << "- opening it again";
+    LastWordUnkey::forgetPort(qintptr(port->handle()));
     port->close();
     port->clearError();
     if (!port->open(QIODevice::ReadWrite)) {
@@ -108,6 +112,7 @@ void UsbCdc::reopenAfterFailedRead()
     }
     port->setDataTerminalReady(false);
     port->setRequestToSend(false);
+    LastWordUnkey::setPort(qintptr(port->handle()));
 }
 
 void UsbCdc::closeAfterFailure()
@@ -117,6 +122,7 @@ void UsbCdc::closeAfterFailure()
         return;
     disconnect(port, &QSerialPort::readyRead, this, &UsbCdc::readData);
     writeWatch.stop();
+    LastWordUnkey::forgetPort(qintptr(port->handle()));
     port->close();
     m_isOpen = false;
     emit connectionLost();

@@ -38,10 +38,15 @@ SatelliteTrack::Mapping SatelliteTrack::map(double downlinkDialHz, double rangeR
     mapping.satelliteDownlinkHz
             = sentBySatellite(downlinkDialHz - m_calibration.rxOffsetHz, rangeRateKmS);
     mapping.satelliteUplinkHz = m_transponder.uplinkFor(mapping.satelliteDownlinkHz);
-    mapping.uplinkHz = Doppler::uplink(mapping.satelliteUplinkHz, rangeRateKmS)
-            + m_calibration.txOffsetHz;
+    mapping.uplinkHz = uplinkDialFor(mapping.satelliteDownlinkHz, rangeRateKmS);
     mapping.position = m_transponder.position(mapping.satelliteDownlinkHz);
     return mapping;
+}
+
+double SatelliteTrack::uplinkDialFor(double satelliteDownlinkHz, double rangeRateKmS) const
+{
+    return Doppler::uplink(m_transponder.uplinkFor(satelliteDownlinkHz), rangeRateKmS)
+            + m_calibration.txOffsetHz;
 }
 
 double SatelliteTrack::downlinkDialFor(double satelliteDownlinkHz, double rangeRateKmS) const

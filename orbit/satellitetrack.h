@@ -17,6 +17,8 @@ public:
     // apart), `txOffsetHz` on the uplink.
     struct Calibration
     {
+        // Beyond this it is no radio's error but a wrong station, or the wrong satellite.
+        static constexpr double kMaxOffsetHz = 5000;
         double rxOffsetHz = 0;
         double txOffsetHz = 0;
     };
@@ -46,6 +48,9 @@ public:
     const Sgp4 &propagator() const { return orbit; }
 
     Mapping map(double downlinkDialHz, double rangeRateKmS) const;
+    // The uplink dial that lands where the transponder must hear it for what the satellite
+    // sends at `satelliteDownlinkHz`: a station that stays put in the satellite's frame.
+    double uplinkDialFor(double satelliteDownlinkHz, double rangeRateKmS) const;
     // The downlink dial that hears what the satellite sends at `satelliteDownlinkHz`.
     double downlinkDialFor(double satelliteDownlinkHz, double rangeRateKmS) const;
     // Where an operator sending on `uplinkDialHz` hears himself.

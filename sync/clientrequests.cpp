@@ -150,10 +150,14 @@ void ClientRequests::onChecked(const Outcome &outcome)
         finish(Result::Done, c.stateValue());
     } else if (request.kind == Kind::Ptt) {
         // Keying waits for its turn, after the retune under way; un-keying is never refused.
-        if (request.value == 1 && transmitting == 1)
+        // Keyed already, by the operator himself perhaps: nothing is Corvane's to let up.
+        if (request.value == 1 && transmitting == 1) {
             finish(Result::Done);
-        else
-            ask({{Command::SetTransmitState, request.value}}, &ClientRequests::onServed);
+            return;
+        }
+        if (request.value == 1)
+            c.keyDownGoing();
+        ask({{Command::SetTransmitState, request.value}}, &ClientRequests::onServed);
     } else if (request.kind == Kind::SetMode) {
         if (transmitting != 0)
             finish(Result::Rejected);
@@ -187,6 +191,9 @@ void ClientRequests::onChecked(const Outcome &outcome)
 
 void ClientRequests::onServed(const Outcome &outcome)
 {
+    if (outcome.status == Status::Refused && requests.first().kind == Kind::Ptt
+        && requests.first().value == 1)
+        controller.keyDownRefused();
     if (outcome.status != Status::Answered) {
         finish(resultOf(outcome.status));
         return;
@@ -220,6 +227,13 @@ void ClientRequests::deferDownlink(int id, int hz)
     deferredDownlink = hz;
     controller.watchForKeyUp();
     finishLater(id, Result::Done);
+}
+
+bool ClientRequests::keyDownWaiting() const
+{
+    return std::any_of(requests.begin(), requests.end(), [](const Request &request) {
+        return request.kind == Kind::Ptt && request.value == 1;
+    });
 }
 
 void ClientRequests::keyUp()

@@ -50,6 +50,9 @@ public:
         virtual void downlinkSet(int hz) = 0;
         virtual void uplinkSet(int hz) = 0;
         virtual void keySet(bool keyed) = 0;
+        // A key-down of the client's goes to the radio now; or the radio refused it.
+        virtual void keyDownGoing() = 0;
+        virtual void keyDownRefused() = 0;
         virtual void splitSet(bool on) = 0;
         virtual void watchForKeyUp() = 0;
         // The radio is the request's from this call to the next `served`.
@@ -69,6 +72,8 @@ public:
     // writes to neither VFO.
     bool waiting(bool keyingOnly = false) const;
     bool downlinkDeferred() const { return deferredDownlink != -1; }
+    // Whether a key-down waits its turn, or is under way.
+    bool keyDownWaiting() const;
     // Serves the first waiting request (of those `keyingOnly` picks); the controller is Idle
     // and gives it the turn.
     void serveFirst(bool keyingOnly = false);

@@ -10,6 +10,8 @@
 #include <utility>
 
 namespace {
+// Answers further apart than this say too little of when the key went down between them.
+constexpr double kKeyDownGuessDays = 2.0 / 86'400;
 using Command = CivCodec::Command;
 using Kind = CivCodec::Kind;
 using Status = CivExchange::Outcome::Status;
@@ -74,6 +76,10 @@ void Corvane::onLinkUp()
     due(Job::ReadDownlink);
     due(Job::ReadUplink);
     due(Job::ReadSetting);
+    // A key-down of ours lost its holder while the radio was away: whether it still transmits
+    // is the first thing to know.
+    if (keyUpOwed)
+        due(Job::Check);
     next();
 }
 
@@ -86,6 +92,9 @@ void Corvane::onConnectionLost()
     exchange.clear();
     keyUpTimer.stop();
     knob.stop();
+    // A key-up asked for and lost with the radio is owed when it is back.
+    keyUpOwed = keyUpOwed || (keyUpAsked && ownKey);
+    keyUpAsked = false;
     report.reset();
     dueJobs = 0;
     sync.lost();
@@ -128,7 +137,7 @@ void Corvane::onReport(int hz)
 
 bool Corvane::waitsForKeyUp() const
 {
-    return sync.active() || sync.presetting() || requests->downlinkDeferred();
+    return sync.active() || sync.presetting() || requests->downlinkDeferred() || keyUpOwed;
 }
 
 void Corvane::onKeyUpWatch()
@@ -172,7 +181,10 @@ void Corvane::next()
     // While the VFOs may be exchanged for the satellite's tone, a client's set could land on
     // the wrong one: only keying and state reads are served.
     const bool keyingOnly = sync.presetting();
-    if (clientsTurn && requests->waiting(keyingOnly)) {
+    if (takeDue(Job::KeyUp)) {
+        ask(State::Reading, {{Command::SetTransmitState, 0}, {Command::ReadTransmitState}},
+            &Corvane::onOwedKeyUp);
+    } else if (clientsTurn && requests->waiting(keyingOnly)) {
         clientsTurn = false;
         requests->serveFirst(keyingOnly);
     } else if (takeDue(Job::ReadVfos)) {
@@ -248,10 +260,25 @@ void Corvane::takeState(int splitNow, int transmittingNow, bool answersStateRead
     split = splitNow;
     transmitting = transmittingNow;
     sync.writes().checked(transmitting);
+    const double nowJd = julianDateNow();
+    // The key went down after the last answer that said the radio receives, and before this
+    // one: the middle is the best guess of the moment, within half the time between them.
+    const double keyDownJd = lastReceivingJd > 0 && nowJd - lastReceivingJd < kKeyDownGuessDays
+            ? (lastReceivingJd + nowJd) / 2
+            : nowJd;
+    if (transmitting == 0)
+        lastReceivingJd = nowJd;
+    // The key is up, whoever let it up: nothing is owed, nothing for a last word to say.
+    if (transmitting == 0) {
+        keyUpOwed = keyUpAsked = false;
+        setOwnKey(false);
+    } else if (transmitting == 1 && keyUpOwed) {
+        due(Job::KeyUp);
+    }
     if (answersStateReads)
         requests->answerStateReads(stateValue());
     // An over begins: which VFO it transmits on is read before anything is corrected.
-    if (!wasTransmitting && transmitting == 1 && sync.keyedDown())
+    if (!wasTransmitting && transmitting == 1 && sync.keyedDown(keyDownJd))
         due(Job::ReadKeyedVfos);
     if (wasTransmitting && transmitting != 1)
         sync.keyedUp();
@@ -412,11 +439,13 @@ void Corvane::takeKey(bool keyed)
     if (keyed) {
         if (sync.active())
             keyUpTimer.start();
-        if (!wasTransmitting && sync.keyedDown())
+        if (!wasTransmitting && sync.keyedDown(julianDateNow()))
             due(Job::ReadKeyedVfos);
         return;
     }
     keyUpTimer.stop();
+    setOwnKey(false);
+    keyUpOwed = keyUpAsked = false;
     if (!wasTransmitting)
         return;
     sync.keyedUp();
@@ -471,6 +500,47 @@ void Corvane::unkeyNow()
     report.reset();
     requests->failAll();
     exchange.sendNow({Command::SetTransmitState, 0}, kLastWordWait);
+}
+
+Corvane::KeyRelease Corvane::letKeyUp(int *id)
+{
+    // A key-down still on its way is Corvane's too: the key-up goes out after it.
+    if (!ownKey && !(requests->keyDownWaiting() && state != State::Offline))
+        return KeyRelease::NotOurs;
+    // Until the radio says it receives, or takes the key-up.
+    if (state == State::Offline) {
+        keyUpOwed = true;
+        return KeyRelease::Owed;
+    }
+    keyUpAsked = true;
+    const int request = requestPtt(false);
+    if (id)
+        *id = request;
+    return KeyRelease::Requested;
+}
+
+void Corvane::setOwnKey(bool keyed)
+{
+    if (ownKey == keyed)
+        return;
+    ownKey = keyed;
+    emit ownKeyChanged(keyed);
+}
+
+// The un-key goes out first, and the transmitter is asked right after: it is said only once
+// the radio says it receives.
+void Corvane::onOwedKeyUp(const Outcome &outcome)
+{
+    const int now = outcome.status == Status::Answered ? outcome.value(Kind::TransmitState) : -1;
+    if (now == 0) {
+        qCWarning(lcCiv) << "The radio came back keyed by Corvane, the key held by nobody:"
+                         << "un-keyed";
+        takeKeyState(0);
+        emit unheldKeyLetUp();
+    } else if (keyUpOwed) {
+        due(Job::KeyUp); // asked again in the next turn
+    }
+    endKnobTurn();
 }
 
 bool Corvane::downlinkReadDue() const

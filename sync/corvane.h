@@ -164,6 +164,19 @@ public:
     // receives: Corvane is quitting with a client's key down. Nothing else reaches the radio
     // afterwards.
     void unkeyNow();
+    // A key-down of Corvane's has nobody holding it any more (its client left, or kept it down
+    // past the limit): the key comes up now, or the moment the radio is back if it is away.
+    // Never an over Corvane did not key, such as the operator's from the front panel.
+    enum class KeyRelease {
+        NotOurs, // nothing sent: the transmitter is not Corvane's to let up
+        Requested, // the key-up is on its way; `*id` is its request
+        Owed, // the radio is away: the key-up goes out when it is back and transmitting
+    };
+    KeyRelease letKeyUp(int *id = nullptr);
+    // Whether a key-down of Corvane's holds the transmitter, as far as the radio last said.
+    bool keyedByCorvane() const { return ownKey; }
+    // The key-up frame, for a last word written without the event loop.
+    QByteArray keyUpFrame() const { return codec.request(CivCodec::Command::SetTransmitState, 0); }
 
     // What the status bar says of a port this user may not open.
     static QString notPermittedMessage(const QString &portName)
@@ -205,6 +218,11 @@ signals:
     void syncReleased(Corvane::Release why, qint64 hz);
     // The radio does not report its knob (CI-V Transceive is off): Corvane reads it instead.
     void knobNotReported();
+    // Corvane's own key-down holds the transmitter now, or no longer does.
+    void ownKeyChanged(bool keyed);
+    // The radio came back transmitting on a key-down of Corvane's that nobody held any more,
+    // and took the key-up sent at once.
+    void unheldKeyLetUp();
     // Where the radio's GPS puts it (degrees north and east, metres).
     void radioPosition(double latitudeDeg, double longitudeDeg, double altitudeM);
     // The radio's GPS said its UTC was `gpsUtcMs` (whole seconds) in the answer taken at
@@ -219,6 +237,12 @@ private:
     void downlinkSet(int hz) override;
     void uplinkSet(int hz) override;
     void keySet(bool keyed) override { takeKey(keyed); }
+    void keyDownGoing() override { setOwnKey(true); }
+    void keyDownRefused() override
+    {
+        if (transmitting != 1)
+            setOwnKey(false);
+    }
     void splitSet(bool on) override;
     void serving() override { state = State::Serving; }
     void served() override;
@@ -235,6 +259,7 @@ private:
         WatchKey = 64, // 1C 00 alone, while keyed: whether the key is up
         ReadKeyedVfos = 128, // 25 00, 25 01, 1C 03 and 1C 00 at key-down: which VFO transmits
         CheckOver = 256, // 1C 00 and the transmitting VFO, before a correction while keyed
+        KeyUp = 512, // 1C 00 00: back, transmitting on a key-down nobody holds any more
     };
     using Outcome = CivExchange::Outcome;
 
@@ -250,6 +275,7 @@ private:
     void readUplink() override { due(Job::ReadUplink); }
     void check() override { due(Job::Check); }
     void checkOver() override { due(Job::CheckOver); }
+    void watchKeyDown() override { due(Job::WatchKey); }
     void takeReport(int hz) override { report = hz; }
     void dropReport() override { report.reset(); }
     void knobMoveConfirmed() override { knob.confirmMove(); }
@@ -295,13 +321,15 @@ private:
     void takeKeyState(int transmittingNow);
     void onChecked(const Outcome &outcome);
     // Whether anything waits for the key to come up: tracking, the preset's steps, a client's
-    // downlink.
+    // downlink, a key-up owed.
     bool waitsForKeyUp() const;
     void onDownlinkRead(const Outcome &outcome);
     void onUplinkRead(const Outcome &outcome);
     void onSettingRead(const Outcome &outcome);
     void onPositionRead(const Outcome &outcome);
     void onSilence();
+    void setOwnKey(bool keyed);
+    void onOwedKeyUp(const Outcome &outcome);
 
     CivCodec codec;
     CivExchange exchange;
@@ -312,6 +340,10 @@ private:
     bool clientsTurn = false; // the knob had the last turn and a client waits
     int split = -1; // 1 on, 0 off, -1 not known
     int transmitting = -1;
+    bool ownKey = false; // a key-down of Corvane's holds the transmitter
+    bool keyUpOwed = false; // ... and nobody holds it any more: it comes up when the radio is back
+    bool keyUpAsked = false; // ... and its key-up is on its way
+    double lastReceivingJd = 0; // when the radio last said it receives (the controller's clock)
     FrequencyModel frequencies;
 
     std::unique_ptr<ClientRequests> requests;

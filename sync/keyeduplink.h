@@ -35,6 +35,10 @@ public:
     int heldHz() const { return over.heldHz; }
     // The downlink the operator was on at key-down: the receiving VFO's.
     int downlinkHz() const { return over.downlinkHz; }
+    // Where the station he was listening to at key-down is sent, in the satellite's frame (Hz):
+    // his partner stays there while he talks, whatever the shift does to the dial. -1: none.
+    void holdStation(double hz) { over.stationHz = hz; }
+    double stationHz() const { return over.stationHz; }
     // Reading and setting the transmitting VFO.
     CivCodec::Command readCommand() const;
     CivCodec::Command setCommand() const;
@@ -55,6 +59,7 @@ private:
         Vfo vfo = Vfo::None;
         int heldHz = -1;
         int downlinkHz = -1;
+        double stationHz = -1;
     };
     Over over;
     int lastWritten = -1;

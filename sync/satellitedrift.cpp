@@ -41,25 +41,45 @@ double SatelliteDrift::rangeRateNow() const
 
 void SatelliteDrift::start(int rxHz)
 {
-    hold(rxHz);
+    hold(rxHz, rangeRateNow());
     timer.start();
 }
 
 void SatelliteDrift::knobTurned(int rxHz)
 {
     sinceKnob.restart();
-    hold(rxHz);
+    hold(rxHz, rangeRateNow());
 }
 
-void SatelliteDrift::hold(int rxHz)
+void SatelliteDrift::hold(int rxHz, double rangeRate)
 {
     if (!m_track)
         return;
-    const double rangeRate = rangeRateNow();
     heldDownlink = m_track->map(rxHz, rangeRate).satelliteDownlinkHz;
     const Transponder &t = m_track->transponder();
     if (t.isChannel())
         channelOffsetHz = rxHz - m_track->downlinkDialFor(double(t.downlinkLowHz), rangeRate);
+}
+
+double SatelliteDrift::holdStation(int rxHz, double atJd)
+{
+    if (!m_track)
+        return -1;
+    hold(rxHz, m_track->look(atJd).rangeRateKmS);
+    return heldDownlink;
+}
+
+TrackingRule::Verdict SatelliteDrift::verdictForStation(double stationHz) const
+{
+    return SatelliteRule::uplinkForStation(*m_track, stationHz, rangeRateNow());
+}
+
+int SatelliteDrift::dialForStation(double stationHz) const
+{
+    const double dial = m_track->downlinkDialFor(stationHz, rangeRateNow());
+    if (!std::isfinite(dial) || !TrackingRule::inCoverage(std::llround(dial)))
+        return -1;
+    return int(std::llround(dial));
 }
 
 int SatelliteDrift::toChannel()

@@ -52,6 +52,16 @@ public:
     // dial for that, or -1 without a channel or where the radio cannot receive.
     int toChannel();
 
+    // The operator keys on the downlink `rxHz`: what the satellite sends there now is where his
+    // partner is, in the satellite's frame, and stays there through the over. Held as what he
+    // listens to, and returned (Hz); -1 without a satellite.
+    // `atJd`: the moment he keyed, as near as it is known.
+    double holdStation(int rxHz, double atJd);
+    // The uplink for the station the satellite sends at `stationHz`, at this moment's shift.
+    TrackingRule::Verdict verdictForStation(double stationHz) const;
+    // The downlink dial that hears that station now, or -1 where the radio cannot receive.
+    int dialForStation(double stationHz) const;
+
     // The uplink for the downlink `rxHz` now, or why none; `txHz` is where the uplink is.
     TrackingRule::Verdict verdictFor(int rxHz, int txHz) const;
     Correction correctionFor(int rxHz, int txHz) const;
@@ -60,7 +70,7 @@ signals:
     void tick();
 
 private:
-    void hold(int rxHz);
+    void hold(int rxHz, double rangeRateKmS);
 
     std::shared_ptr<const SatelliteTrack> m_track;
     std::function<double()> clock;

@@ -17,6 +17,15 @@ public:
     // radio's uplink is now (or -1): a report there is the radio receiving on its uplink.
     static TrackingRule::Verdict uplinkFor(const SatelliteTrack &track, std::int64_t rxHz,
                                            std::int64_t uplinkHz, double rangeRateKmS);
+    // The uplink dial for a station that stays put in the satellite's frame, sent there at
+    // `stationHz`: what an over holds while the operator talks and cannot hear.
+    static TrackingRule::Verdict uplinkForStation(const SatelliteTrack &track, double stationHz,
+                                                  double rangeRateKmS);
+    // Whether an uplink dial can reach the transponder at all: its uplink passband, widened by
+    // the most Doppler shift any satellite gives and by the calibration's bound. A last gate,
+    // independent of the range rate and the dial: nothing outside it is ever sent, whatever a
+    // calibration, a catalogue entry or a fault upstream says.
+    static bool reachesTransponder(const Transponder &transponder, std::int64_t uplinkHz);
     // How far the uplink may drift from where the Doppler shift wants it before it is
     // corrected: fine enough that a linear transponder's operator never hears himself more than
     // 10 Hz off (the shift changes by at most 100 Hz a second on 70 cm, and the drift is looked

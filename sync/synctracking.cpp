@@ -25,6 +25,8 @@ SyncTracking::Release releaseFor(Refusal refusal)
         return Release::DownlinkOutsideWindow;
     case Refusal::UplinkNotTunable:
         return Release::UplinkNotTunable;
+    case Refusal::UplinkOutsidePassband:
+        return Release::UplinkOutsidePassband;
     case Refusal::None:
     case Refusal::NominalsUnusable:
         break;
@@ -205,7 +207,9 @@ void SyncTracking::retune(const TrackingRule::Verdict &verdict)
     }
     qCDebug(lcCiv) << "Not retuned for the downlink" << frequencies.rx();
     // The frequency the reason is about: the uplink the rule gave, or the downlink it refused.
-    const qint64 hz = verdict.refusal == Refusal::UplinkNotTunable ? verdict.uplinkHz
+    const bool aboutUplink = verdict.refusal == Refusal::UplinkNotTunable
+            || verdict.refusal == Refusal::UplinkOutsidePassband;
+    const qint64 hz = aboutUplink ? verdict.uplinkHz
             : verdict.refusal == Refusal::NominalsUnusable         ? -1
                                                                    : frequencies.rx();
     release(releaseFor(verdict.refusal), hz);
@@ -298,8 +302,13 @@ void SyncTracking::onDriftCheck()
         return;
     const SatelliteDrift::Correction owed
             = m_drift.correctionFor(frequencies.rx(), frequencies.tx());
-    if (owed.downlinkHz == -1 && !owed.uplink)
+    if (owed.downlinkHz == -1 && !owed.uplink) {
+        // Nothing to correct: ask whether the key went down. An over holds the station heard
+        // at key-down, and a key-down seen late is a station taken where the shift has left.
+        turns.watchKeyDown();
+        turns.wake();
         return;
+    }
     downlinkCorrection = owed.downlinkHz;
     retuneWanted = owed.downlinkHz == -1;
     turns.check();
@@ -361,9 +370,10 @@ void SyncTracking::vfosRead(const Outcome &outcome)
 // Keyed while tracking; while the radio is set for a satellite the key-down interrupts that
 // instead. A write that may have crossed the key-down needs no exception: had it landed on the
 // wrong VFO, the VFOs read now would not fit the uplink and the downlink.
-bool SyncTracking::keyedDown()
+bool SyncTracking::keyedDown(double atJd)
 {
     m_keyed.end();
+    keyDownJd = atJd;
     return m_active && !preset;
 }
 
@@ -386,6 +396,10 @@ void SyncTracking::vfosAtKeyDown(const Outcome &outcome)
                                    << "- the uplink is not corrected in this over";
         return;
     }
+    // The dial stands still while he talks, but the station he was listening to stands still
+    // in the satellite's frame: that is where his partner is, and what the over must hold.
+    if (m_drift.track())
+        m_keyed.holdStation(m_drift.holdStation(m_keyed.downlinkHz(), keyDownJd));
     qCInfo(lcCiv) << "Keyed: the radio transmits on the"
                   << (m_keyed.vfo() == KeyedUplink::Vfo::Selected ? "selected VFO (25 00)"
                                                                   : "unselected VFO (25 01)")
@@ -403,10 +417,9 @@ QList<CivExchange::Question> SyncTracking::overCheck() const
 
 int SyncTracking::overCorrectionOwed() const
 {
-    if (!m_drift.track() || !m_keyed.known())
+    if (!m_drift.track() || !m_keyed.known() || m_keyed.stationHz() <= 0)
         return -1;
-    const TrackingRule::Verdict verdict
-            = m_drift.verdictFor(m_keyed.downlinkHz(), m_keyed.heldHz());
+    const TrackingRule::Verdict verdict = m_drift.verdictForStation(m_keyed.stationHz());
     const std::int64_t step = SatelliteRule::correctionStepHz(m_drift.track()->transponder());
     if (verdict.refusal != Refusal::None || std::llabs(verdict.uplinkHz - m_keyed.heldHz()) < step)
         return -1;
@@ -414,7 +427,9 @@ int SyncTracking::overCorrectionOwed() const
 }
 
 // The Doppler shift drifts on while the operator talks: the uplink he transmits on follows
-// the rule for the downlink he was on at key-down, in the same steps as between overs. The
+// what the transponder needs for the station he was listening to at key-down, held in the
+// satellite's frame, in the same steps as between overs. (Held at the dial instead, the uplink
+// would slide through the passband at the downlink's Doppler rate, away from his partner.) The
 // ratio rule's uplink does not drift, so without a satellite nothing is owed.
 void SyncTracking::correctWhileKeyed()
 {
@@ -482,4 +497,17 @@ void SyncTracking::lost()
     preset.reset();
     m_writes.clear();
     stop();
+}
+
+void SyncTracking::keyedUp()
+{
+    const double station = m_keyed.known() ? m_keyed.stationHz() : -1;
+    m_keyed.end();
+    if (!m_active || station <= 0 || !m_drift.correctsDownlink()
+        || m_drift.track()->transponder().isChannel())
+        return;
+    const int dial = m_drift.dialForStation(station);
+    const std::int64_t step = SatelliteRule::correctionStepHz(m_drift.track()->transponder());
+    if (dial > 0 && std::llabs(std::int64_t(dial) - frequencies.rx()) >= step)
+        downlinkCorrection = dial;
 }

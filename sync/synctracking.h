@@ -41,6 +41,7 @@ public:
         DownlinkIsUplink, // the radio receives on the uplink: VFOs swapped
         DownlinkOutsideWindow, // too far from the nominal downlink
         UplinkNotTunable, // the rule gives an uplink the radio cannot tune
+        UplinkOutsidePassband, // the uplink would lie outside the satellite's uplink passband
         UplinkRefused, // the radio answered the retune with its NAK
         NoAnswer, // the radio fell silent while an answer was owed
         PresetRefused, // the radio refused the satellite's modes or tone
@@ -69,6 +70,8 @@ public:
         virtual void check() = 0;
         // Due: while keyed, the transmitter and the transmitting VFO, before a correction.
         virtual void checkOver() = 0;
+        // Due: whether the key went down, asked while nothing else is (1C 00 alone).
+        virtual void watchKeyDown() = 0;
         // `hz` is the knob's latest report, to be checked; or what the radio reported is no
         // turn of the knob.
         virtual void takeReport(int hz) = 0;
@@ -130,13 +133,16 @@ public:
 
     // An over. At key-down: whether the VFOs are to be read for it (tracking, nothing in the
     // way); the answers to 25 00, 25 01 and 1C 03, read while keyed.
-    bool keyedDown();
+    // `atJd`: when the key went down, as near as the radio's answers tell.
+    bool keyedDown(double atJd);
     void vfosAtKeyDown(const CivExchange::Outcome &outcome);
     const KeyedUplink &keyed() const { return m_keyed; }
     // The check before a correction during the over, and its answer while still keyed.
     QList<CivExchange::Question> overCheck() const;
     void overChecked(const CivExchange::Outcome &outcome);
-    void keyedUp() { m_keyed.end(); }
+    // The over ended. With the downlink corrected too, the dial goes to where the station held
+    // through the over is heard now; otherwise it is the operator's, and the uplink follows it.
+    void keyedUp();
     // The radio fell silent while it owed an answer.
     void silence();
     // The radio is gone.
@@ -157,7 +163,7 @@ private:
     void writeDownlink(int hz);
     void correctWhileKeyed();
     void onOverCorrected(const CivExchange::Outcome &outcome, int hz);
-    // The uplink for the downlink the operator was on at key-down, now, if it is a step off
+    // The uplink for the station the operator was on at key-down, now, if it is a step off
     // what the transmitting VFO holds; -1 otherwise.
     int overCorrectionOwed() const;
 
@@ -179,4 +185,5 @@ private:
     std::optional<SatellitePreset> preset; // under way, or putting back
     int downlinkCorrection = -1; // the downlink to write at the next check, or -1
     int writtenDownlink = -1; // the last downlink written: its report is no turn of the knob
+    double keyDownJd = 0; // when the over under way began, as near as the radio told
 };

@@ -20,12 +20,13 @@ public:
         DownlinkIsUplink, // the report is where the uplink is: VFOs swapped, or keyed
         DownlinkOutsideWindow, // too far from the nominal downlink for a pass to explain
         UplinkNotTunable, // the rule gives an uplink the radio cannot tune
+        UplinkOutsidePassband, // through a satellite: the uplink would miss its transponder
     };
 
     struct Verdict
     {
         Refusal refusal = Refusal::None;
-        std::int64_t uplinkHz = -1; // when refused for UplinkNotTunable, the uplink it gave
+        std::int64_t uplinkHz = -1; // when refused for the uplink (not tunable, outside), the uplink it gave
     };
 
     TrackingRule(std::int64_t nominalRxHz, std::int64_t nominalTxHz)

@@ -605,6 +605,11 @@ void TestCorvaneGui::releaseReasonsAreWorded_data()
     QTest::newRow("not tunable") << R::UplinkNotTunable << 399755003LL
                                  << "Sync released: the uplink would be 399.755003 MHz, which the "
                                     "IC705 cannot tune. Check the nominal frequencies.";
+    QTest::newRow("outside the passband") << R::UplinkOutsidePassband << 146967628LL
+                                          << "Sync released: the uplink would be 146.967628 MHz, "
+                                             "outside the satellite's uplink passband. Nothing was "
+                                             "sent there; tune into the passband, check the "
+                                             "calibration, then press Sync.";
     QTest::newRow("refused") << R::UplinkRefused << 145896646LL
                              << "Sync released: the IC705 refused the uplink 145.896646 MHz.";
     QTest::newRow("no answer") << R::NoAnswer << -1LL

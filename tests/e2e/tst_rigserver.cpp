@@ -10,6 +10,7 @@
 #include <QTcpServer>
 
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -155,12 +156,17 @@ private slots:
     void gpredictStaysEngagedAcrossAnOver();
     void keyIsLetUpWhenItsClientGoes_data();
     void keyIsLetUpWhenItsClientGoes();
+    void keyNobodyHoldsComesUpWhenTheRadioIsBack_data();
+    void keyNobodyHoldsComesUpWhenTheRadioIsBack();
     void noCatPttWhenTheOperatorSaysSo();
     void clientSetsRaceTheKeyNoMoreThanTheKnob();
     void programOptions_data();
     void programOptions();
     void signalUnkeysBeforeTheProgramEnds_data();
     void signalUnkeysBeforeTheProgramEnds();
+    void lastWordUnkeys_data();
+    void lastWordUnkeys();
+    void lostDisplayUnkeys();
 };
 
 void TestRigServer::hamlibClientReadsAndSets_data()
@@ -608,8 +614,9 @@ void TestRigServer::keyIsLetUpWhenItsClientGoes()
         }
         QTRY_VERIFY_WITH_TIMEOUT(!s.sim.transmitting(), 3 * kLimitMs);
         QVERIFY2(keyed.elapsed() < kLimitMs + 700, QByteArray::number(keyed.elapsed()));
-        QCOMPARE(s.op.status(), QStringLiteral("rigctld: a client kept the transmitter keyed for "
-                                               "1 second(s): Corvane un-keyed it."));
+        // Said once the radio took the key-up.
+        QTRY_COMPARE(s.op.status(), QStringLiteral("rigctld: a client kept the transmitter keyed "
+                                                   "for 1 second(s): Corvane un-keyed it."));
         // It must let the key up itself before it keys again.
         QCOMPARE(wsjtx.ask("T 1", "RPRT -9\n"), QByteArray("RPRT -9\n"));
         QVERIFY(!s.sim.transmitting());
@@ -620,6 +627,74 @@ void TestRigServer::keyIsLetUpWhenItsClientGoes()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!s.sim.transmitting(), 3000);
     QCOMPARE(s.sim.keyDowns(), 1);
+}
+
+void TestRigServer::keyNobodyHoldsComesUpWhenTheRadioIsBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("said"); // the status bar once the radio is back
+    QTest::newRow("the client leaves while the radio is away")
+            << "leaves"
+            << "rigctld: the IC705 came back transmitting, its key held by nobody: Corvane "
+               "un-keyed it.";
+    QTest::newRow("the keyed limit passes while the radio is away")
+            << "limit"
+            << "rigctld: the IC705 came back transmitting, its key held by nobody: Corvane "
+               "un-keyed it.";
+    QTest::newRow("the operator's own over, from the front panel") << "front panel" << "";
+}
+
+// The radio's port vanishes while a client holds the key, and the radio comes back still
+// transmitting. If the key lost its holder meanwhile it comes up at once, and the status bar
+// says what happened; an over Corvane did not key is left alone. Judged by the radio's own
+// transmitter.
+void TestRigServer::keyNobodyHoldsComesUpWhenTheRadioIsBack()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("ic705"));
+    auto first = std::make_unique<SimulatorProcess>(QStringList {"--no-pass"});
+    QVERIFY(QFile::link(first->portName(), name));
+    Operator op(Operator::onlyPort(name));
+    op.window->setStatusMessageTimeout(0);
+    RigServerOptions options;
+    constexpr int kLimitMs = 1500;
+    options.keyedLimit = std::chrono::milliseconds(kLimitMs);
+    RigServer server(op.controller.get(), options);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    op.window->showRigServer(&server);
+    QTRY_VERIFY(op.buttonsEnabled());
+    auto client = std::make_unique<Client>(server.port());
+    if (how == "front panel") {
+        QVERIFY(first->command("ptt on"));
+        QTRY_VERIFY(first->transmitting());
+    }
+    QCOMPARE(client->ask("T 1", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QTRY_VERIFY(first->transmitting());
+
+    first->kill();
+    QFile::remove(name);
+    QTRY_COMPARE(op.status(), QStringLiteral("Error: connection to IC705 lost!"));
+    if (how == "limit")
+        QTest::qWait(kLimitMs + 200);
+    else
+        client.reset();
+    QTest::qWait(200);
+
+    // Back, still transmitting: a radio keyed over CI-V stays keyed without its computer.
+    SimulatorProcess second({"--no-pass"});
+    QVERIFY(second.command("ptt on"));
+    QTRY_VERIFY(second.transmitting());
+    QVERIFY(QFile::link(second.portName(), name));
+    QTRY_VERIFY_WITH_TIMEOUT(op.buttonsEnabled(), 4000); // found again
+    if (said.isEmpty()) {
+        QTest::qWait(2000);
+        QVERIFY2(second.transmitting(), "the operator's own over was un-keyed");
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!second.transmitting(), 2000);
+    QTRY_COMPARE(op.status(), said);
 }
 
 void TestRigServer::noCatPttWhenTheOperatorSaysSo()
@@ -745,18 +820,28 @@ void TestRigServer::signalUnkeysBeforeTheProgramEnds_data()
     QTest::newRow("SIGHUP (logout, the terminal closed)") << int(SIGHUP);
 }
 
-// The program itself, a client holding the key: a signal ends it as closing its window would,
-// and the radio's transmitter is let up before it is gone.
-void TestRigServer::signalUnkeysBeforeTheProgramEnds()
+namespace {
+// The program itself on the simulator, its rig server's client holding the key: false, with
+// the test failed, if it never got that far.
+bool startKeyed(const SimulatorProcess &sim, QProcess &corvane, QTcpSocket &client,
+                const QProcessEnvironment &environment = {})
 {
-    QFETCH(int, signal);
-    SimulatorProcess sim({"--no-pass"});
     const quint16 port = freePort();
-    QVERIFY(port != 0);
-    QProcess corvane;
-    startProgram(corvane, {"--port", sim.portName(), "--rigctld", QString::number(port)});
-    QVERIFY(corvane.waitForStarted());
-    QTcpSocket client;
+    if (port == 0)
+        return false;
+    // As a shell starts it: every signal at its default. This test's own process ignores
+    // SIGPIPE (Qt's QProcess does), and a child would inherit that.
+    const QStringList arguments {"--default-signal", CORVANE_BINARY,        "--port",
+                                 sim.portName(),     "--rigctld",           QString::number(port)};
+    QProcessEnvironment shell = environment;
+    if (shell.isEmpty()) {
+        shell = QProcessEnvironment::systemEnvironment();
+        shell.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+    corvane.setProcessEnvironment(shell);
+    corvane.start(QStringLiteral("env"), arguments);
+    if (!corvane.waitForStarted())
+        return false;
     QElapsedTimer clock;
     clock.start();
     QByteArray answer;
@@ -772,12 +857,105 @@ void TestRigServer::signalUnkeysBeforeTheProgramEnds()
         client.waitForReadyRead(2000);
         answer = client.readAll();
     }
-    QCOMPARE(answer, QByteArray("RPRT 0\n"));
+    return answer == "RPRT 0\n";
+}
+} // namespace
+
+// The program itself, a client holding the key: a signal ends it as closing its window would,
+// and the radio's transmitter is let up before it is gone.
+void TestRigServer::signalUnkeysBeforeTheProgramEnds()
+{
+    QFETCH(int, signal);
+    SimulatorProcess sim({"--no-pass"});
+    QProcess corvane;
+    QTcpSocket client;
+    QVERIFY(startKeyed(sim, corvane, client));
     QTRY_VERIFY(sim.transmitting()); // its log may lag its answer
     ::kill(pid_t(corvane.processId()), signal);
     QVERIFY(corvane.waitForFinished(5000));
     QCOMPARE(corvane.exitStatus(), QProcess::NormalExit);
     // The key-up went out before the program ended; the radio may take a moment to read it.
+    QTRY_VERIFY2(!sim.transmitting(), "the transmitter was left keyed");
+}
+
+void TestRigServer::lastWordUnkeys_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGQUIT (Ctrl+\\)") << int(SIGQUIT);
+    QTest::newRow("SIGUSR1") << int(SIGUSR1);
+    QTest::newRow("SIGUSR2") << int(SIGUSR2);
+    QTest::newRow("SIGALRM") << int(SIGALRM);
+    QTest::newRow("SIGPIPE") << int(SIGPIPE);
+    QTest::newRow("SIGABRT (abort)") << int(SIGABRT);
+    QTest::newRow("SIGSEGV (a crash)") << int(SIGSEGV);
+    QTest::newRow("SIGTSTP (Ctrl+Z)") << int(SIGTSTP);
+}
+
+// The signals that end or stop the program without coming back to its event loop: the key
+// Corvane put down comes up all the same, then the signal does what it always did.
+void TestRigServer::lastWordUnkeys()
+{
+    QFETCH(int, signal);
+    SimulatorProcess sim({"--no-pass"});
+    QProcess corvane;
+    QTcpSocket client;
+    QVERIFY(startKeyed(sim, corvane, client));
+    QTRY_VERIFY(sim.transmitting());
+    ::kill(pid_t(corvane.processId()), signal);
+    if (signal == SIGTSTP) {
+        // Stopped, not ended: and un-keyed, for the keyed limit cannot run meanwhile.
+        QTRY_VERIFY2(!sim.transmitting(), "the transmitter stayed keyed while Corvane stopped");
+        QVERIFY(!corvane.waitForFinished(300));
+        ::kill(pid_t(corvane.processId()), SIGCONT);
+        // Going on as before: the client is served again.
+        client.readAll();
+        client.write("t\n");
+        QVERIFY(client.waitForReadyRead(3000));
+        QCOMPARE(client.readAll(), QByteArray("0\n"));
+        corvane.terminate();
+        QVERIFY(corvane.waitForFinished(5000));
+        return;
+    }
+    // Qt 5's network module ignores SIGPIPE once a socket is used (a write to a peer gone must
+    // not end the program): then the program works on, its client still holding the key.
+    if (signal == SIGPIPE && !corvane.waitForFinished(1000)) {
+        client.readAll();
+        client.write("t\n");
+        QVERIFY(client.waitForReadyRead(3000));
+        QCOMPARE(client.readAll(), QByteArray("1\n"));
+        corvane.terminate();
+        QVERIFY(corvane.waitForFinished(5000));
+        QTRY_VERIFY2(!sim.transmitting(), "the transmitter was left keyed");
+        return;
+    }
+    QVERIFY(corvane.waitForFinished(5000));
+    QCOMPARE(corvane.exitStatus(), QProcess::CrashExit); // ended by the signal, as before
+    QTRY_VERIFY2(!sim.transmitting(), "the transmitter was left keyed");
+}
+
+// The X server goes away under the window: Qt ends the program from inside (exit(1)), and the
+// key comes up on the way out.
+void TestRigServer::lostDisplayUnkeys()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb is not installed (scripts/test installs it)");
+    QProcess display;
+    const QString number = QStringLiteral(":%1").arg(200 + QCoreApplication::applicationPid() % 500);
+    display.start(xvfb, {number, "-nolisten", "tcp"});
+    QVERIFY(display.waitForStarted());
+    QTest::qWait(1000); // listening
+    SimulatorProcess sim({"--no-pass"});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DISPLAY", number);
+    QProcess corvane;
+    QTcpSocket client;
+    QVERIFY(startKeyed(sim, corvane, client, environment));
+    QTRY_VERIFY(sim.transmitting());
+    display.kill();
+    display.waitForFinished();
+    QVERIFY(corvane.waitForFinished(5000));
     QTRY_VERIFY2(!sim.transmitting(), "the transmitter was left keyed");
 }
 

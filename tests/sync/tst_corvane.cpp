@@ -1078,8 +1078,19 @@ void TestCorvane::overIsCorrectedOnTheVfoThatTransmits()
         QCOMPARE(f.link.written.value(set.first - 2), kReadPtt);
     }
     QCOMPARE(f.link.downlinkHz, downlink);
-    // Three seconds of drift near culmination move the uplink by some 100 Hz.
-    QVERIFY2(std::abs(f.link.uplinkHz - uplink) > 50, qPrintable(QString::number(f.link.uplinkHz)));
+    // The partner stays where the satellite sent what the operator heard at key-down: worked
+    // by hand from RS-44's edges (the uplink mirrored about the passbands' centres, 145.965 and
+    // 435.640 MHz), heard lower by c / (c + v) and heard by the satellite lower by (c - v) / c.
+    // Held at the dial instead, the uplink would be some 40 Hz elsewhere by now.
+    constexpr double c = 299'792.458;
+    const auto track = rs44Track();
+    const double atKeyDown = track->look(kCulmination).rangeRateKmS;
+    const double now = track->look(o.jd).rangeRateKmS;
+    const double station = downlink * (c + atKeyDown) / c;
+    const double expected = (145'965'000.0 - (station - 435'640'000.0)) * c / (c - now);
+    QVERIFY2(std::fabs(f.link.uplinkHz - expected) <= 5,
+             qPrintable(QStringLiteral("%1, not %2").arg(f.link.uplinkHz).arg(expected, 0, 'f', 1)));
+    QVERIFY(f.link.uplinkHz != uplink);
     QCOMPARE(f.controller.txFrequency(), f.link.uplinkHz);
 
     f.clear();

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 // The rule with a satellite chosen, at fixed range rates. The expected values were worked out
 // to 40 digits with Python's decimal module from the transponders' published edges (a signal
 // at the uplink passband's centre leaves at the downlink's, offsets mirrored when it inverts;
@@ -45,6 +47,8 @@ private slots:
     void mapsThroughTheTransponder();
     void refuses_data();
     void refuses();
+    void holdsAStationInTheSatellitesFrame_data();
+    void holdsAStationInTheSatellitesFrame();
     void findsFaultsInEntries_data();
     void findsFaultsInEntries();
 };
@@ -105,22 +109,32 @@ void TestSatelliteRule::refuses_data()
     QTest::addColumn<Transponder>("transponder");
     QTest::addColumn<qint64>("dial");
     QTest::addColumn<qint64>("uplinkNow");
+    QTest::addColumn<double>("txOffset");
     QTest::addColumn<Refusal>("refusal");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
 
     QTest::newRow("a dial the radio cannot receive")
-            << kRs44 << qint64(250'000'000) << qint64(-1) << Refusal::DownlinkNotReceivable;
-    QTest::newRow("the dial on the uplink")
-            << kRs44 << qint64(145'960'000) << qint64(145'960'000) << Refusal::DownlinkIsUplink;
+            << kRs44 << qint64(250'000'000) << qint64(-1) << 0.0 << Refusal::DownlinkNotReceivable;
+    QTest::newRow("the dial on the uplink") << kRs44 << qint64(145'960'000) << qint64(145'960'000)
+                                            << 0.0 << Refusal::DownlinkIsUplink;
     // 130 kHz above the passband, which is 60 kHz wide.
     QTest::newRow("far above the passband")
-            << kRs44 << qint64(435'800'000) << qint64(-1) << Refusal::DownlinkOutsideWindow;
-    QTest::newRow("just outside the passband is still the satellite's")
-            << kRs44 << qint64(435'700'000) << qint64(-1) << Refusal::None;
+            << kRs44 << qint64(435'800'000) << qint64(-1) << 0.0 << Refusal::DownlinkOutsideWindow;
+    // The uplink passband reaches 4,870 Hz further by the most Doppler shift (10 km/s) and
+    // 5 kHz by the calibration's bound: 145.925130 to 146.004870 MHz.
+    QTest::newRow("8 kHz above the passband: the uplink within its reach")
+            << kRs44 << qint64(435'678'000) << qint64(-1) << 0.0 << Refusal::None;
+    QTest::newRow("30 kHz above the passband: the uplink would miss the transponder")
+            << kRs44 << qint64(435'700'000) << qint64(-1) << 0.0 << Refusal::UplinkOutsidePassband;
+    QTest::newRow("a transmit calibration of 1 MHz")
+            << kRs44 << qint64(435'640'000) << qint64(-1) << 1e6 << Refusal::UplinkOutsidePassband;
+    QTest::newRow("a transmit calibration that is no number")
+            << kRs44 << qint64(435'640'000) << qint64(-1) << nan << Refusal::UplinkNotTunable;
     QTest::newRow("25 kHz off an FM channel")
-            << kSo50 << qint64(436'820'000) << qint64(-1) << Refusal::DownlinkOutsideWindow;
+            << kSo50 << qint64(436'820'000) << qint64(-1) << 0.0 << Refusal::DownlinkOutsideWindow;
     QTest::newRow("an uplink beyond 470 MHz")
             << transponder(145'900'000, 145'920'000, 469'990'000, 470'010'000, true)
-            << qint64(145'900'000) << qint64(-1) << Refusal::UplinkNotTunable;
+            << qint64(145'900'000) << qint64(-1) << 0.0 << Refusal::UplinkNotTunable;
 }
 
 void TestSatelliteRule::refuses()
@@ -128,8 +142,44 @@ void TestSatelliteRule::refuses()
     QFETCH(Transponder, transponder);
     QFETCH(qint64, dial);
     QFETCH(qint64, uplinkNow);
+    QFETCH(double, txOffset);
     QFETCH(TrackingRule::Refusal, refusal);
-    QCOMPARE(SatelliteRule::uplinkFor(track(transponder), dial, uplinkNow, 0.0).refusal, refusal);
+    QCOMPARE(SatelliteRule::uplinkFor(track(transponder, {0, txOffset}), dial, uplinkNow, 0.0)
+                     .refusal,
+             refusal);
+}
+
+void TestSatelliteRule::holdsAStationInTheSatellitesFrame_data()
+{
+    QTest::addColumn<Transponder>("transponder");
+    QTest::addColumn<double>("station");
+    QTest::addColumn<double>("rangeRate");
+    QTest::addColumn<qint64>("uplink");
+
+    // Worked by hand: the station's uplink in the satellite's frame (mirrored about the
+    // passbands' centres: 145.965 + 435.640 - station), then sent higher by c / (c - v).
+    // 145,960,000 x 299,792.458 / (299,792.458 - 5) = 145,962,434.39
+    QTest::newRow("RS-44 receding at 5 km/s")
+            << kRs44 << 435'645'000.0 << 5.0 << qint64(145'962'434);
+    // 145,960,000 x 299,792.458 / (299,792.458 + 5) = 145,957,565.69
+    QTest::newRow("RS-44 approaching at 5 km/s")
+            << kRs44 << 435'645'000.0 << -5.0 << qint64(145'957'566);
+    // A repeater: its channel, wherever in it the station is.
+    // 145,850,000 x 299,792.458 / (299,792.458 - 7) = 145,853,405.60
+    QTest::newRow("SO-50 receding at 7 km/s")
+            << kSo50 << 436'796'000.0 << 7.0 << qint64(145'853'406);
+}
+
+void TestSatelliteRule::holdsAStationInTheSatellitesFrame()
+{
+    QFETCH(Transponder, transponder);
+    QFETCH(double, station);
+    QFETCH(double, rangeRate);
+    QFETCH(qint64, uplink);
+    const TrackingRule::Verdict verdict
+            = SatelliteRule::uplinkForStation(track(transponder), station, rangeRate);
+    QCOMPARE(verdict.refusal, TrackingRule::Refusal::None);
+    QCOMPARE(verdict.uplinkHz, uplink);
 }
 
 void TestSatelliteRule::findsFaultsInEntries_data()

@@ -300,7 +300,7 @@ void RadioSimulator::takeFrames()
                         + " keyed", false);
         // Only a frequency set moves the uplink for good: A/B exchanged and back is no retune.
         if (sky && frame.size() > 4 && (frame.at(4) == 0x25 || frame.at(4) == 0x05))
-            logHearing();
+            logHearing(wasTransmitting || radio.isTransmitting());
     }
 }
 
@@ -441,12 +441,17 @@ double RadioSimulator::julianDate() const
             / kMsPerDay;
 }
 
-void RadioSimulator::logHearing()
+void RadioSimulator::logHearing(bool keyed)
 {
     const int uplink = radio.transmitFrequency();
+    // While keyed the operator's partner is the station heard at key-down, not the dial: the
+    // "keyed" lines judge the over, and a write that came while keyed (even one the key came
+    // up right after) is the over's. Only a write after key-up is a hearing.
     if (uplink == heardUplinkHz || !radio.isSplit())
         return;
     heardUplinkHz = uplink;
+    if (keyed)
+        return;
     const double jd = julianDate();
     const double heard = sky->heardAt(uplink, jd);
     const QByteArray text = "hear " + QByteArray::number(heard - radio.receiveFrequency(), 'f', 1)
@@ -455,10 +460,12 @@ void RadioSimulator::logHearing()
     log("sky", text, false);
 }
 
-// Where the operator is heard against where he listens, every 20 ms while he transmits and for
-// half a second after: "keyed ERROR_HZ", then "unkeyed ERROR_HZ". His dial stays where it was
-// at key-down while he transmits, so this is how far the uplink in force is from what the
-// transponder needs for it; after key-up, the uplink is ready for the next over or not.
+// Where the operator is heard against where he should be, every 20 ms while he transmits and
+// for half a second after: "keyed ERROR_HZ", then "unkeyed ERROR_HZ". While he transmits, his
+// partner is the station he heard at key-down, which stays put in the satellite's frame while
+// the shift drifts (his dial stands still, but it is no longer where that station is heard):
+// this is how far the uplink in force lands from that station. After key-up it is judged
+// against the dial again: the uplink is ready for the next over or not.
 bool RadioSimulator::startsLike(const QByteArray &frame) const
 {
     if (frame.size() < keyAfterPrefix.size())
@@ -474,6 +481,9 @@ void RadioSimulator::logOver()
 {
     constexpr qint64 kEveryMs = 20;
     constexpr qint64 kAfterMs = 500;
+    const double jd = julianDate();
+    if (radio.isTransmitting() && !keyedBefore)
+        overStationHz = sky->sentAt(radio.receiveFrequency(), jd);
     if (radio.isTransmitting())
         sinceKeyUp.invalidate();
     else if (keyedBefore)
@@ -484,8 +494,9 @@ void RadioSimulator::logOver()
         || (overLog.isValid() && overLog.elapsed() < kEveryMs))
         return;
     overLog.start();
-    const double off = sky->heardAt(radio.transmitFrequency(), julianDate())
-            - radio.receiveFrequency();
+    const double heard = sky->heardAt(radio.transmitFrequency(), jd);
+    const double off = radio.isTransmitting() ? heard - sky->heardFrom(overStationHz, jd)
+                                              : heard - radio.receiveFrequency();
     log("sky", (radio.isTransmitting() ? "keyed " : "unkeyed ") + QByteArray::number(off, 'f', 1),
         false);
 }

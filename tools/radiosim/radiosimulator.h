@@ -103,7 +103,7 @@ private:
     // ERROR", the error in Hz from where he listens, where the uplink reaches the satellite, and
     // the error from where he listened before the knob's last step (a retune under way when
     // the knob steps again answers that step).
-    void logHearing();
+    void logHearing(bool keyed);
     void logSettings();
     void logOver();
     // Whether `frame` starts with the "ptt after" prefix, its wildcards matching any byte.
@@ -130,6 +130,7 @@ private:
     int dialBeforeHz = 0; // where the knob was before its last step
     int listenTicks = 0; // satellite mode with the knob still: the pass ticks counted
     bool keyedBefore = false; // at the last pass tick
+    double overStationHz = 0; // what the dial heard at key-down, in the satellite's frame
     QElapsedTimer sinceKeyUp; // invalid while keyed, and before the first over
     QElapsedTimer overLog; // since the last "keyed" or "unkeyed" line
     QByteArray input;

@@ -73,7 +73,17 @@ int SatelliteSky::dialFor(double jd, int stepHz) const
 
 double SatelliteSky::heardStation(double jd) const
 {
-    return stationHz / (1 + rangeRateKmS(jd) / kLightKmS);
+    return heardFrom(stationHz, jd);
+}
+
+double SatelliteSky::sentAt(double dialHz, double jd) const
+{
+    return dialHz * (1 + rangeRateKmS(jd) / kLightKmS);
+}
+
+double SatelliteSky::heardFrom(double sentHz, double jd) const
+{
+    return sentHz / (1 + rangeRateKmS(jd) / kLightKmS);
 }
 
 double SatelliteSky::atSatellite(double uplinkHz, double jd) const

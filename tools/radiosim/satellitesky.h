@@ -43,6 +43,10 @@ public:
     int dialFor(double jd, int stepHz) const;
     // Where the station is heard at `jd`, to the fraction of a hertz.
     double heardStation(double jd) const;
+    // Where the satellite sends what a dial on `dialHz` hears at `jd`, and where a signal the
+    // satellite sends on `sentHz` is heard.
+    double sentAt(double dialHz, double jd) const;
+    double heardFrom(double sentHz, double jd) const;
     // Where what the radio sends on `uplinkHz` reaches the satellite, and where the operator
     // then hears himself.
     double atSatellite(double uplinkHz, double jd) const;

@@ -171,20 +171,42 @@ std::shared_ptr<const SatelliteTrack> SatelliteChoice::choose(const CatalogueSat
     }
     const QString key = settingsKey(satellite.catalogNumber, radioAddress);
     QSettings settings;
+    // The file is the operator's to edit, or a disk's to spoil: a value the window's buttons
+    // would never have kept is refused, and left where it is for him to see.
+    QStringList refused;
+    const auto kept = [&](const QString &side, const QString &named) {
+        const QVariant value = settings.value(key + QLatin1Char('/') + side);
+        if (!value.isValid())
+            return 0.0;
+        bool ok = false;
+        const double hz = value.toString().toDouble(&ok);
+        if (ok && std::isfinite(hz) && std::fabs(hz) <= kMaxOffsetHz)
+            return hz;
+        refused.append(tr("the %1 calibration %2").arg(named, value.toString()));
+        return 0.0;
+    };
     SatelliteTrack::Calibration calibration;
-    calibration.rxOffsetHz = settings.value(key + QStringLiteral("/rx"), 0).toDouble();
-    calibration.txOffsetHz = settings.value(key + QStringLiteral("/tx"), 0).toDouble();
+    calibration.rxOffsetHz = kept(QStringLiteral("rx"), tr("receive"));
+    calibration.txOffsetHz = kept(QStringLiteral("tx"), tr("transmit"));
     auto track = std::make_shared<SatelliteTrack>(
             *tle, *place, satellite.transponders.at(transponder), calibration);
     if (!trackable(satellite, *track, nowJd, why))
         return nullptr;
-    if (note)
-        *note = sets > 1 ? tr("The elements list %1 %2 times: the newest set, of %3 UTC, is "
-                              "used.")
-                                   .arg(satellite.name)
-                                   .arg(sets)
-                                   .arg(epochText(*tle))
-                         : QString();
+    if (note) {
+        QStringList notes;
+        if (sets > 1)
+            notes.append(tr("The elements list %1 %2 times: the newest set, of %3 UTC, is used.")
+                                 .arg(satellite.name)
+                                 .arg(sets)
+                                 .arg(epochText(*tle)));
+        if (!refused.isEmpty())
+            notes.append(tr("Kept in corvane.conf for %1 but not used: %2 (a calibration is a "
+                            "number of hertz within %3 kHz either way). Calibrate again to "
+                            "replace it.")
+                                 .arg(satellite.name, refused.join(tr(" and ")))
+                                 .arg(kMaxOffsetHz / 1000, 0, 'f', 0));
+        *note = notes.join(QLatin1Char(' '));
+    }
     current = track;
     currentNumber = satellite.catalogNumber;
     currentTransponder = transponder;

@@ -96,6 +96,8 @@ private slots:
     void syncOffThePassSaysSo();
     void inactiveSatellitesOnlyWhenAsked();
     void calibrationIsBoundedKeptAndReset();
+    void keptCalibrationsOutOfBoundsAreRefused_data();
+    void keptCalibrationsOutOfBoundsAreRefused();
     void aReportWhileTrackingMovesTheUplink();
 };
 
@@ -475,6 +477,63 @@ void TestSatellitePanel::calibrationIsBoundedKeptAndReset()
     }
     Rs44Moment afterReset(Rs44Moment::At::Tca, [](double beacon) { return beacon; });
     QCOMPARE(afterReset.calibration().txOffsetHz, 0.0);
+}
+
+void TestSatellitePanel::keptCalibrationsOutOfBoundsAreRefused_data()
+{
+    QTest::addColumn<QString>("rx"); // as corvane.conf holds them
+    QTest::addColumn<QString>("tx");
+    QTest::addColumn<double>("rxUsed");
+    QTest::addColumn<double>("txUsed");
+    QTest::addColumn<QString>("said"); // the note after "RS-44 chosen..." , empty: none
+
+    QTest::newRow("both within 5 kHz") << "150" << "-4999.5" << 150.0 << -4999.5 << "";
+    QTest::newRow("transmit 1 MHz")
+            << "150" << "1000000" << 150.0 << 0.0
+            << "Kept in corvane.conf for RS-44 but not used: the transmit calibration 1000000 "
+               "(a calibration is a number of hertz within 5 kHz either way). Calibrate again "
+               "to replace it.";
+    QTest::newRow("receive nan, transmit inf")
+            << "nan" << "inf" << 0.0 << 0.0
+            << "Kept in corvane.conf for RS-44 but not used: the receive calibration nan and "
+               "the transmit calibration inf (a calibration is a number of hertz within 5 kHz "
+               "either way). Calibrate again to replace it.";
+    QTest::newRow("a word") << "lots" << "0" << 0.0 << 0.0
+                            << "Kept in corvane.conf for RS-44 but not used: the receive "
+                               "calibration lots (a calibration is a number of hertz within 5 "
+                               "kHz either way). Calibrate again to replace it.";
+}
+
+// The settings file is the operator's to edit: a calibration the window's buttons would never
+// have kept is refused with the reason, left in the file, and not used.
+void TestSatellitePanel::keptCalibrationsOutOfBoundsAreRefused()
+{
+    QFETCH(QString, rx);
+    QFETCH(QString, tx);
+    QFETCH(double, rxUsed);
+    QFETCH(double, txUsed);
+    QFETCH(QString, said);
+    {
+        QSettings settings;
+        settings.setValue("calibration/44909/a4/rx", rx);
+        settings.setValue("calibration/44909/a4/tx", tx);
+    }
+    QStringList messages;
+    FakeLink link;
+    Corvane controller(&link);
+    controller.setClock([] { return TestElements::kEpochJd; });
+    SatelliteSession session(&controller);
+    connect(&session, &SatelliteSession::message, this,
+            [&messages](const QString &text) { messages.append(text); });
+    QString why;
+    QVERIFY(session.useTleFile(writeSets(), &why));
+    QVERIFY(session.setObserver(QStringLiteral("52.52,13.40"), &why));
+    QVERIFY2(session.choose(QStringLiteral("RS-44"), &why), qPrintable(why));
+    QCOMPARE(controller.satellite()->calibration().rxOffsetHz, rxUsed);
+    QCOMPARE(controller.satellite()->calibration().txOffsetHz, txUsed);
+    QCOMPARE(messages.join('\n').contains(said), true);
+    QCOMPARE(messages.join('\n').contains("Kept in corvane.conf"), !said.isEmpty());
+    QCOMPARE(QSettings().value("calibration/44909/a4/tx").toString(), tx); // still there
 }
 
 // Mid-contact, Sync tracking: the partner's report moves the uplink at once and tracking goes

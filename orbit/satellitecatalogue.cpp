@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -179,9 +180,29 @@ SatelliteCatalogue SatelliteCatalogue::parse(const QByteArray &json, const QStri
             problems->append(label + QStringLiteral(": no transponder an IC705 can work"));
             continue;
         }
-        SatelliteCatalogue one;
-        one.entries.append(satellite);
-        catalogue.merge(one); // a later entry of the same number wins
+        catalogue.entries.append(satellite);
+    }
+    // One number listed twice is a mistake in the file, and which entry is right nobody can
+    // tell: neither is used (the shipped entry, if there is one, stays in force), and both
+    // are named.
+    QMap<int, QStringList> named; // in order, so that the problems are
+    for (const CatalogueSatellite &satellite : catalogue.entries)
+        named[satellite.catalogNumber].append(satellite.name);
+    for (auto it = named.cbegin(); it != named.cend(); ++it) {
+        if (it.value().size() < 2)
+            continue;
+        problems->append(QStringLiteral("%1: catalogue number %2 is listed %3 times (%4): none of "
+                                        "them is used")
+                                 .arg(source)
+                                 .arg(it.key())
+                                 .arg(it.value().size())
+                                 .arg(it.value().join(QStringLiteral(", "))));
+        const int number = it.key();
+        catalogue.entries.erase(std::remove_if(catalogue.entries.begin(), catalogue.entries.end(),
+                                               [number](const CatalogueSatellite &satellite) {
+                                                   return satellite.catalogNumber == number;
+                                               }),
+                                catalogue.entries.end());
     }
     return catalogue;
 }

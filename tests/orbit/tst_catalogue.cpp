@@ -15,6 +15,7 @@ private slots:
     void faultsAreListedAndTheRestKept_data();
     void faultsAreListedAndTheRestKept();
     void operatorsFileOverridesAndExtends();
+    void numberListedTwiceIsRefused();
     void oversizedFileIsNotRead();
     void channelModesSurviveWritingOut();
     void channelsNeverInvert_data();
@@ -148,6 +149,35 @@ void TestCatalogue::operatorsFileOverridesAndExtends()
     const SatelliteCatalogue copy = SatelliteCatalogue::parse(catalogue.toJson(), QStringLiteral("copy"), &again);
     QCOMPARE(again, QStringList());
     QCOMPARE(copy.toJson(), catalogue.toJson());
+}
+
+// One catalogue number twice in the operator's file: which entry is right cannot be told, so
+// neither is used and both are named; the shipped entry stays in force.
+void TestCatalogue::numberListedTwiceIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("satellites.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"satellites": [
+        {"name": "RS-44", "catalogNumber": 44909, "transponders": [
+            {"name": "Linear", "downlink": [435710000, 435770000], "uplink": [145835000, 145895000],
+             "downlinkMode": "USB", "uplinkMode": "LSB", "inverting": true}]},
+        {"name": "NEWSAT", "catalogNumber": 99999, "transponders": [
+            {"name": "FM", "downlink": 435500000, "uplink": 145800000, "mode": "FM"}]},
+        {"name": "RS-44 new", "catalogNumber": 44909, "transponders": [
+            {"name": "Linear", "downlink": [435610000, 435670000], "uplink": [145935000, 145995000],
+             "downlinkMode": "USB", "uplinkMode": "LSB", "inverting": true}]}]})");
+    file.close();
+    QStringList problems;
+    const SatelliteCatalogue catalogue = SatelliteCatalogue::load(path, &problems);
+    QCOMPARE(problems, QStringList({path + ": catalogue number 44909 is listed 2 times (RS-44, "
+                                           "RS-44 new): none of them is used"}));
+    const CatalogueSatellite *rs44 = catalogue.find(QStringLiteral("44909"));
+    QVERIFY(rs44);
+    QCOMPARE(rs44->name, QStringLiteral("RS-44"));
+    QCOMPARE(rs44->transponders.at(0).uplinkLowHz, 145'935'000); // the shipped entry's
+    QVERIFY(catalogue.find(QStringLiteral("NEWSAT"))); // the rest of the file is read
 }
 
 // As with element sets: a file past 16 MB is some other file, and is not read into memory.

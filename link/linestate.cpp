@@ -45,3 +45,12 @@ qint64 LineState::writeNow(QSerialPort &port, const QByteArray &data)
     return 0;
 #endif
 }
+
+QString LineState::deviceOf(const QString &portName)
+{
+    const QFileInfo file(portName);
+    if (!file.isSymLink())
+        return portName;
+    const QString device = file.canonicalFilePath();
+    return device.isEmpty() ? portName : device; // a dangling link opens as it is, and fails
+}

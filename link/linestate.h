@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 class QByteArray;
+class QString;
 class QSerialPort;
 
 // Whether an open serial port's line has hung up for good (the device unplugged, the radio
@@ -16,6 +17,12 @@ class LineState
 {
 public:
     static bool hungUp(QSerialPort &port);
+
+    // The device a port name stands for, links followed (/dev/serial/by-id/..., a name of the
+    // operator's own): the serial library's lock is taken by the name it opens, so two names
+    // of one radio must open as one, or two programs both take it and each other's answers.
+    // A name that is no file (a bare "ttyACM0", "COM3") is left as it is.
+    static QString deviceOf(const QString &portName);
 
     // Writes what the line takes now, without waiting, and returns how many bytes that was
     // (0 where the system cannot be asked, or on an error the port itself will then report).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transceiverdiscovery.h"
 
+#include "linestate.h"
+
 #include "corvanelogging.h"
 
 #include <QElapsedTimer>
@@ -189,7 +191,7 @@ void TransceiverDiscovery::probeNext()
                 continue;
         }
         probeName = port.name;
-        probe = std::make_unique<QSerialPort>(probeName);
+        probe = std::make_unique<QSerialPort>(LineState::deviceOf(probeName));
         probe->setBaudRate(kBaudRate, QSerialPort::AllDirections);
         probe->clearError();
         if (!probe->open(QIODevice::ReadWrite)) {

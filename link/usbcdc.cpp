@@ -6,7 +6,7 @@
 #include "linestate.h"
 
 UsbCdc::UsbCdc(const QString &portName, int baudRate, int writeTimeout)
-    : port(new QSerialPort(portName))
+    : port(new QSerialPort(LineState::deviceOf(portName)))
     , writeTimeout(writeTimeout)
 {
     writeWatch.setSingleShot(true);

@@ -65,6 +65,7 @@ private slots:
     void comesBackAfterTheRadioWasLost();
     void anotherReaderIsNotALostRadio();
     void heldPortIsToldAndThenUsed();
+    void twoNamesOfOnePortAreOnePort();
     void portWeMayNotOpenIsToldWithBothFixes();
 };
 
@@ -214,6 +215,24 @@ void TestReconnect::heldPortIsToldAndThenUsed()
     holder.close();
     QTRY_COMPARE_WITH_TIMEOUT(op.status(), established(sim.portName()), 5000);
     QVERIFY(op.buttonsEnabled());
+}
+
+// One radio under two names (its device, and a link to it such as /dev/serial/by-id/...): the
+// second program to open it is told it is in use, as with one name, and does not share it.
+void TestReconnect::twoNamesOfOnePortAreOnePort()
+{
+    SimulatorProcess sim({"--no-pass"});
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("ic705"));
+    QVERIFY(QFile::link(sim.portName(), name));
+    Operator first(name);
+    QTRY_COMPARE_WITH_TIMEOUT(first.status(), established(name), 5000);
+    Operator second(sim.portName());
+    QTRY_COMPARE_WITH_TIMEOUT(
+            second.status(),
+            QStringLiteral("Error: %1 is in use by another program.").arg(sim.portName()), 5000);
+    QVERIFY(!second.buttonsEnabled());
+    QVERIFY(first.buttonsEnabled());
 }
 
 // The radio's port is there but not ours to open: the most common first failure on Linux. The

@@ -11,7 +11,8 @@
 // operation) the uplink is also corrected during overs: a set while the radio was last heard
 // transmitting must follow, in its own turn, the transmitter's read and the read of the VFO it
 // sets, and stay near what that VFO was heard to hold; on a fake radio that swaps its VFOs'
-// roles while keyed, or not.
+// roles while keyed, or not. Every uplink set through the satellite lies in its passband. Time
+// passes when an operation says so: the waits are a few milliseconds, and run out.
 //
 // Input: [flags][nominal pair] then repeated [operation][length][length bytes of chunk].
 // Flags: 1 track from the start, 2 through a satellite, 4 the radio swaps while keyed.
@@ -26,6 +27,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSet>
 
 #include <cmath>
@@ -202,6 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 continue;
             if (!controller.tracking() || !receivable(hz))
                 fail("set a VFO while not tracking, or beyond the radio", lastFrame, written);
+            // RS-44's uplink passband, 145.935 to 145.995 MHz, and 10 kHz either side: more
+            // than the Doppler shift of any orbit (4.9 kHz at 10 km/s) and a 5 kHz calibration.
+            if (hz < 145'925'000 || hz > 146'005'000)
+                fail("set an uplink outside the satellite's passband", lastFrame, written);
             if (heardTransmitting == 1) {
                 const QByteArray read = QByteArray::fromHex(vfo ? "fefea4e02501fd" : "fefea4e02500fd");
                 if (link.written.value(n - 2) != read
@@ -267,18 +273,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Nominals &start = kNominals[next() % kNominalCount];
     controller.setNominalRxFrequency(start.rx);
     controller.setNominalTxFrequency(start.tx);
-    if (satellite) {
-        // The fuzzer's time does not pass: the drift is looked at on every turn of the loop.
-        Corvane::Timing timing;
-        timing.driftCheck = std::chrono::milliseconds(0);
-        timing.knobRest = std::chrono::milliseconds(0);
-        controller.setTiming(timing);
+    // The waits made short, so that an operation can let them pass: answers that never come,
+    // the key-up watch, the knob's polls and read-backs all run. The drift is looked at on
+    // every turn of the loop.
+    Corvane::Timing timing;
+    timing.answerWait = std::chrono::milliseconds(3);
+    timing.keyUpWatch = std::chrono::milliseconds(1);
+    timing.knobPoll = std::chrono::milliseconds(1);
+    timing.driftCheck = std::chrono::milliseconds(0);
+    timing.knobRest = std::chrono::milliseconds(0);
+    timing.silentKnobProbe = std::chrono::milliseconds(2);
+    timing.readBackRest = std::chrono::milliseconds(1);
+    controller.setTiming(timing);
+    if (satellite)
         controller.setSatellite(rs44());
-    }
     if (startTracking)
         controller.startSync();
 
     FrameSplitter splitter;
+    bool waitedOnce = false;
     while (data < end) {
         const int operation = next();
         if ((operation & 3) == 1) {
@@ -287,6 +300,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const Nominals &pair = kNominals[(operation >> 2) % kNominalCount];
             controller.setNominalRxFrequency(pair.rx);
             controller.setNominalTxFrequency(pair.tx);
+        } else if ((operation & 0x3F) == 0x04 && !waitedOnce) {
+            // Time passes, with nothing from the radio: 4 ms of the event loop, past every wait.
+            // Once an input at most, so that a run stays quick.
+            waitedOnce = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 4)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         } else if ((operation & 3) == 3) {
             // The radio's own state moves between chunks: the key, split, and whether it
             // answers the reads and sets of the uplink.

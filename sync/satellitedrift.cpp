@@ -69,9 +69,17 @@ double SatelliteDrift::holdStation(int rxHz, double atJd)
     return heldDownlink;
 }
 
-TrackingRule::Verdict SatelliteDrift::verdictForStation(double stationHz) const
+TrackingRule::Verdict SatelliteDrift::verdictForStation(double stationHz, double leadS) const
 {
-    return SatelliteRule::uplinkForStation(*m_track, stationHz, rangeRateNow());
+    constexpr double kSecondsPerDay = 86'400;
+    const double rangeRate = m_track->look(clock() + leadS / kSecondsPerDay).rangeRateKmS;
+    return SatelliteRule::uplinkForStation(*m_track, stationHz, rangeRate);
+}
+
+double SatelliteDrift::overLeadS() const
+{
+    constexpr double kExchangesS = 0.010; // a check and the write, at 115200 baud
+    return std::chrono::duration<double>(timer.intervalAsDuration()).count() + kExchangesS;
 }
 
 int SatelliteDrift::dialForStation(double stationHz) const

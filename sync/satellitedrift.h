@@ -57,8 +57,14 @@ public:
     // listens to, and returned (Hz); -1 without a satellite.
     // `atJd`: the moment he keyed, as near as it is known.
     double holdStation(int rxHz, double atJd);
-    // The uplink for the station the satellite sends at `stationHz`, at this moment's shift.
-    TrackingRule::Verdict verdictForStation(double stationHz) const;
+    // The uplink for the station the satellite sends at `stationHz`, at the shift `leadS`
+    // seconds from now.
+    TrackingRule::Verdict verdictForStation(double stationHz, double leadS = 0) const;
+    // How far ahead an over's correction aims: the next look at the drift and the exchanges
+    // before the write lands. Aimed at now, the uplink would always lag the need by a whole
+    // cycle's drift (some 3 Hz at ISS rates); aimed ahead, it starts a little before it and
+    // ends a little behind.
+    double overLeadS() const;
     // The downlink dial that hears that station now, or -1 where the radio cannot receive.
     int dialForStation(double stationHz) const;
 

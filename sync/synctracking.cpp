@@ -419,7 +419,8 @@ int SyncTracking::overCorrectionOwed() const
 {
     if (!m_drift.track() || !m_keyed.known() || m_keyed.stationHz() <= 0)
         return -1;
-    const TrackingRule::Verdict verdict = m_drift.verdictForStation(m_keyed.stationHz());
+    const TrackingRule::Verdict verdict
+            = m_drift.verdictForStation(m_keyed.stationHz(), m_drift.overLeadS());
     const std::int64_t step = SatelliteRule::correctionStepHz(m_drift.track()->transponder());
     if (verdict.refusal != Refusal::None || std::llabs(verdict.uplinkHz - m_keyed.heldHz()) < step)
         return -1;

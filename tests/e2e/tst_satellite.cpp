@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -87,11 +88,34 @@ const Tle &elementsOf(const char *name)
     return *sets.find(QString::fromLatin1(name).section(' ', 0, 0).toStdString(), nullptr);
 }
 
-// The first good pass after the sets' epoch.
-PassFinder::Pass passOf(const char *name)
+// The first good pass after the sets' epoch (culminating at `elevation` or higher).
+PassFinder::Pass passOf(const char *name, double elevation = 30)
 {
     const Sgp4 orbit(elementsOf(name));
-    return PassFinder(orbit, berlin()).find(TestElements::kEpochJd, 48, 30, 1).at(0);
+    return PassFinder(orbit, berlin()).find(TestElements::kEpochJd, 48, elevation, 1).at(0);
+}
+
+// A line of an element set with its checksum made anew: the digits' sum, a minus sign as 1.
+std::string withChecksum(std::string line)
+{
+    int sum = 0;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i)
+        sum += std::isdigit(static_cast<unsigned char>(line[i])) ? line[i] - '0' : line[i] == '-';
+    line.back() = char('0' + sum % 10);
+    return line;
+}
+
+// The test's sets with RS-44's transponder on the ISS's orbit: an ISS-like pass overhead, the
+// downlink's shift drifting up to some 180 Hz a second, worked through Corvane's RS-44.
+QByteArray issOrbitAsRs44()
+{
+    const QList<QByteArray> lines = QByteArray(TestElements::kSets).split('\n');
+    QByteArray sets = "RS-44\n";
+    for (int i = 1; i <= 2; ++i)
+        sets += QByteArray::fromStdString(
+                        withChecksum(lines.at(i).toStdString().replace(2, 5, "44909")))
+                + '\n';
+    return sets;
 }
 
 // The simulator in satellite mode and Corvane in this process, on one clock: `startJd` now,
@@ -99,9 +123,10 @@ PassFinder::Pass passOf(const char *name)
 // in the satellite window, from the shipped catalogue.
 struct Pass
 {
-    Pass(const Satellite &satellite, double startJd, double rate, const QStringList &more = {})
+    Pass(const Satellite &satellite, double startJd, double rate, const QStringList &more = {},
+         const QByteArray &elements = TestElements::kSets)
         : wallMs(QDateTime::currentMSecsSinceEpoch())
-        , sim(simulatorArguments(satellite, startJd, rate, more))
+        , sim(simulatorArguments(satellite, startJd, rate, more, elements))
     {
         setsFile.open();
         const auto now = [=] {
@@ -117,10 +142,10 @@ struct Pass
             qWarning("%s", qPrintable(why));
     }
     QStringList simulatorArguments(const Satellite &satellite, double startJd, double rate,
-                                   const QStringList &more)
+                                   const QStringList &more, const QByteArray &elements)
     {
         setsFile.open();
-        setsFile.write(TestElements::kSets);
+        setsFile.write(elements);
         setsFile.flush();
         const int uplink = int(satellite.transponder.uplinkLowHz);
         return QStringList {"--satellite",   QString::fromLatin1(satellite.name).section(' ', 0, 0),
@@ -443,21 +468,28 @@ void TestSatellite::overStaysOnFrequency_data()
 {
     QTest::addColumn<QString>("keyedVfos"); // the simulator's model of the radio keyed in split
     QTest::addColumn<QString>("learnt"); // what Corvane says it transmits on
-    QTest::newRow("the transmit VFO becomes the selected one") << "swap" << "(25 00)";
-    QTest::newRow("keying changes nothing") << "fixed" << "(25 01)";
+    QTest::addColumn<bool>("issOrbit"); // RS-44's transponder on an ISS-like pass overhead
+    QTest::newRow("RS-44, the transmit VFO becomes the selected one") << "swap" << "(25 00)" << false;
+    QTest::newRow("RS-44, keying changes nothing") << "fixed" << "(25 01)" << false;
+    QTest::newRow("ISS-like, the transmit VFO becomes the selected one")
+            << "swap" << "(25 00)" << true;
+    QTest::newRow("ISS-like, keying changes nothing") << "fixed" << "(25 01)" << true;
 }
 
-// RS-44 near culmination, in real time: a 30-s over, the shift drifting some 3 kHz meanwhile.
-// The uplink the radio transmits on stays within 10 Hz of what the transponder needs for the
-// station the operator was on at key-down; the receive VFO is never written. After key-up the
+// Near culmination, in real time: a 30-s over, the shift drifting some 1 kHz meanwhile on RS-44
+// and 5 kHz on an ISS-like pass overhead. The uplink the radio transmits on stays within 10 Hz
+// of what the transponder needs for the station the operator heard at key-down, held fixed in
+// the satellite's frame (where his partner is); the receive VFO is never written. After key-up the
 // operator follows the station again, and the uplink is right for him within 50 ms of the
 // radio's key-up. Judged by the simulator's own log: its transponder and its clock.
 void TestSatellite::overStaysOnFrequency()
 {
     QFETCH(QString, keyedVfos);
     QFETCH(QString, learnt);
-    const PassFinder::Pass pass = passOf("RS-44");
-    Pass p(kRs44, pass.tcaJd - 15 / 86400.0, 1, {"--keyed-vfos", keyedVfos});
+    QFETCH(bool, issOrbit);
+    const PassFinder::Pass pass = issOrbit ? passOf("ISS", 70) : passOf("RS-44");
+    Pass p(kRs44, pass.tcaJd - 15 / 86400.0, 1, {"--keyed-vfos", keyedVfos},
+           issOrbit ? issOrbitAsRs44() : QByteArray(TestElements::kSets));
     p.op->pressSync();
     QTRY_VERIFY(p.hearings().size() >= 2);
     QTest::qWait(500);
@@ -478,7 +510,7 @@ void TestSatellite::overStaysOnFrequency()
     double keyUpAt = -1;
     QList<double> keyed; // every 20 ms while keyed, Hz off
     QList<double> after; // the same for half a second after key-up
-    double firstRightAt = -1; // the first write after key-up that is right for the dial
+    double firstRightAt = -1; // when the uplink in force is first right for the dial, after key-up
     for (const SimulatorProcess::LogEntry &e : p.sim.log()) {
         if (e.kind == SimulatorProcess::LogEntry::Ptt && e.frame == "off")
             keyUpAt = e.seconds;
@@ -490,6 +522,10 @@ void TestSatellite::overStaysOnFrequency()
             keyed.append(std::fabs(f.at(1).toDouble()));
         } else if (f.at(0) == "unkeyed" && keyUpAt >= 0) {
             after.append(std::fabs(f.at(1).toDouble()));
+            // The over held the station, and the operator tunes back onto it: the uplink in
+            // force may be right for his dial before anything is written.
+            if (firstRightAt < 0 && after.last() <= 10)
+                firstRightAt = e.seconds;
         } else if (f.at(0) == "hear" && keyUpAt >= 0 && firstRightAt < 0) {
             // As hearings() judges it: from where the dial is, or was before a step that came
             // while the write was under way.
@@ -508,6 +544,7 @@ void TestSatellite::overStaysOnFrequency()
             return a;
         };
         const QJsonObject figures {{"model", keyedVfos},
+                                   {"pass", issOrbit ? "ISS-like" : "RS-44"},
                                    {"keyed", array(keyed)},
                                    {"after", array(after)},
                                    {"keyUpMs", (firstRightAt - keyUpAt) * 1000}};

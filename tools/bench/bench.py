@@ -631,10 +631,12 @@ def ptt_race_runs():
 
 
 def over_runs():
-    """A 30-s over near RS-44's culmination, from the test build's tst_satellite, on each of the
-    simulator's models of the radio keyed in split: per model, the runs' figures (the uplink in
-    force while keyed and for half a second after key-up, every 20 ms, Hz off what the
-    transponder needs; key-up to the first correct write, ms). None without the test build."""
+    """A 30-s over near culmination, from the test build's tst_satellite, on RS-44 and on an
+    ISS-like pass overhead, on each of the simulator's models of the radio keyed in split: per
+    pass and model, the runs' figures (the uplink in force every 20 ms while keyed, Hz off what
+    the transponder needs for the station heard at key-down, held in the satellite's frame, and
+    for half a second after key-up, off what it needs for the dial; key-up to the uplink first
+    right for the dial, ms). None without the test build."""
     binary = Path(os.environ.get("CORVANE_BUILD_DIR", ROOT / "build")) / "tests" / "e2e" / "tst_satellite"
     if not binary.exists():
         return {}
@@ -649,7 +651,7 @@ def over_runs():
         if figures.exists():
             for line in figures.read_text().splitlines():
                 run = json.loads(line)
-                runs.setdefault(run["model"], []).append(run)
+                runs.setdefault(f"{run.get('pass', 'RS-44')}, {run['model']}", []).append(run)
     return runs
 
 
@@ -1066,18 +1068,19 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
     if overs:
         add("## The uplink during an over")
         add("")
-        add("`tst_satellite overStaysOnFrequency` (the test build): RS-44 near culmination in "
-            "real time, where the shift drifts fastest (some 100 Hz a second on 70 cm), Sync down "
-            "and the simulator's operator following the station; the key down for 30 s. The "
-            "simulator logs every 20 ms how far the uplink in force is from what its own "
-            "transponder needs for the station the operator listens to, while keyed and for half "
-            "a second after key-up (when his dial jumps to where the station has drifted), and "
-            "each write as it lands. *swap*: keyed in split, the transmit VFO becomes the one "
-            "25 00 addresses, as Hamlib found on the IC-7300; *fixed*: keying changes nothing. "
-            "Corvane learns which at every key-down.")
+        add("`tst_satellite overStaysOnFrequency` (the test build): near culmination in real "
+            "time, where the shift drifts fastest, on RS-44 (some 37 Hz a second on its 70 cm "
+            "downlink) and on RS-44's transponder flown on the ISS's orbit overhead (up to 180 Hz "
+            "a second), Sync down and the simulator's operator following the station; the key "
+            "down for 30 s. The simulator logs every 20 ms how far the uplink in force is from "
+            "what its own transponder needs: while keyed, for the station the operator heard at "
+            "key-down, which stays put in the satellite's frame (his partner); for half a second "
+            "after key-up, for his dial, which jumps back onto that station. *swap*: keyed in "
+            "split, the transmit VFO becomes the one 25 00 addresses, as Hamlib found on the "
+            "IC-7300; *fixed*: keying changes nothing. Corvane learns which at every key-down.")
         add("")
-        add("| Radio | Runs | Keyed: median | Keyed: worst | After key-up: median | "
-            "After key-up: worst | Key-up to the first correct write |")
+        add("| Pass, radio | Runs | Keyed: median | Keyed: worst | After key-up: median | "
+            "After key-up: worst | Key-up to the uplink right for the dial |")
         add("|---|---|---|---|---|---|---|")
         for model in sorted(overs):
             runs = overs[model]
@@ -1087,13 +1090,13 @@ def write_report(decoding, floor, corvane, paced, tracking, server, startup, wai
             add(f"| {model} | {len(runs)} | {statistics.median(keyed):.1f} Hz | "
                 f"{max(keyed):.1f} Hz | {statistics.median(after):.1f} Hz | {max(after):.1f} Hz | "
                 f"{fmt(key_up, ' ms', 1)} |")
-            goals.append((f"Over, {model}: the uplink in force within 10 Hz while keyed; the "
-                          "first correct write within 50 ms of key-up",
+            goals.append((f"Over, {model}: the uplink in force within 10 Hz of the station "
+                          "while keyed; right for the dial within 50 ms of key-up",
                           f"{max(keyed):.1f} Hz; {max(key_up):.1f} ms",
                           max(keyed) <= 10 and max(key_up) <= 50))
         add("")
-        add("The worst after key-up is the moment before the first write: the operator's dial "
-            "has moved by the over's drift, and the uplink follows it.")
+        add("The worst after key-up is the moment the operator's dial steps back onto the "
+            "station, before the uplink follows it.")
         add("")
 
     if orbit:

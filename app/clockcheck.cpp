@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kReads = 16;
@@ -28,6 +29,7 @@ void ClockCheck::start()
     measuring = true;
     asked = 0;
     samples = 0;
+    toldImplausible = false;
     ask();
     pace.start();
 }
@@ -56,9 +58,21 @@ void ClockCheck::onTime(qint64 gpsUtcMs, qint64 receivedMs)
 {
     if (!measuring)
         return;
+    if (!plausible(gpsUtcMs)) {
+        if (!std::exchange(toldImplausible, true))
+            emit implausible(gpsUtcMs);
+        return;
+    }
     const qint64 lag = receivedMs - gpsUtcMs;
     leastLagMs = samples == 0 ? lag : std::min(leastLagMs, lag);
     ++samples;
+}
+
+bool ClockCheck::plausible(qint64 gpsUtcMs)
+{
+    constexpr qint64 kFrom = 1'704'067'200'000; // 2024-01-01 00:00 UTC
+    constexpr qint64 kUntil = 2'840'140'800'000; // 2060-01-01 00:00 UTC
+    return gpsUtcMs >= kFrom && gpsUtcMs < kUntil;
 }
 
 QString ClockCheck::describe(double offsetSeconds)

@@ -32,8 +32,15 @@ public:
     // "0.1 s ahead of the IC705's GPS"
     static QString describe(double offsetSeconds);
 
+    // Whether a GPS time can be one: from 2024 to 2060. A receiver that lost its week count
+    // (the 1024-week roll-over) or a garbled answer says 2099, or 2006; the computer's clock is
+    // not set right by that.
+    static bool plausible(qint64 gpsUtcMs);
+
 signals:
     void measured(double offsetSeconds);
+    // The GPS said `gpsUtcMs`, which cannot be the time: not used. Once a measurement.
+    void implausible(qint64 gpsUtcMs);
 
 private:
     void onTime(qint64 gpsUtcMs, qint64 receivedMs);
@@ -45,5 +52,6 @@ private:
     bool measuring = false;
     qint64 leastLagMs = 0;
     int samples = 0;
+    bool toldImplausible = false;
     std::optional<double> m_offset;
 };

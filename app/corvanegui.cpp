@@ -78,6 +78,10 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
         showStatus(Corvane::notPermittedMessage(portName), 0);
     });
     connect(controller, &Corvane::knobNotReported, this, &CorvaneGui::onKnobNotReported);
+    connect(controller, &Corvane::knobReportedAgain, this, [this] {
+        showStatus(tr("CI-V Transceive is on again on the IC705: Corvane hears its knob."),
+                   statusMessageTimeout);
+    });
     connect(controller, &Corvane::radioAtOtherAddress, this, &CorvaneGui::onRadioAtOtherAddress);
     connect(form->nominalRxFrequency, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             [this] { nominalRxEdited = nominalRxEdited || !showingNominals; });
@@ -397,6 +401,10 @@ QString CorvaneGui::releaseMessage(Corvane::Release why, qint64 hz, qint64 nomin
         return tr("Sync released: the IC705 refused the uplink %1 MHz.").arg(megahertz(hz));
     case Corvane::Release::NoAnswer:
         return tr("Sync released: the IC705 did not answer.");
+    case Corvane::Release::AnswerLost:
+        return tr("Sync released: the IC705's answer was lost on the line. Another program "
+                  "reads its port (a logger, rigctld, a terminal): close it, or check the "
+                  "cable; then press Sync.");
     case Corvane::Release::PresetRefused:
         return tr("Sync not started: the IC705 refused the satellite's modes or tone. Is it "
                   "locked, or busy with a menu?");

@@ -4,6 +4,7 @@
 #include "corvane.h"
 #include "satellitereadout.h"
 
+#include <QDateTime>
 #include <QSettings>
 
 #include <cmath>
@@ -60,6 +61,12 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
                             "each second costs about 50 Hz on 70 cm, 170 Hz for the ISS.")
                                  .arg(ClockCheck::describe(offset)));
         emit clockMeasured();
+    });
+    connect(&m_clockCheck, &ClockCheck::implausible, this, [this](qint64 gpsUtcMs) {
+        emit message(tr("The IC705's GPS says %1 UTC, which cannot be the time: the computer's "
+                        "clock is not checked against it.")
+                             .arg(QDateTime::fromMSecsSinceEpoch(gpsUtcMs, Qt::UTC)
+                                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     });
     connect(controller, &Corvane::radioPosition, this, &SatelliteSession::takeRadioPosition);
     connect(&windowTick, &QTimer::timeout, this, &SatelliteSession::tick);

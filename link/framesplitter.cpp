@@ -17,17 +17,24 @@ QByteArrayList FrameSplitter::feed(const QByteArray &chunk)
         const bool pairStarts = byte == kPreambleByte && m_lastWasPreamble;
         m_lastWasPreamble = byte == kPreambleByte;
         if (pairStarts) {
+            // A longer run of FE is still one preamble; anything else held is cut short.
+            if (m_length > 2)
+                m_dropped += m_length - 1;
             m_frame[0] = m_frame[1] = kPreambleByte;
             m_length = 2;
             continue;
         }
-        if (m_length == 0)
+        if (m_length == 0) {
+            if (byte != kPreambleByte)
+                m_dropped += 1;
             continue;
+        }
         m_frame[m_length++] = byte;
         if (byte == kEndMarker) {
             frames.append(QByteArray(m_frame, m_length));
             m_length = 0;
         } else if (m_length == kMaxFrameSize) {
+            m_dropped += m_length;
             m_length = 0; // no room left for its end marker
         }
     }

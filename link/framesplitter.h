@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QByteArrayList>
 
+#include <utility>
+
 // Cuts the byte stream from the radio into whole CI-V frames (FE FE ... FD). A frame may arrive
 // over several reads, so an unfinished one is kept for the next chunk; one that grows to
 // kMaxFrameSize bytes without its end marker is garbage and is dropped, so nothing the line
@@ -18,6 +20,9 @@ public:
 
     // Bytes of an unfinished frame held for the next chunk.
     int pendingSize() const { return m_length; }
+    // Bytes dropped since the last call: outside any frame, or a frame cut short by the next
+    // one's start. A radio alone sends none: some of its bytes went elsewhere.
+    int takeDropped() { return std::exchange(m_dropped, 0); }
 
 private:
     // The open frame, from its FE FE; m_length 0 while none is open. A fixed buffer, so that
@@ -25,4 +30,5 @@ private:
     char m_frame[kMaxFrameSize] = {};
     int m_length = 0;
     bool m_lastWasPreamble = false; // the last byte seen was FE
+    int m_dropped = 0;
 };

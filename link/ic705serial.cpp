@@ -45,6 +45,7 @@ void IC705Serial::onFound(const QString &name)
     }
     connect(channel.get(), &UsbCdc::dataReceived, this, &IC705Serial::onPortData);
     connect(channel.get(), &UsbCdc::connectionLost, this, &IC705Serial::onChannelLost);
+    connect(channel.get(), &UsbCdc::sharedWithAnotherReader, this, &IICOMcomm::bytesLost);
     splitter = FrameSplitter();
     portName = name;
     lastBusyPort.clear();
@@ -80,6 +81,7 @@ void IC705Serial::onChannelLost()
 {
     disconnect(channel.get(), &UsbCdc::dataReceived, this, &IC705Serial::onPortData);
     disconnect(channel.get(), &UsbCdc::connectionLost, this, &IC705Serial::onChannelLost);
+    disconnect(channel.get(), &UsbCdc::sharedWithAnotherReader, this, &IICOMcomm::bytesLost);
     // Not deleted inside its own signal.
     channel.release()->deleteLater();
     emit connectionLost();
@@ -100,5 +102,8 @@ void IC705Serial::writeFrames(const QByteArrayList &frames)
 
 void IC705Serial::onPortData(const QByteArray &data)
 {
-    emit dataReceived(splitter.feed(data));
+    const QByteArrayList frames = splitter.feed(data);
+    if (splitter.takeDropped() > 0)
+        emit bytesLost();
+    emit dataReceived(frames);
 }

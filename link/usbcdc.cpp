@@ -103,6 +103,7 @@ void UsbCdc::reopenAfterFailedRead()
         return;
     qCDebug(lcCiv) << "Read failed on" << port->portName()
                    << "but the line is up:" << port->errorString() << "- opening it again";
+    emit sharedWithAnotherReader();
     LastWordUnkey::forgetPort(qintptr(port->handle()));
     port->close();
     port->clearError();

@@ -29,6 +29,8 @@ signals:
     void dataReceived(QByteArray data);
     // The open port failed for good (the device went away) and has been closed.
     void connectionLost();
+    // A read found nothing although the port said there was data: another program reads it.
+    void sharedWithAnotherReader();
 
 private slots:
     void readData();

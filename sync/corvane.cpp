@@ -33,6 +33,7 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     connect(&status, &LinkStatus::notPermitted, this, &Corvane::radioNotPermitted);
     connect(&status, &LinkStatus::radioAtOtherAddress, this, &Corvane::radioAtOtherAddress);
     connect(&exchange, &CivExchange::reported, this, &Corvane::onReport);
+    connect(link, &IICOMcomm::bytesLost, this, [this] { sinceBytesLost.start(); });
     connect(requests.get(), &ClientRequests::finished, this, &Corvane::requestFinished);
     connect(&frequencies, &FrequencyModel::rxChanged, this, &Corvane::rxFrequencyChanged);
     connect(&frequencies, &FrequencyModel::txChanged, this, &Corvane::txFrequencyChanged);
@@ -45,6 +46,11 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     connect(&knob, &KnobWatch::pollDue, this, &Corvane::onKnobPoll);
     connect(&knob, &KnobWatch::probeDue, this, &Corvane::onSilentKnobProbe);
     connect(&knob, &KnobWatch::notReported, this, &Corvane::knobNotReported);
+    connect(&knob, &KnobWatch::reportedAgain, this, [this] {
+        if (sync.active())
+            knob.startProbing();
+        emit knobReportedAgain();
+    });
     connect(&sync, &SyncTracking::released, this, &Corvane::syncReleased);
     setTiming({});
 }
@@ -413,7 +419,10 @@ void Corvane::onPositionRead(const Outcome &outcome)
 void Corvane::onSilence()
 {
     state = State::Idle;
-    sync.silence();
+    // Bytes were lost on the line lately (another reader of the port took them): that, not
+    // the radio, lost the answer.
+    constexpr qint64 kLostLatelyMs = 3000;
+    sync.silence(sinceBytesLost.isValid() && sinceBytesLost.elapsed() < kLostLatelyMs);
     requests->failStateReads(RequestResult::NoAnswer);
     // A report that came meanwhile is still unchecked, and may be the last the knob sends: ask
     // once more for it (an answer can be lost when another program reads the port), but do not

@@ -10,6 +10,7 @@
 #include "radiomode.h"
 #include "synctracking.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -218,6 +219,8 @@ signals:
     void syncReleased(Corvane::Release why, qint64 hz);
     // The radio does not report its knob (CI-V Transceive is off): Corvane reads it instead.
     void knobNotReported();
+    // It reports its knob again (CI-V Transceive switched back on): the reads have stopped.
+    void knobReportedAgain();
     // Corvane's own key-down holds the transmitter now, or no longer does.
     void ownKeyChanged(bool keyed);
     // The radio came back transmitting on a key-down of Corvane's that nobody held any more,
@@ -344,6 +347,7 @@ private:
     bool keyUpOwed = false; // ... and nobody holds it any more: it comes up when the radio is back
     bool keyUpAsked = false; // ... and its key-up is on its way
     double lastReceivingJd = 0; // when the radio last said it receives (the controller's clock)
+    QElapsedTimer sinceBytesLost; // since bytes from the radio were last lost on the line
     FrequencyModel frequencies;
 
     std::unique_ptr<ClientRequests> requests;

@@ -42,4 +42,8 @@ signals:
     // No IC-705 answers at the CI-V address Corvane speaks to, but a radio answered from
     // `address` on `portName`: the operator changed the radio's address.
     void radioAtOtherAddress(QString portName, int address);
+    // Bytes from the radio were lost on the way: another program reads its port and took them,
+    // or the line garbled them (what came was no whole frame). The line is up, but an answer
+    // may be lost.
+    void bytesLost();
 };

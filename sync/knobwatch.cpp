@@ -54,6 +54,11 @@ void KnobWatch::heard()
 {
     unreportedMove = false;
     sinceHeard.start();
+    if (!pollTimer.isActive())
+        return;
+    qCInfo(lcCiv) << "CI-V Transceive is on again: the knob is heard, no longer read";
+    pollTimer.stop();
+    emit reportedAgain();
 }
 
 bool KnobWatch::answered(int hz, int downlinkHz)

@@ -28,7 +28,8 @@ public:
     // The radio is gone: nothing is read, and what is known of the knob waits for it again.
     void stop();
 
-    // The radio reported its knob: the probe waits its whole interval again.
+    // The radio reported its knob: the probe waits its whole interval again. Read until now,
+    // the knob is heard again (CI-V Transceive switched back on): no more reads, and said.
     void heard();
     // The probe's read of the operating frequency is on its way.
     void probeAsked() { probing = true; }
@@ -46,6 +47,7 @@ signals:
     void pollDue();
     void probeDue();
     void notReported();
+    void reportedAgain();
 
 private:
     void onProbeTimer();

@@ -480,9 +480,9 @@ void SyncTracking::onOverCorrected(const Outcome &outcome, int hz)
     turns.endTurn();
 }
 
-void SyncTracking::silence()
+void SyncTracking::silence(bool lost)
 {
-    release(Release::NoAnswer);
+    release(lost ? Release::AnswerLost : Release::NoAnswer);
     if (preset && preset->interrupted()) {
         qCWarning(lcCiv) << "The radio fell silent while its VFOs were put back";
         preset.reset();

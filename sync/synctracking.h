@@ -44,6 +44,7 @@ public:
         UplinkOutsidePassband, // the uplink would lie outside the satellite's uplink passband
         UplinkRefused, // the radio answered the retune with its NAK
         NoAnswer, // the radio fell silent while an answer was owed
+        AnswerLost, // an answer was lost on the line: another reader of the port, or garbled
         PresetRefused, // the radio refused the satellite's modes or tone
         PresetInterrupted, // the key went down while the radio was being set for the satellite
         CrossedWriteUnrepaired, // a write crossed a key-down, and the downlink would not go back
@@ -143,8 +144,9 @@ public:
     // The over ended. With the downlink corrected too, the dial goes to where the station held
     // through the over is heard now; otherwise it is the operator's, and the uplink follows it.
     void keyedUp();
-    // The radio fell silent while it owed an answer.
-    void silence();
+    // The radio fell silent while it owed an answer; `lost`: bytes were lost on the line
+    // lately, and the answer may have been among them.
+    void silence(bool lost = false);
     // The radio is gone.
     void lost();
 

@@ -35,6 +35,7 @@ public:
     // Frames as if the radio sent them now.
     void receive(const QByteArrayList &frames) { emit dataReceived(frames); }
     void loseConnection() { emit connectionLost(); }
+    void loseBytes() { emit bytesLost(); }
     void restoreConnection() { emit connectionRestored(); }
     void reportBusy(const QString &name) { emit portBusy(name); }
     void reportRadioElsewhere(const QString &name, int address)

@@ -498,6 +498,19 @@ void TestCorvane::silenceReleasesSyncAndLateAnswersAreDropped()
     QCOMPARE(f.released.first().first, Release::NoAnswer);
     QTest::qWait(200); // asked once more, and given up
 
+    // Bytes lost on the line just before (another reader took part of a frame): that is named,
+    // not the radio's silence.
+    {
+        Fixture g;
+        g.start(435000000, 145900000);
+        g.track();
+        g.link.answersState = false;
+        g.link.loseBytes();
+        g.knob(435010000);
+        QTRY_COMPARE(g.released.size(), 1);
+        QCOMPARE(g.released.first().first, Release::AnswerLost);
+    }
+
     f.clear();
     f.link.answersState = true;
     f.link.transmitting = true; // the key went down meanwhile
@@ -617,6 +630,17 @@ void TestCorvane::knobIsReadWhenNotReported()
     // No write to any setting of the radio's.
     for (const QByteArray &frame : qAsConst(f.link.written))
         QVERIFY(!frame.startsWith(hex("fefea4e01a")) || frame == kReadTransceive);
+
+    // Switched on again: its next report says so, and the reads stop.
+    QSignalSpy reportedAgain(&f.controller, &Corvane::knobReportedAgain);
+    f.link.transceive = true;
+    f.knob(435020000);
+    QCOMPARE(reportedAgain.count(), 1);
+    QVERIFY(f.controller.knobReported());
+    FakeLink::settle();
+    f.clear();
+    QTest::qWait(100); // ten of the test's polls
+    QCOMPARE(f.link.written.count(kReadRx), 0);
 }
 
 void TestCorvane::nominalSettersEmitOnlyOnChange()

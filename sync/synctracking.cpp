@@ -321,7 +321,10 @@ void SyncTracking::writeDownlink(int hz)
                 [this](const Outcome &outcome) { onDownlinkCorrected(outcome); });
 }
 
-// The downlink corrected: the uplink follows it in the same turn, as after a knob step.
+// The downlink corrected: the uplink follows it after a check of its own. In the same turn, a
+// key-down right after the 05 would send the 25 01 to the VFO the radio then receives on (a
+// swapping radio makes the transmit VFO the selected one): the receiver would sit on the uplink
+// for the whole over.
 void SyncTracking::onDownlinkCorrected(const Outcome &outcome)
 {
     const int hz = std::exchange(downlinkCorrection, -1);
@@ -338,7 +341,9 @@ void SyncTracking::onDownlinkCorrected(const Outcome &outcome)
     m_writes.wrote(false, hz);
     writtenDownlink = hz;
     frequencies.applyRx(hz);
-    retune(verdictFor(frequencies.rx()));
+    retuneWanted = true;
+    turns.check();
+    turns.endTurn();
 }
 
 // Key-up after a write that may have crossed the key-down: whatever it moved is put back, the

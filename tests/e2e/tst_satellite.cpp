@@ -605,6 +605,9 @@ void TestSatellite::fmPresetCrossedByAKeyDown_data()
     QTest::newRow("16 42 01, the uplink's tone on") << "fefea4e01642" << 2 << false;
     QTest::newRow("16 43 00, the uplink's tone squelch off") << "fefea4e01643" << 2 << false;
     QTest::newRow("07 B0, the exchange back") << "fefea4e007b0" << 2 << true;
+    // The preset done, the downlink goes onto the channel as heard: the uplink follows only
+    // after a check of its own, which finds the key down.
+    QTest::newRow("05, the downlink onto its channel") << "fefea4e005" << 1 << true;
 }
 
 // The operator keys at any moment of the FM satellite's preset, faster than any hand: the
@@ -628,6 +631,12 @@ void TestSatellite::fmPresetCrossedByAKeyDown()
                  QStringLiteral("Sync not started: the transmitter was keyed while the IC705 was "
                                 "set for the satellite. Its VFOs are put back at key-up; press "
                                 "Sync again."));
+    }
+    // The receiver never sits on the uplink during the over. (The simulator logs the 05 itself,
+    // which came just before the key, as a write of the receive VFO too.)
+    if (frame == "fefea4e005") {
+        for (const QByteArray &line : p.sim.skyLines())
+            QVERIFY2(!line.startsWith("receive VFO written 14"), line.constData());
     }
     QVERIFY(p.sim.command("ptt off"));
     QTest::qWait(600); // key-up seen, the rest put back

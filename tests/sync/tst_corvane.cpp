@@ -1019,12 +1019,14 @@ void TestCorvane::satelliteDriftIsCorrectedNeverAgainstTheKnob()
     QTRY_VERIFY_WITH_TIMEOUT(operatingSets() > 0, 1000);
     const int corrected = f.controller.rxFrequency();
     QVERIFY2(std::abs(corrected - 435'640'100) > 50, qPrintable(QString::number(corrected)));
-    // The uplink follows the corrected downlink in the same turn.
+    // The uplink follows the corrected downlink, after a check of its own: a key-down right
+    // after the 05 must not send the 25 01 to the VFO the radio then receives on.
     int set = -1;
     for (int i = 0; i < f.link.written.size(); ++i)
         set = f.link.written.at(i) == setOperating(corrected) ? i : set;
     QVERIFY(set >= 0);
-    QVERIFY(f.link.written.value(set + 1).startsWith(hex("fefea4e02501")));
+    QCOMPARE(toHex(f.link.written.mid(set + 1, 2)), toHex({kReadSplit, kReadPtt}));
+    QVERIFY(f.link.written.value(set + 3).startsWith(hex("fefea4e02501")));
 }
 
 namespace {

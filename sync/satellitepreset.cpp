@@ -40,18 +40,18 @@ QList<CivExchange::Question> SatellitePreset::step() const
         // No tone squelch closes the receiver, and the downlink sends no tone.
         return fm ? modes + toneOff : modes;
     }
-    case Step::Exchange:
-    case Step::Back:
-        return {{Command::ExchangeVfos}};
-    case Step::Tone: {
+    case Step::ToneBurst: {
         const bool tone = transponder.toneDecihertz != 0;
-        QList<Question> questions;
+        QList<Question> questions {{Command::ExchangeVfos}};
         if (tone)
             questions.append({Command::SetRepeaterTone, transponder.toneDecihertz});
         questions.append({Command::SetToneEncoder, tone ? 1 : 0});
         questions.append({Command::SetToneSquelch, 0});
+        questions.append({Command::ExchangeVfos});
         return questions;
     }
+    case Step::Back:
+        return {{Command::ExchangeVfos}};
     case Step::ToneOff:
         return toneOff;
     case Step::Verify:
@@ -61,21 +61,25 @@ QList<CivExchange::Question> SatellitePreset::step() const
     return {};
 }
 
-void SatellitePreset::advance()
+void SatellitePreset::took(int exchangesTaken)
 {
+    if (exchangesTaken % 2 == 1)
+        exchanged = !exchanged;
+}
+
+void SatellitePreset::advance(int exchangesTaken)
+{
+    took(exchangesTaken);
     const bool fm = transponder.uplinkMode == Transponder::Mode::Fm;
     switch (at) {
     case Step::Modes:
-        at = fm ? Step::Exchange : Step::Done;
+        at = fm ? Step::ToneBurst : Step::Done;
         break;
-    case Step::Exchange:
-        at = Step::Tone;
-        break;
-    case Step::Tone:
-        at = Step::Back;
+    case Step::ToneBurst:
+        at = Step::Verify;
         break;
     case Step::Back:
-        at = wasInterrupted ? Step::ToneOff : Step::Done;
+        at = Step::ToneOff;
         break;
     case Step::ToneOff:
         at = Step::Verify;
@@ -88,27 +92,18 @@ void SatellitePreset::advance()
     }
 }
 
+// Whatever was under way, the rest is putting back: the VFOs first, if they are left exchanged
+// (the downlink's tone commands would land on the uplink's VFO otherwise), then the downlink's
+// tone off, which may have been turned on there; then a check. Again at every key-down.
 void SatellitePreset::interrupt()
 {
     wasInterrupted = true;
-    switch (at) {
-    case Step::Modes:
-        // Nothing sent, nothing to put back.
+    if (at == Step::Modes || at == Step::Done) {
+        // Nothing sent yet, or all put back and checked.
         at = Step::Done;
-        break;
-    case Step::Exchange:
-    case Step::ToneOff:
-    case Step::Verify:
-        // The downlink's tone off may have reached the uplink's VFO: again, at key-up.
-        at = Step::ToneOff;
-        break;
-    case Step::Tone:
-    case Step::Back:
-        at = Step::Back;
-        break;
-    case Step::Done:
-        break;
+        return;
     }
+    at = exchanged ? Step::Back : Step::ToneOff;
 }
 
 void SatellitePreset::refuse()

@@ -255,19 +255,25 @@ void SyncTracking::continuePreset()
         finishPreset();
         return;
     }
-    turns.write(step, [this](const Outcome &outcome) { onPresetStep(outcome); });
+    turns.write(step, [this, step](const Outcome &outcome) { onPresetStep(step, outcome); });
 }
 
 // Each step is followed by a check before the next: a key-down under the step is seen there.
-void SyncTracking::onPresetStep(const Outcome &outcome)
+// Whether the VFOs are left exchanged is counted from the radio's own OKs, refused or not.
+void SyncTracking::onPresetStep(const QList<CivExchange::Question> &step, const Outcome &outcome)
 {
     turns.dropReport();
+    int exchanges = 0;
+    for (int i = 0; i < step.size() && i < outcome.answers.size(); ++i)
+        exchanges += step.at(i).command == Command::ExchangeVfos
+                && outcome.answers.at(i).kind == Kind::Ok;
     if (outcome.status == Status::Refused) {
         qCWarning(lcCiv) << "The radio refused the satellite's modes or tone";
+        preset->took(exchanges);
         preset->refuse();
         release(Release::PresetRefused);
     } else {
-        preset->advance();
+        preset->advance(exchanges);
     }
     if (preset->done()) {
         finishPreset();

@@ -158,7 +158,8 @@ private:
     void onRetuned(const CivExchange::Outcome &outcome);
     void onReadBackTimer();
     void continuePreset();
-    void onPresetStep(const CivExchange::Outcome &outcome);
+    void onPresetStep(const QList<CivExchange::Question> &step,
+                      const CivExchange::Outcome &outcome);
     void finishPreset();
     void onDriftCheck();
     void onDownlinkCorrected(const CivExchange::Outcome &outcome);

@@ -604,7 +604,9 @@ void TestSatellite::fmPresetCrossedByAKeyDown_data()
     QTest::newRow("1B 00, the tone") << "fefea4e01b00" << 1 << false;
     QTest::newRow("16 42 01, the uplink's tone on") << "fefea4e01642" << 2 << false;
     QTest::newRow("16 43 00, the uplink's tone squelch off") << "fefea4e01643" << 2 << false;
-    QTest::newRow("07 B0, the exchange back") << "fefea4e007b0" << 2 << true;
+    // Keyed right after the group that exchanges, sets the tone and exchanges back: whether the
+    // key came under it or after, the check cannot tell.
+    QTest::newRow("07 B0, the exchange back") << "fefea4e007b0" << 2 << false;
     // The preset done, the downlink goes onto the channel as heard: the uplink follows only
     // after a check of its own, which finds the key down.
     QTest::newRow("05, the downlink onto its channel") << "fefea4e005" << 1 << true;

@@ -5,10 +5,10 @@
 
 #include <QLoggingCategory>
 
-#include <algorithm>
-#include <utility>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcRigServer, "corvane.rigserver")
 
@@ -46,9 +46,8 @@ RigServer::RigServer(Corvane *controller, const Options &options, QObject *paren
 {
     // A key-up nobody asked for: its client is gone, or kept the key down too long. Only a key
     // Corvane put down comes up; the operator's own over from the front panel stays.
-    connect(&keys, &KeyOwnership::unkeyWanted, this, [this] {
-        released = this->controller->letKeyUp(&releaseId);
-    });
+    connect(&keys, &KeyOwnership::unkeyWanted, this,
+            [this] { released = this->controller->letKeyUp(&releaseId); });
     // Said once it is true: when the radio took the key-up, or that it waits for the radio.
     connect(&keys, &KeyOwnership::limitReached, this, [this] {
         switch (released) {
@@ -237,10 +236,10 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         send(socket, command.answer({{"ChkVFO", "0"}}));
         return;
     case Name::DumpState:
-        send(socket, command.extended()
-                             ? command.answer(
-                                     {{"State", HamlibRigState::dumpState(options.ptt).trimmed()}})
-                             : HamlibRigState::dumpState(options.ptt));
+        send(socket,
+             command.extended()
+                     ? command.answer({{"State", HamlibRigState::dumpState(options.ptt).trimmed()}})
+                     : HamlibRigState::dumpState(options.ptt));
         return;
     case Name::SetSplitVfo: {
         // Split means the uplink on the other VFO: Hamlib 4.6's clients say VFOB, TX or Sub.
@@ -297,8 +296,8 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         return;
     }
     case Name::GetFreq: {
-        const int hz = clients[socket].onUplink ? controller->txFrequency()
-                                                : controller->rxFrequency();
+        const int hz
+                = clients[socket].onUplink ? controller->txFrequency() : controller->rxFrequency();
         if (!up || hz <= 0)
             send(socket, command.report(RigCommand::kIoError));
         else

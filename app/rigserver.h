@@ -59,7 +59,6 @@ public:
     // Lets a client's key up now, in turn: the desktop session is ending.
     void releaseKeyNow();
 
-
 signals:
     void clientCountChanged(int count);
     // Something the operator must know, for the status bar.

@@ -54,4 +54,3 @@ QString LineState::deviceOf(const QString &portName)
     const QString device = file.canonicalFilePath();
     return device.isEmpty() ? portName : device; // a dangling link opens as it is, and fails
 }
-

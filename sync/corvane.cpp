@@ -52,6 +52,7 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
         emit knobReportedAgain();
     });
     connect(&sync, &SyncTracking::released, this, &Corvane::syncReleased);
+    connect(&sync, &SyncTracking::repairedWhileKeyed, this, &Corvane::transmitterRepaired);
     setTiming({});
 }
 
@@ -326,8 +327,8 @@ void Corvane::takeKeyState(int transmittingNow)
 void Corvane::onKeyedVfosRead(const Outcome &outcome)
 {
     takeKeyState(outcome.value(Kind::TransmitState));
-    if (transmitting == 1)
-        sync.vfosAtKeyDown(outcome);
+    if (transmitting == 1 && sync.vfosAtKeyDown(outcome))
+        return; // a repair goes out in this turn
     endKnobTurn();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "keyeduplink.h"
+
 #include <optional>
 #include <utility>
 
@@ -36,6 +38,13 @@ public:
     void checked(int transmitting);
     // A write crossed a key-down and waits for key-up to be repaired.
     bool crossed() const { return m_crossed.has_value(); }
+    // That write, for the key-down's reading of the VFOs.
+    std::optional<KeyedUplink::Crossed> crossedWrite() const
+    {
+        if (!m_crossed)
+            return std::nullopt;
+        return KeyedUplink::Crossed {m_crossed->uplink, m_crossed->hz};
+    }
     // What to put back, from the selected VFO's frequency read at key-up (-1: not read, or not
     // tracking any more) and the downlink the operator was on. Forgets the crossed write.
     Repair repairFor(int selectedHz, int downlinkHz);

@@ -12,16 +12,29 @@ QString hz(int value)
 } // namespace
 
 QString KeyedUplink::learn(int selectedHz, int unselectedHz, int transmitHz, int uplinkHz,
+                           int downlinkHz, const std::optional<Crossed> &crossed,
                            const std::function<bool(int)> &takesDownlink)
 {
     over = {};
-    const QString answers = QStringLiteral("25 00 %1, 25 01 %2, 1C 03 %3; uplink %4")
-                                    .arg(hz(selectedHz), hz(unselectedHz), hz(transmitHz),
-                                         hz(uplinkHz));
+    const QString answers
+            = QStringLiteral("25 00 %1, 25 01 %2, 1C 03 %3; uplink %4")
+                      .arg(hz(selectedHz), hz(unselectedHz), hz(transmitHz), hz(uplinkHz));
     if (selectedHz < 0 || unselectedHz < 0 || transmitHz < 0)
         return QStringLiteral("a VFO went unanswered (%1)").arg(answers);
     if (selectedHz == unselectedHz)
         return QStringLiteral("both VFOs hold the same frequency (%1)").arg(answers);
+    // What Corvane just wrote, found where a swapping radio puts it.
+    if (crossed && crossed->hz > 0 && selectedHz == transmitHz) {
+        if (crossed->uplink && unselectedHz == crossed->hz && takesDownlink(downlinkHz)) {
+            over = {Vfo::Selected, transmitHz, downlinkHz};
+            return {};
+        }
+        if (!crossed->uplink && selectedHz == crossed->hz && takesDownlink(unselectedHz)) {
+            over = {Vfo::Selected, transmitHz, unselectedHz};
+            over.repairing = true;
+            return {};
+        }
+    }
     if (transmitHz != uplinkHz || (selectedHz != uplinkHz && unselectedHz != uplinkHz))
         return QStringLiteral("the radio transmits elsewhere than the uplink (%1)").arg(answers);
     const bool selected = selectedHz == uplinkHz;

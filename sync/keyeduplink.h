@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 // The uplink during one over: which VFO the radio transmits on, learned from its own answers
@@ -19,13 +20,35 @@ class KeyedUplink
 public:
     enum class Vfo { None, Selected, Unselected };
 
+    // A write of Corvane's that the key-down may have crossed: the uplink (25 01) or the
+    // downlink (05), and its value.
+    struct Crossed
+    {
+        bool uplink = false;
+        int hz = -1;
+    };
+
     // The answers at key-down: 25 00, 25 01 and 1C 03 (-1 where one did not come), and the
-    // uplink as the controller holds it. The VFO whose frequency is the uplink and the
-    // transmit frequency is the one to correct in this over, if the other holds a downlink
-    // the rule takes (`takesDownlink`): the operator's, though he may have turned the knob
-    // just before keying. Anything else leaves it unknown. Empty when certain, else why not.
-    QString learn(int selectedHz, int unselectedHz, int transmitHz, int uplinkHz,
+    // uplink and the downlink as the controller holds them. The VFO whose frequency is the
+    // uplink and the transmit frequency is the one to correct in this over, if the other holds
+    // a downlink the rule takes (`takesDownlink`): the operator's, though he may have turned the
+    // knob just before keying.
+    //
+    // A write that crossed the key-down (`crossed`) explains answers that would otherwise leave
+    // it in doubt, on a radio that makes the transmit VFO the selected one while keyed:
+    // - the uplink, sent to 25 01, is exactly what the unselected VFO holds, and the selected
+    //   one transmits on its old value: the write landed on the receive VFO, 25 00 transmits,
+    //   and the operator's downlink is the controller's;
+    // - the downlink, sent to 05, is exactly what the selected VFO holds and transmits on: the
+    //   transmitter sits on a downlink frequency, and the uplink goes back there at once
+    //   (repairing()).
+    // Anything else leaves it unknown. Empty when certain, else why not.
+    QString learn(int selectedHz, int unselectedHz, int transmitHz, int uplinkHz, int downlinkHz,
+                  const std::optional<Crossed> &crossed,
                   const std::function<bool(int)> &takesDownlink);
+    // The transmit VFO holds what a crossed write put there, not an uplink: the first
+    // correction of the over puts it right.
+    bool repairing() const { return over.repairing; }
     // The over ended, or nothing more is corrected in it.
     void end() { over = {}; }
 
@@ -47,6 +70,7 @@ public:
     void corrected(int hz)
     {
         over.heldHz = hz;
+        over.repairing = false;
         lastWritten = hz;
     }
     // The radio telling of the transmit VFO Corvane just wrote (a swapping radio operates on
@@ -60,6 +84,7 @@ private:
         int heldHz = -1;
         int downlinkHz = -1;
         double stationHz = -1;
+        bool repairing = false;
     };
     Over over;
     int lastWritten = -1;

@@ -95,8 +95,8 @@ int SatelliteDrift::toChannel()
     if (!m_track || !m_track->transponder().isChannel())
         return -1;
     channelOffsetHz = 0;
-    const std::int64_t dial = std::llround(m_track->downlinkDialFor(
-            double(m_track->transponder().downlinkLowHz), rangeRateNow()));
+    const std::int64_t dial = std::llround(
+            m_track->downlinkDialFor(double(m_track->transponder().downlinkLowHz), rangeRateNow()));
     return TrackingRule::inCoverage(dial) ? int(dial) : -1;
 }
 

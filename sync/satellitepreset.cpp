@@ -34,9 +34,8 @@ QList<CivExchange::Question> SatellitePreset::step() const
     case Step::Modes: {
         // A digital satellite is worked from a computer: data mode on both VFOs (USB-D).
         const int data = transponder.dataMode ? CivCodec::kDataOn : 0;
-        QList<Question> modes {
-                {Command::SetSelectedMode, modeOf(transponder.downlinkMode) + data},
-                {Command::SetUnselectedMode, modeOf(transponder.uplinkMode) + data}};
+        QList<Question> modes {{Command::SetSelectedMode, modeOf(transponder.downlinkMode) + data},
+                               {Command::SetUnselectedMode, modeOf(transponder.uplinkMode) + data}};
         // No tone squelch closes the receiver, and the downlink sends no tone.
         return fm ? modes + toneOff : modes;
     }

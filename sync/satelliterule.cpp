@@ -44,8 +44,8 @@ TrackingRule::Verdict SatelliteRule::uplinkFor(const SatelliteTrack &track, std:
     return uplinkVerdict(transponder, std::llround(mapping.uplinkHz));
 }
 
-TrackingRule::Verdict SatelliteRule::uplinkForStation(const SatelliteTrack &track,
-                                                      double stationHz, double rangeRateKmS)
+TrackingRule::Verdict SatelliteRule::uplinkForStation(const SatelliteTrack &track, double stationHz,
+                                                      double rangeRateKmS)
 {
     const double uplink = track.uplinkDialFor(stationHz, rangeRateKmS);
     if (!std::isfinite(uplink))

@@ -209,9 +209,9 @@ void SyncTracking::retune(const TrackingRule::Verdict &verdict)
     // The frequency the reason is about: the uplink the rule gave, or the downlink it refused.
     const bool aboutUplink = verdict.refusal == Refusal::UplinkNotTunable
             || verdict.refusal == Refusal::UplinkOutsidePassband;
-    const qint64 hz = aboutUplink ? verdict.uplinkHz
-            : verdict.refusal == Refusal::NominalsUnusable         ? -1
-                                                                   : frequencies.rx();
+    const qint64 hz = aboutUplink                          ? verdict.uplinkHz
+            : verdict.refusal == Refusal::NominalsUnusable ? -1
+                                                           : frequencies.rx();
     release(releaseFor(verdict.refusal), hz);
     turns.endTurn();
 }
@@ -229,6 +229,11 @@ void SyncTracking::onRetuned(const Outcome &outcome)
         sinceRetune.start();
         if (!readBackTimer.isActive())
             readBackTimer.start(readBackRest);
+        // Through a satellite the transmitter is asked at once, unless something else comes
+        // first: a key-down just after the write is then known to within a few milliseconds,
+        // and so is the station the over holds.
+        if (m_drift.track())
+            turns.watchKeyDown();
     }
     turns.endTurn();
 }
@@ -388,24 +393,23 @@ bool SyncTracking::keyedDown(double atJd)
     return m_active && !preset;
 }
 
-void SyncTracking::vfosAtKeyDown(const Outcome &outcome)
+bool SyncTracking::vfosAtKeyDown(const Outcome &outcome)
 {
     if (!m_active)
-        return;
+        return false;
     const bool answered = outcome.status == Status::Answered;
     const QString doubt = answered
             ? m_keyed.learn(outcome.value(Kind::SelectedFrequency),
                             outcome.value(Kind::UnselectedFrequency),
-                            outcome.value(Kind::TxFrequency), frequencies.tx(),
-                            [this](int hz) {
-                                return verdictFor(hz).refusal == Refusal::None;
-                            })
+                            outcome.value(Kind::TxFrequency), frequencies.tx(), frequencies.rx(),
+                            m_writes.crossedWrite(),
+                            [this](int hz) { return verdictFor(hz).refusal == Refusal::None; })
             : QStringLiteral("the radio refused to say");
     if (!doubt.isEmpty()) {
         m_keyed.end();
         qCWarning(lcCiv).noquote() << "Keyed: which VFO transmits is not certain:" << doubt
                                    << "- the uplink is not corrected in this over";
-        return;
+        return false;
     }
     // The dial stands still while he talks, but the station he was listening to stands still
     // in the satellite's frame: that is where his partner is, and what the over must hold.
@@ -415,10 +419,20 @@ void SyncTracking::vfosAtKeyDown(const Outcome &outcome)
                   << (m_keyed.vfo() == KeyedUplink::Vfo::Selected ? "selected VFO (25 00)"
                                                                   : "unselected VFO (25 01)")
                   << "- the uplink is corrected there during the over";
+    const int owed = overCorrectionOwed();
+    if (m_keyed.repairing() && owed != -1) {
+        qCWarning(lcCiv) << "Keyed: the downlink written as the key went down reached the "
+                            "transmit VFO, which transmits on"
+                         << m_keyed.heldHz() << "- the uplink goes back there now";
+        turns.write({{m_keyed.setCommand(), owed}},
+                    [this, owed](const Outcome &answer) { onOverCorrected(answer, owed); });
+        return true;
+    }
     // A correction owed already (the knob turned just before the key, or the drift since the
     // last retune) goes out after its check, without waiting for the drift's next look.
-    if (overCorrectionOwed() != -1)
+    if (owed != -1)
         turns.checkOver();
+    return false;
 }
 
 QList<CivExchange::Question> SyncTracking::overCheck() const
@@ -428,7 +442,13 @@ QList<CivExchange::Question> SyncTracking::overCheck() const
 
 int SyncTracking::overCorrectionOwed() const
 {
-    if (!m_drift.track() || !m_keyed.known() || m_keyed.stationHz() <= 0)
+    if (!m_keyed.known())
+        return -1;
+    // The nominal pair's uplink does not drift: only a transmitter a crossed write moved is
+    // put back, on the uplink the controller holds.
+    if (!m_drift.track())
+        return m_keyed.repairing() && frequencies.tx() > 0 ? frequencies.tx() : -1;
+    if (m_keyed.stationHz() <= 0)
         return -1;
     const TrackingRule::Verdict verdict
             = m_drift.verdictForStation(m_keyed.stationHz(), m_drift.overLeadS());
@@ -484,6 +504,11 @@ void SyncTracking::onOverCorrected(const Outcome &outcome, int hz)
                          << "- not corrected any more in this over";
         m_keyed.end();
     } else if (m_keyed.known()) {
+        if (m_keyed.repairing()) {
+            qCWarning(lcCiv) << "Repaired during the over: the transmitter is back on the uplink"
+                             << hz << "from" << m_keyed.heldHz();
+            emit repairedWhileKeyed(m_keyed.heldHz(), hz);
+        }
         m_keyed.corrected(hz);
         m_writes.wroteKeyed(hz);
         frequencies.applyTx(hz, turns.splitOn());

@@ -136,7 +136,9 @@ public:
     // way); the answers to 25 00, 25 01 and 1C 03, read while keyed.
     // `atJd`: when the key went down, as near as the radio's answers tell.
     bool keyedDown(double atJd);
-    void vfosAtKeyDown(const CivExchange::Outcome &outcome);
+    // True when it took the turn: a transmitter a crossed write moved is put back at once,
+    // right after this read, whose last question (1C 00) found the key still down.
+    bool vfosAtKeyDown(const CivExchange::Outcome &outcome);
     const KeyedUplink &keyed() const { return m_keyed; }
     // The check before a correction during the over, and its answer while still keyed.
     QList<CivExchange::Question> overCheck() const;
@@ -152,6 +154,9 @@ public:
 
 signals:
     void released(SyncTracking::Release why, qint64 hz);
+    // A write crossed the key-down and put the transmitter on `wasHz`; it is back on the
+    // uplink `nowHz`, during the over.
+    void repairedWhileKeyed(qint64 wasHz, qint64 nowHz);
 
 private:
     void retune(const TrackingRule::Verdict &verdict);

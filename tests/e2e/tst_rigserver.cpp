@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "operator.h"
 #include "hamlibrigstate.h"
+#include "operator.h"
 #include "rigserver.h"
 #include "simulatorprocess.h"
 
 #include <QHostAddress>
-#include <QStandardPaths>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTcpServer>
 
 #include <QTcpSocket>
@@ -16,6 +16,18 @@
 #include <unistd.h>
 
 namespace {
+// Under AddressSanitizer its own handler for a crash runs after Corvane's: it reports and exits.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 constexpr int kRx = 435300000; // the simulator's downlink and uplink
 constexpr int kTx = 145900000;
 
@@ -146,6 +158,7 @@ private slots:
     void clientSequences_data();
     void clientSequences();
     void downlinkFromAClientMovesTheUplink();
+    void downlinkCrossingAKeyDownIsRepairedInTheOver();
     void uplinkIsSyncsWhileTracking();
     void hostileInput_data();
     void hostileInput();
@@ -183,8 +196,8 @@ void TestRigServer::hamlibClientReadsAndSets_data()
     QTest::newRow("m") << QStringList {"m"} << "USB\n3000" << QByteArray();
     // get_split_freq, as Hamlib 4.5's library asks it: VFO B selected around the read.
     QTest::newRow("i") << QStringList {"i"} << "145900000" << QByteArray();
-    QTest::newRow("S 1 VFOB, split already on") << QStringList {"S", "1", "VFOB"} << ""
-                                                << QByteArray();
+    QTest::newRow("S 1 VFOB, split already on")
+            << QStringList {"S", "1", "VFOB"} << "" << QByteArray();
     QTest::newRow("S 0 with Sync released switches split off")
             << QStringList {"S", "0", "VFOA"} << "" << QByteArray::fromHex("fefea4e00f00fd");
     // WSJT-X's Data/Pkt: USB with the data mode on, the filter kept.
@@ -256,15 +269,15 @@ void TestRigServer::clientSequences_data()
     QTest::newRow("M: WSJT-X's Data/Pkt, the filter kept, then a width asked for")
             << QByteArrayList {"M PKTUSB -1", "m", "M USB 2400", "m", "M FM 0", "m", "M DIGI 0"}
             << QByteArrayList {"RPRT 0\n", "PKTUSB\n3000\n", "RPRT 0\n", "USB\n2400\n",
-                               "RPRT 0\n", "FM\n15000\n", "RPRT -1\n"};
+                               "RPRT 0\n", "FM\n15000\n",    "RPRT -1\n"};
     QTest::newRow("V chooses the VFO f and F address: B is the uplink")
             << QByteArrayList {"V VFOB", "v", "f", "F 145901000", "V VFOA", "f", "V VFOC"}
-            << QByteArrayList {"RPRT 0\n", "VFOB\n", "145900000\n", "RPRT 0\n", "RPRT 0\n",
-                               "435300000\n", "RPRT -1\n"};
+            << QByteArrayList {"RPRT 0\n", "VFOB\n",      "145900000\n", "RPRT 0\n",
+                               "RPRT 0\n", "435300000\n", "RPRT -1\n"};
     QTest::newRow("Hamlib 4.6's library: split on before the split frequency")
             << QByteArrayList {"\\chk_vfo", "S 1 VFOB", "I 145901000", "i", "s", "S 1 VFOA"}
-            << QByteArrayList {"0\n", "RPRT 0\n", "RPRT 0\n", "145901000\n", "1\nVFOB\n",
-                               "RPRT -1\n"};
+            << QByteArrayList {"0\n",         "RPRT 0\n",  "RPRT 0\n",
+                               "145901000\n", "1\nVFOB\n", "RPRT -1\n"};
     QTest::newRow("commands not served answer, never silence")
             << QByteArrayList {"V VFOC", "J 100", "X USB 2400", "\\set_level AF 0.5", "f"}
             << QByteArrayList {"RPRT -1\n", "RPRT -11\n", "RPRT -11\n", "RPRT -11\n",
@@ -304,6 +317,58 @@ void TestRigServer::downlinkFromAClientMovesTheUplink()
     QTest::qWait(100);
     QVERIFY(!s.sim.received().contains(setOperating(436000000)));
     QVERIFY(s.op.tracking());
+}
+
+// Gpredict's F reaches the radio just as the key goes down, faster than any hand: keyed in
+// split, the radio makes the transmit VFO the one 05 sets, and would send the whole over on the
+// downlink's frequency. The uplink goes back onto the transmit VFO right after the read that
+// found it there, in the over; at key-up the receiver is the operator's again. Judged by the
+// radio's own frames and its transmitter.
+void TestRigServer::downlinkCrossingAKeyDownIsRepairedInTheOver()
+{
+    Served s;
+    s.op.window->setStatusMessageTimeout(0);
+    s.op.pressSync();
+    QVERIFY(s.op.tracking());
+    QTRY_VERIFY(!s.sim.received().isEmpty());
+    QTest::qWait(200);
+    // The key down between the radio's "receiving" and the 05 that follows it.
+    QVERIFY(s.sim.command("ptt before fefea4e005 1"));
+    Client gpredict(s.port);
+    QCOMPARE(gpredict.ask("F 435302000", "RPRT 0\n"), QByteArray("RPRT 0\n"));
+    QTRY_VERIFY(s.sim.transmitting());
+    // The uplink written back to the transmit VFO (25 00 addresses it while keyed).
+    const QByteArray back
+            = RadioFrames::hex("fefea4e02500") + RadioFrames::bcd(kTx) + RadioFrames::hex("fd");
+    QTRY_VERIFY(s.sim.received().contains(back));
+    double keyedAt = -1;
+    double backAt = -1;
+    int questions = 0; // frames Corvane sent between the key-down and the repair
+    for (const SimulatorProcess::LogEntry &e : s.sim.log()) {
+        if (e.kind == SimulatorProcess::LogEntry::Ptt && e.frame == "on")
+            keyedAt = e.seconds;
+        else if (keyedAt >= 0 && backAt < 0 && e.in() && e.frame == back)
+            backAt = e.seconds;
+        else if (keyedAt >= 0 && backAt < 0 && e.in())
+            ++questions;
+    }
+    QVERIFY(keyedAt >= 0 && backAt > keyedAt);
+    // The check that found the key down (0F, 1C 00), then the read of both VFOs and the
+    // transmitter (25 00, 25 01, 1C 03, 1C 00): the repair follows right after it.
+    QVERIFY2(questions <= 6,
+             qPrintable(QStringLiteral("%1 frames, %2 ms on the downlink's frequency")
+                                .arg(questions)
+                                .arg((backAt - keyedAt) * 1000, 0, 'f', 1)));
+    QTRY_COMPARE(s.op.status(),
+                 QStringLiteral("The key went down just as Corvane wrote to the IC705, and it "
+                                "transmitted on 435.302000 MHz: the uplink is back on 145.900000 "
+                                "MHz."));
+    QVERIFY(s.sim.command("ptt off"));
+    QTRY_VERIFY(!s.sim.transmitting());
+    QTest::qWait(500);
+    QVERIFY(s.op.tracking());
+    // The downlink and uplink in place: what the radio answers to 03 and 1C 03 now.
+    QCOMPARE(gpredict.ask("f", "\n").trimmed().toInt(), kRx);
 }
 
 void TestRigServer::uplinkIsSyncsWhileTracking()
@@ -520,8 +585,7 @@ void TestRigServer::clientKeysAndDownlinkWaitsForKeyUp()
     }
     QCOMPARE(wsjtx.ask("T 0", "RPRT 0\n"), QByteArray("RPRT 0\n"));
     QTRY_COMPARE(s.op.controller->rxFrequency(), 435'302'000);
-    QTRY_COMPARE(s.op.controller->txFrequency(),
-                 doppler(kRx, kTx, 435'302'000));
+    QTRY_COMPARE(s.op.controller->txFrequency(), doppler(kRx, kTx, 435'302'000));
     QVERIFY(s.sim.received().contains(setUplink(doppler(kRx, kTx, 435'302'000))));
     QVERIFY(s.op.tracking());
 }
@@ -573,8 +637,8 @@ void TestRigServer::keyIsLetUpWhenItsClientGoes()
     QFETCH(QString, how);
     RigServerOptions options;
     constexpr int kLimitMs = 1500;
-    options.keyedLimit = std::chrono::milliseconds(how == "limit" || how == "repeated" ? kLimitMs
-                                                                                      : 60000);
+    options.keyedLimit
+            = std::chrono::milliseconds(how == "limit" || how == "repeated" ? kLimitMs : 60000);
     Served s({"--no-pass"}, options);
     s.op.window->setStatusMessageTimeout(0);
     QElapsedTimer keyed;
@@ -615,8 +679,9 @@ void TestRigServer::keyIsLetUpWhenItsClientGoes()
         QTRY_VERIFY_WITH_TIMEOUT(!s.sim.transmitting(), 3 * kLimitMs);
         QVERIFY2(keyed.elapsed() < kLimitMs + 700, QByteArray::number(keyed.elapsed()));
         // Said once the radio took the key-up.
-        QTRY_COMPARE(s.op.status(), QStringLiteral("rigctld: a client kept the transmitter keyed "
-                                                   "for 1 second(s): Corvane un-keyed it."));
+        QTRY_COMPARE(s.op.status(),
+                     QStringLiteral("rigctld: a client kept the transmitter keyed "
+                                    "for 1 second(s): Corvane un-keyed it."));
         // It must let the key up itself before it keys again.
         QCOMPARE(wsjtx.ask("T 1", "RPRT -9\n"), QByteArray("RPRT -9\n"));
         QVERIFY(!s.sim.transmitting());
@@ -641,7 +706,8 @@ void TestRigServer::keyNobodyHoldsComesUpWhenTheRadioIsBack_data()
             << "limit"
             << "rigctld: the IC705 came back transmitting, its key held by nobody: Corvane "
                "un-keyed it.";
-    QTest::newRow("the operator's own over, from the front panel") << "front panel" << "";
+    QTest::newRow("the operator's own over, from the front panel") << "front panel"
+                                                                   << "";
 }
 
 // The radio's port vanishes while a client holds the key, and the radio comes back still
@@ -831,8 +897,8 @@ bool startKeyed(const SimulatorProcess &sim, QProcess &corvane, QTcpSocket &clie
         return false;
     // As a shell starts it: every signal at its default. This test's own process ignores
     // SIGPIPE (Qt's QProcess does), and a child would inherit that.
-    const QStringList arguments {"--default-signal", CORVANE_BINARY,        "--port",
-                                 sim.portName(),     "--rigctld",           QString::number(port)};
+    const QStringList arguments {"--default-signal", CORVANE_BINARY, "--port",
+                                 sim.portName(),     "--rigctld",    QString::number(port)};
     QProcessEnvironment shell = environment;
     if (shell.isEmpty()) {
         shell = QProcessEnvironment::systemEnvironment();
@@ -929,7 +995,8 @@ void TestRigServer::lastWordUnkeys()
         return;
     }
     QVERIFY(corvane.waitForFinished(5000));
-    QCOMPARE(corvane.exitStatus(), QProcess::CrashExit); // ended by the signal, as before
+    if (!(kSanitized && signal == SIGSEGV))
+        QCOMPARE(corvane.exitStatus(), QProcess::CrashExit); // ended by the signal, as before
     QTRY_VERIFY2(!sim.transmitting(), "the transmitter was left keyed");
 }
 
@@ -941,7 +1008,8 @@ void TestRigServer::lostDisplayUnkeys()
     if (xvfb.isEmpty())
         QSKIP("Xvfb is not installed (scripts/test installs it)");
     QProcess display;
-    const QString number = QStringLiteral(":%1").arg(200 + QCoreApplication::applicationPid() % 500);
+    const QString number
+            = QStringLiteral(":%1").arg(200 + QCoreApplication::applicationPid() % 500);
     display.start(xvfb, {number, "-nolisten", "tcp"});
     QVERIFY(display.waitForStarted());
     QTest::qWait(1000); // listening

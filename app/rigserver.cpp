@@ -284,11 +284,14 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         return;
     case Name::SetVfo: {
         const QByteArray vfo = command.arguments().value(0).toLower();
+        // Hamlib's library selects VFO B around one read or set of it, and selects "currVFO"
+        // after it, for it never learnt which VFO was current (no get_vfo): back to the main
+        // VFO, as rigctld leaves it, or its next set_freq would land on the uplink.
         if (vfo == "vfob" || vfo == "sub" || vfo == "tx")
             clients[socket].onUplink = true;
-        else if (vfo == "vfoa" || vfo == "main" || vfo == "rx")
+        else if (vfo == "vfoa" || vfo == "main" || vfo == "rx" || vfo == "currvfo")
             clients[socket].onUplink = false;
-        else if (vfo != "currvfo") {
+        else {
             send(socket, command.report(RigCommand::kInvalid));
             return;
         }
@@ -296,8 +299,12 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         return;
     }
     case Name::GetFreq: {
-        const int hz
-                = clients[socket].onUplink ? controller->txFrequency() : controller->rxFrequency();
+        // VFO B is the other VFO, read as `i` reads it.
+        if (clients[socket].onUplink) {
+            waitFor(controller->requestUplinkRead());
+            return;
+        }
+        const int hz = controller->rxFrequency();
         if (!up || hz <= 0)
             send(socket, command.report(RigCommand::kIoError));
         else
@@ -305,11 +312,8 @@ void RigServer::serve(QTcpSocket *socket, const RigCommand &command)
         return;
     }
     case Name::GetSplitFreq:
-        if (!up || controller->txFrequency() <= 0)
-            send(socket, command.report(RigCommand::kIoError));
-        else
-            send(socket,
-                 command.answer({{"TX Frequency", QByteArray::number(controller->txFrequency())}}));
+        // The other VFO, asked of the radio, split on or off: where rigctld reads it.
+        waitFor(controller->requestUplinkRead());
         return;
     case Name::GetSplitVfo:
     case Name::GetPtt:
@@ -419,6 +423,10 @@ void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int val
         const bool split = value & 2;
         send(socket,
              command.answer({{"Split", split ? "1" : "0"}, {"TX VFO", split ? "VFOB" : "VFOA"}}));
+    } else if (command.name() == Name::GetSplitFreq) {
+        send(socket, command.answer({{"TX Frequency", QByteArray::number(value)}}));
+    } else if (command.name() == Name::GetFreq) {
+        send(socket, command.answer({{"Frequency", QByteArray::number(value)}}));
     } else if (command.name() == Name::GetMode) {
         const HamlibRigState::Named named = HamlibRigState::nameOf(RadioMode::fromValue(value));
         const QList<RigCommand::Value> values {{"Mode", named.name},

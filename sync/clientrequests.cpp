@@ -148,6 +148,13 @@ void ClientRequests::onChecked(const Outcome &outcome)
     };
     if (request.kind == Kind::State) {
         finish(Result::Done, c.stateValue());
+    } else if (request.kind == Kind::UplinkRead) {
+        // Keyed, a radio that swaps its VFOs' roles answers 25 01 with the receive VFO: the
+        // uplink is what Corvane last had of it.
+        if (transmitting != 0)
+            finish(Result::Done, c.heldUplink());
+        else
+            ask({{Command::ReadUnselectedFrequency}}, &ClientRequests::onUplinkRead);
     } else if (request.kind == Kind::Ptt) {
         // Keying waits for its turn, after the retune under way; un-keying is never refused.
         // Keyed already, by the operator himself perhaps: nothing is Corvane's to let up.
@@ -189,6 +196,16 @@ void ClientRequests::onChecked(const Outcome &outcome)
     }
 }
 
+void ClientRequests::onUplinkRead(const Outcome &outcome)
+{
+    const int hz = outcome.value(CivCodec::Kind::UnselectedFrequency);
+    if (outcome.status != Status::Answered || hz <= 0) {
+        finish(resultOf(outcome.status == Status::Answered ? Status::Refused : outcome.status));
+        return;
+    }
+    finish(Result::Done, hz);
+}
+
 void ClientRequests::onServed(const Outcome &outcome)
 {
     if (outcome.status == Status::Refused && requests.first().kind == Kind::Ptt
@@ -213,6 +230,7 @@ void ClientRequests::onServed(const Outcome &outcome)
         controller.splitSet(request.value == 1);
         break;
     case Kind::Mode: // read in onModeRead
+    case Kind::UplinkRead:
     case Kind::State:
     case Kind::SetMode:
         break;

@@ -26,7 +26,7 @@ class ClientRequests : public QObject
     Q_OBJECT
 
 public:
-    enum class Kind { Downlink, Uplink, Mode, State, Ptt, Split, SetMode };
+    enum class Kind { Downlink, Uplink, Mode, State, Ptt, Split, SetMode, UplinkRead };
 
     // The controller, as far as the clients' requests need it.
     class Controller
@@ -42,6 +42,8 @@ public:
         virtual int transmitState() const = 0;
         // bit 0 transmitting, bit 1 split on, as the last check said
         virtual int stateValue() const = 0;
+        // The uplink as last read or written, Hz.
+        virtual int heldUplink() const = 0;
         // Whether a downlink may be set while tracking.
         virtual bool acceptsDownlink(int hz) const = 0;
         // The radio's answer to a check a request asked, taken as the controller's own.
@@ -101,6 +103,7 @@ private:
 
     void onChecked(const Outcome &outcome);
     void onModeRead(const Outcome &outcome);
+    void onUplinkRead(const Outcome &outcome);
     // Sets the mode asked for, keeping the filter in use (read first), with its data mode and,
     // where asked, the filter's width.
     void setMode(const Outcome &current);

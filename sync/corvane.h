@@ -143,6 +143,9 @@ public:
     int requestDownlink(int hz) { return requests->add(ClientRequests::Kind::Downlink, hz); }
     // Sets the uplink on the unselected VFO, only while not tracking.
     int requestUplink(int hz) { return requests->add(ClientRequests::Kind::Uplink, hz); }
+    // Reads the unselected VFO (25 01), as Hamlib's IC-705 backend reads the split frequency:
+    // split on or off. The value is in Hz.
+    int requestUplinkRead() { return requests->add(ClientRequests::Kind::UplinkRead, -1); }
     // Reads the operating mode: the value is a RadioMode's, with the width of the filter in use.
     int requestMode() { return requests->add(ClientRequests::Kind::Mode, -1); }
     // Whether it transmits and whether split is on: the value has bit 0 set while it
@@ -240,6 +243,7 @@ private:
     CivExchange &radio() override { return exchange; }
     bool checking() const override { return state == State::Checking; }
     int transmitState() const override { return transmitting; }
+    int heldUplink() const override { return frequencies.tx(); }
     void downlinkSet(int hz) override;
     void uplinkSet(int hz) override;
     void keySet(bool keyed) override { takeKey(keyed); }

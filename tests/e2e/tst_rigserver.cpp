@@ -10,6 +10,8 @@
 #include <QTcpServer>
 
 #include <QTcpSocket>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
@@ -159,6 +161,9 @@ private slots:
     void clientSequences();
     void downlinkFromAClientMovesTheUplink();
     void downlinkCrossingAKeyDownIsRepairedInTheOver();
+    void hamlibLibraryLandsWhereRigctldPutsIt_data();
+    void hamlibLibraryLandsWhereRigctldPutsIt();
+    void hamlibLibraryWhileTracking();
     void uplinkIsSyncsWhileTracking();
     void hostileInput_data();
     void hostileInput();
@@ -369,6 +374,116 @@ void TestRigServer::downlinkCrossingAKeyDownIsRepairedInTheOver()
     QVERIFY(s.op.tracking());
     // The downlink and uplink in place: what the radio answers to 03 and 1C 03 now.
     QCOMPARE(gpredict.ask("f", "\n").trimmed().toInt(), kRx);
+}
+
+namespace {
+// Hamlib's library through its network rig, in a process of its own: what it read, a word a
+// step, or empty if it could not run.
+QString hamlibLibrary(quint16 port, const QString &steps)
+{
+    QProcess python;
+    python.start(QStringLiteral(CORVANE_PYTHON),
+                 {QStringLiteral(CORVANE_HAMLIB_SEQUENCES), QString::number(port), steps});
+    // The server may be in this process: its event loop must run meanwhile.
+    QElapsedTimer clock;
+    clock.start();
+    while (python.state() != QProcess::NotRunning && clock.elapsed() < 15000)
+        QTest::qWait(10);
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(python.readAllStandardOutput()).trimmed();
+}
+
+// The simulator's VFOs as it holds them: "RX_HZ TX_HZ", the receive and the transmit VFO.
+QString vfosOf(SimulatorProcess &sim)
+{
+    const int before = sim.skyLines().size();
+    if (!sim.command("settings"))
+        return {};
+    QDeadlineTimer deadline(3000);
+    while (!deadline.hasExpired()) {
+        for (const QByteArray &line : sim.skyLines().mid(before)) {
+            const QList<QByteArray> f = line.split(' '); // settings rx HZ ... tx HZ ...
+            if (f.size() >= 11 && f.at(0) == "settings")
+                return QString::fromLatin1(f.at(2) + ' ' + f.at(10));
+        }
+        QTest::qWait(10);
+    }
+    return {};
+}
+} // namespace
+
+void TestRigServer::hamlibLibraryLandsWhereRigctldPutsIt_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("split"); // on the radio, before the client connects
+    const QList<QPair<const char *, const char *>> sequences {
+            {"set the split, then the downlink, read both", "S432150200,F145950300,f,s"},
+            {"the downlink, then the split, read both in the other order",
+             "F145950300,S432150200,s,f"},
+            {"read, set the split, read the downlink", "s,f,S432150250,f,s"},
+            {"the split twice, the downlink last", "S432150200,S432160000,F145951000,f,s"}};
+    for (const bool split : {true, false}) {
+        for (const auto &sequence : sequences)
+            QTest::addRow("%s, split %s", sequence.first, split ? "on" : "off")
+                    << QString::fromLatin1(sequence.second) << split;
+    }
+}
+
+// A program linked with Hamlib (python3-hamlib here; WSJT-X and Gpredict link the same library)
+// asks Corvane and rigctld -m 3085, each on a simulator of its own started alike, through the
+// same calls: each reads the same and leaves the radio's VFOs the same. rigctld is the oracle.
+// Sync released: the uplink is the client's to set.
+void TestRigServer::hamlibLibraryLandsWhereRigctldPutsIt()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, split);
+    if (QStandardPaths::findExecutable(QStringLiteral("rigctld")).isEmpty())
+        QSKIP("rigctld is not installed (scripts/test installs it)");
+    if (QProcess::execute(QStringLiteral(CORVANE_PYTHON), {"-c", "import Hamlib"}) != 0)
+        QSKIP("python3-hamlib is not installed (scripts/test installs it)");
+    const QStringList start {"--no-pass", "--rx", "145900000", "--tx", "432100000"};
+    SimulatorProcess forRigctld(start);
+    const quint16 rigctldPort = freePort();
+    QProcess rigctld;
+    rigctld.start(QStringLiteral("rigctld"), {"-m", "3085", "-r", forRigctld.portName(), "-s",
+                                             "115200", "-t", QString::number(rigctldPort)});
+    QVERIFY(rigctld.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!rigctl(rigctldPort, {"f"}).isEmpty(), 10000);
+
+    Served s(start);
+    QTRY_VERIFY(!s.sim.received().isEmpty());
+    QTest::qWait(200); // both frequencies read
+    if (!split) {
+        QVERIFY(forRigctld.command("split off"));
+        QVERIFY(s.sim.command("split off"));
+        QTest::qWait(200);
+    }
+
+    const QString fromRigctld = hamlibLibrary(rigctldPort, steps);
+    const QString fromCorvane = hamlibLibrary(s.port, steps);
+    QVERIFY(!fromRigctld.isEmpty());
+    QCOMPARE(fromCorvane, fromRigctld);
+    QTest::qWait(200);
+    QCOMPARE(vfosOf(s.sim), vfosOf(forRigctld));
+    rigctld.terminate();
+    rigctld.waitForFinished();
+}
+
+// Tracking, the uplink is Sync's: the library's split set is refused, and its downlink read and
+// set still address the downlink, for the rest of the connection.
+void TestRigServer::hamlibLibraryWhileTracking()
+{
+    if (QProcess::execute(QStringLiteral(CORVANE_PYTHON), {"-c", "import Hamlib"}) != 0)
+        QSKIP("python3-hamlib is not installed (scripts/test installs it)");
+    Served s;
+    s.op.pressSync();
+    QVERIFY(s.op.tracking());
+    QCOMPARE(hamlibLibrary(s.port, "S145901000,f,F435301000,f,s"),
+             QStringLiteral("error -9 435300000 ok 435301000 %1")
+                     .arg(doppler(kRx, kTx, 435301000)));
+    QTRY_VERIFY(s.sim.received().contains(setUplink(doppler(kRx, kTx, 435301000))));
+    QVERIFY(s.op.tracking());
 }
 
 void TestRigServer::uplinkIsSyncsWhileTracking()

@@ -163,9 +163,11 @@ void Corvane::onKnobPoll()
     }
 }
 
+// The correction comes first: a probe that would take its turn waits for the next interval.
 void Corvane::onSilentKnobProbe()
 {
-    if (state == State::Idle && dueJobs == 0 && !report && transmitting == 0) {
+    if (state == State::Idle && dueJobs == 0 && !report && transmitting == 0
+        && !sync.correctionOwed()) {
         knob.probeAsked();
         due(Job::ReadDownlink);
         next();

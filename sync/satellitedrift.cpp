@@ -69,14 +69,14 @@ double SatelliteDrift::holdStation(int rxHz, double atJd)
     return heldDownlink;
 }
 
-TrackingRule::Verdict SatelliteDrift::verdictForStation(double stationHz, double leadS) const
+TrackingRule::Verdict SatelliteDrift::verdictForStation(double stationHz, double aheadS) const
 {
     constexpr double kSecondsPerDay = 86'400;
-    const double rangeRate = m_track->look(clock() + leadS / kSecondsPerDay).rangeRateKmS;
+    const double rangeRate = m_track->look(clock() + aheadS / kSecondsPerDay).rangeRateKmS;
     return SatelliteRule::uplinkForStation(*m_track, stationHz, rangeRate);
 }
 
-double SatelliteDrift::overLeadS() const
+double SatelliteDrift::leadS() const
 {
     constexpr double kExchangesS = 0.010; // a check and the write, at 115200 baud
     return std::chrono::duration<double>(timer.intervalAsDuration()).count() + kExchangesS;
@@ -100,9 +100,17 @@ int SatelliteDrift::toChannel()
     return TrackingRule::inCoverage(dial) ? int(dial) : -1;
 }
 
+// The uplink for the dial aims a cycle ahead, as during an over: written now, it is in force
+// until the next correction, and is then as far ahead of the need as behind it.
 TrackingRule::Verdict SatelliteDrift::verdictFor(int rxHz, int txHz) const
 {
-    return SatelliteRule::uplinkFor(*m_track, rxHz, txHz, rangeRateNow());
+    return SatelliteRule::uplinkFor(*m_track, rxHz, txHz, rangeRateAhead());
+}
+
+double SatelliteDrift::rangeRateAhead() const
+{
+    constexpr double kSecondsPerDay = 86'400;
+    return m_track->look(clock() + leadS() / kSecondsPerDay).rangeRateKmS;
 }
 
 // The downlink first, if asked for and the knob has rested: the uplink follows it. Each only
@@ -127,7 +135,7 @@ SatelliteDrift::Correction SatelliteDrift::correctionFor(int rxHz, int txHz) con
         if (std::llabs(dial - rxHz) >= step && TrackingRule::inCoverage(dial))
             return {int(dial), true};
     }
-    const TrackingRule::Verdict verdict = SatelliteRule::uplinkFor(*m_track, rxHz, txHz, rangeRate);
+    const TrackingRule::Verdict verdict = verdictFor(rxHz, txHz);
     return {-1,
             verdict.refusal == TrackingRule::Refusal::None
                     && std::llabs(verdict.uplinkHz - txHz) >= step};

@@ -57,18 +57,19 @@ public:
     // listens to, and returned (Hz); -1 without a satellite.
     // `atJd`: the moment he keyed, as near as it is known.
     double holdStation(int rxHz, double atJd);
-    // The uplink for the station the satellite sends at `stationHz`, at the shift `leadS`
+    // The uplink for the station the satellite sends at `stationHz`, at the shift `aheadS`
     // seconds from now.
-    TrackingRule::Verdict verdictForStation(double stationHz, double leadS = 0) const;
-    // How far ahead an over's correction aims: the next look at the drift and the exchanges
-    // before the write lands. Aimed at now, the uplink would always lag the need by a whole
-    // cycle's drift (some 3 Hz at ISS rates); aimed ahead, it starts a little before it and
-    // ends a little behind.
-    double overLeadS() const;
+    TrackingRule::Verdict verdictForStation(double stationHz, double aheadS = 0) const;
+    // How far ahead a correction of the uplink aims: the next look at the drift and the
+    // exchanges before the write lands. Aimed at now, the uplink would always lag the need by a
+    // whole cycle's drift (some 3 Hz at ISS rates); aimed ahead, it starts a little before it
+    // and ends a little behind.
+    double leadS() const;
     // The downlink dial that hears that station now, or -1 where the radio cannot receive.
     int dialForStation(double stationHz) const;
 
-    // The uplink for the downlink `rxHz` now, or why none; `txHz` is where the uplink is.
+    // The uplink for the downlink `rxHz` now (aimed leadS() ahead), or why none; `txHz` is
+    // where the uplink is.
     TrackingRule::Verdict verdictFor(int rxHz, int txHz) const;
     Correction correctionFor(int rxHz, int txHz) const;
 
@@ -77,6 +78,7 @@ signals:
 
 private:
     void hold(int rxHz, double rangeRateKmS);
+    double rangeRateAhead() const;
 
     std::shared_ptr<const SatelliteTrack> m_track;
     std::function<double()> clock;

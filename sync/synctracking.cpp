@@ -326,6 +326,15 @@ void SyncTracking::onDriftCheck()
     turns.wake();
 }
 
+bool SyncTracking::correctionOwed() const
+{
+    if (!m_active || !m_drift.track())
+        return false;
+    const SatelliteDrift::Correction owed
+            = m_drift.correctionFor(frequencies.rx(), frequencies.tx());
+    return owed.downlinkHz != -1 || owed.uplink;
+}
+
 void SyncTracking::writeDownlink(int hz)
 {
     turns.write({{Command::SetOperatingFrequency, hz}},
@@ -451,7 +460,7 @@ int SyncTracking::overCorrectionOwed() const
     if (m_keyed.stationHz() <= 0)
         return -1;
     const TrackingRule::Verdict verdict
-            = m_drift.verdictForStation(m_keyed.stationHz(), m_drift.overLeadS());
+            = m_drift.verdictForStation(m_keyed.stationHz(), m_drift.leadS());
     const std::int64_t step = SatelliteRule::correctionStepHz(m_drift.track()->transponder());
     if (verdict.refusal != Refusal::None || std::llabs(verdict.uplinkHz - m_keyed.heldHz()) < step)
         return -1;

@@ -124,6 +124,8 @@ public:
     }
     // The uplink belongs where the downlink is at the next check, moved or not.
     void wantRetune() { retuneWanted = true; }
+    // Whether the drift calls for a correction now: a periodic read waits its next turn.
+    bool correctionOwed() const;
 
     // The turns that follow a check: it found the radio transmitting (1) or not knowing (-1);
     // or receiving, with the knob's report `checked` if there was one.

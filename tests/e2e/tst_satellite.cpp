@@ -487,6 +487,10 @@ void TestSatellite::overStaysOnFrequency()
     QFETCH(QString, keyedVfos);
     QFETCH(QString, learnt);
     QFETCH(bool, issOrbit);
+    // At ISS rates 10 ms of delay is 2 Hz: under the sanitizers the timing is theirs, not
+    // Corvane's. The plain builds hold these passes to the bound; RS-44 is held here too.
+    if (issOrbit && kSanitized)
+        QSKIP("an ISS-like pass is timed in the plain builds");
     const PassFinder::Pass pass = issOrbit ? passOf("ISS", 70) : passOf("RS-44");
     Pass p(kRs44, pass.tcaJd - 15 / 86400.0, 1, {"--keyed-vfos", keyedVfos},
            issOrbit ? issOrbitAsRs44() : QByteArray(TestElements::kSets));

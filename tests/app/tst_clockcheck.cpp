@@ -19,23 +19,29 @@ private slots:
 
 namespace {
 constexpr qint64 k2026 = 1'767'225'600'000; // 2026-01-01 00:00:00 UTC
-}
+
+// The check on a controller whose radio has no GPS fix: the times come from the test.
+struct Measuring
+{
+    Measuring() { check.start(); }
+    FakeLink link;
+    Corvane controller {&link};
+    ClockCheck check {&controller};
+    QSignalSpy measured {&check, &ClockCheck::measured};
+    QSignalSpy implausible {&check, &ClockCheck::implausible};
+};
+} // namespace
 
 // Answers read 0.25 s, 0.6 s and 0.3 s into their GPS seconds: the clock is at most 0.25 s
 // ahead, and a read's spacing (0.1 s) less: 0.2 s, the middle.
 void TestClockCheck::measuresTheLeastLag()
 {
-    FakeLink link;
-    Corvane controller(&link);
-    ClockCheck check(&controller);
-    QSignalSpy measured(&check, &ClockCheck::measured);
-    QSignalSpy implausible(&check, &ClockCheck::implausible);
-    check.start();
+    Measuring m;
     for (const qint64 lag : {250, 600, 300})
-        emit controller.radioTime(k2026, k2026 + lag);
-    QTRY_COMPARE_WITH_TIMEOUT(measured.count(), 1, 3000);
-    QCOMPARE(measured.first().first().toDouble(), 0.2);
-    QCOMPARE(implausible.count(), 0);
+        emit m.controller.radioTime(k2026, k2026 + lag);
+    QTRY_COMPARE_WITH_TIMEOUT(m.measured.count(), 1, 3000);
+    QCOMPARE(m.measured.first().first().toDouble(), 0.2);
+    QCOMPARE(m.implausible.count(), 0);
 }
 
 void TestClockCheck::timeNoGpsCanGiveIsNotUsed_data()
@@ -51,27 +57,21 @@ void TestClockCheck::timeNoGpsCanGiveIsNotUsed_data()
 void TestClockCheck::timeNoGpsCanGiveIsNotUsed()
 {
     QFETCH(qint64, gpsUtcMs);
-    FakeLink link;
-    Corvane controller(&link);
-    ClockCheck check(&controller);
-    QSignalSpy measured(&check, &ClockCheck::measured);
-    QSignalSpy implausible(&check, &ClockCheck::implausible);
-    check.start();
+    Measuring m;
     const qint64 now = k2026 + 400;
-    emit controller.radioTime(gpsUtcMs, now);
-    emit controller.radioTime(gpsUtcMs, now);
-    emit controller.radioTime(k2026, now);
-    QTRY_COMPARE_WITH_TIMEOUT(measured.count(), 1, 3000);
-    QCOMPARE(measured.first().first().toDouble(), 0.35);
-    QCOMPARE(implausible.count(), 1);
-    QCOMPARE(implausible.first().first().toLongLong(), gpsUtcMs);
+    emit m.controller.radioTime(gpsUtcMs, now);
+    emit m.controller.radioTime(gpsUtcMs, now);
+    emit m.controller.radioTime(k2026, now);
+    QTRY_COMPARE_WITH_TIMEOUT(m.measured.count(), 1, 3000);
+    QCOMPARE(m.measured.first().first().toDouble(), 0.35);
+    QCOMPARE(m.implausible.count(), 1);
+    QCOMPARE(m.implausible.first().first().toLongLong(), gpsUtcMs);
 
     // Only such answers: nothing measured.
-    QSignalSpy again(&check, &ClockCheck::measured);
-    check.start();
-    emit controller.radioTime(gpsUtcMs, now);
+    Measuring again;
+    emit again.controller.radioTime(gpsUtcMs, now);
     QTest::qWait(2000);
-    QCOMPARE(again.count(), 0);
+    QCOMPARE(again.measured.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestClockCheck)

@@ -2,6 +2,7 @@
 #include "hamlibrigstate.h"
 #include "operator.h"
 #include "rigserver.h"
+#include "sanitized.h"
 #include "simulatorprocess.h"
 
 #include <QHostAddress>
@@ -18,18 +19,6 @@
 #include <unistd.h>
 
 namespace {
-// Under AddressSanitizer its own handler for a crash runs after Corvane's: it reports and exits.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 constexpr int kRx = 435300000; // the simulator's downlink and uplink
 constexpr int kTx = 145900000;
 
@@ -1110,6 +1099,8 @@ void TestRigServer::lastWordUnkeys()
         return;
     }
     QVERIFY(corvane.waitForFinished(5000));
+    // Under AddressSanitizer its own handler for a crash runs after Corvane's: it reports and
+    // exits.
     if (!(kSanitized && signal == SIGSEGV))
         QCOMPARE(corvane.exitStatus(), QProcess::CrashExit); // ended by the signal, as before
     QTRY_VERIFY2(!sim.transmitting(), "the transmitter was left keyed");

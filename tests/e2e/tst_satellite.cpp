@@ -9,6 +9,7 @@
 #include "rotctldprocess.h"
 #include "satellitepanel.h"
 #include "satellitesession.h"
+#include "sanitized.h"
 #include "satellitetrack.h"
 #include "simulatorprocess.h"
 #include "testelements.h"
@@ -29,17 +30,6 @@ constexpr double kMsPerDay = 86'400'000.0;
 
 // Under the sanitizers, with the whole suite beside it, Corvane answers some milliseconds later
 // now and then: the over's timing bounds get that much room there, and hold as set elsewhere.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 constexpr double kKeyedBoundHz = kSanitized ? 15 : 10;
 constexpr double kKeyUpBoundS = kSanitized ? 0.100 : 0.050;
 

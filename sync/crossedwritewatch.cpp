@@ -16,7 +16,8 @@ void CrossedWriteWatch::checked(int transmitting)
     if (lastKeyed && transmitting == 0) {
         qCWarning(lcCiv) << "A write while keyed may have crossed the key-up: uplink"
                          << lastKeyed->hz << "; the VFOs are read back";
-        m_crossed = lastKeyed;
+        // Kept beside a write the key-down crossed: either may have landed on the receiver.
+        m_crossedKeyUp = lastKeyed;
     }
     if (transmitting != -1) {
         last.reset();
@@ -30,17 +31,22 @@ void CrossedWriteWatch::checked(int transmitting)
 CrossedWriteWatch::Repair CrossedWriteWatch::repairFor(int selectedHz, int downlinkHz)
 {
     using Action = Repair::Action;
-    const std::optional<Write> crossed = std::exchange(m_crossed, std::nullopt);
-    if (selectedHz < 0 || !crossed)
+    const std::optional<Write> crossedKeyUp = std::exchange(m_crossedKeyUp, std::nullopt);
+    std::optional<Write> crossed = std::exchange(m_crossed, std::nullopt);
+    if (selectedHz < 0 || (!crossed && !crossedKeyUp))
         return {Action::ReadDownlink, -1};
-    if (crossed->uplink && selectedHz == crossed->hz && selectedHz != downlinkHz) {
-        qCWarning(lcCiv) << "The uplink" << crossed->hz
-                         << "crossed a key-down and landed on the downlink's VFO; putting the "
-                            "downlink back on"
-                         << downlinkHz;
-        repairing = true;
-        return {Action::PutDownlinkBack, downlinkHz};
+    for (const std::optional<Write> &write : {crossed, crossedKeyUp}) {
+        if (write && write->uplink && selectedHz == write->hz && selectedHz != downlinkHz) {
+            qCWarning(lcCiv) << "The uplink" << write->hz
+                             << "crossed a key-down or key-up and landed on the downlink's VFO; "
+                                "putting the downlink back on"
+                             << downlinkHz;
+            repairing = true;
+            return {Action::PutDownlinkBack, downlinkHz};
+        }
     }
+    if (!crossed)
+        crossed = crossedKeyUp;
     if (!crossed->uplink && selectedHz != crossed->hz)
         qCWarning(lcCiv) << "The downlink" << crossed->hz << "crossed a key-down; the downlink is"
                          << selectedHz << ", the uplink follows it";
@@ -52,5 +58,6 @@ void CrossedWriteWatch::clear()
     last.reset();
     lastKeyed.reset();
     m_crossed.reset();
+    m_crossedKeyUp.reset();
     repairing = false;
 }

@@ -36,8 +36,8 @@ public:
     void wroteKeyed(int hz) { lastKeyed = Write {true, hz}; }
     // The check after the write said whether the radio transmits (1, 0, or -1 not known).
     void checked(int transmitting);
-    // A write crossed a key-down and waits for key-up to be repaired.
-    bool crossed() const { return m_crossed.has_value(); }
+    // A write crossed a key-down (or a key-up) and waits for key-up to be repaired.
+    bool crossed() const { return m_crossed.has_value() || m_crossedKeyUp.has_value(); }
     // That write, for the key-down's reading of the VFOs.
     std::optional<KeyedUplink::Crossed> crossedWrite() const
     {
@@ -60,6 +60,7 @@ private:
     };
     std::optional<Write> last;
     std::optional<Write> lastKeyed;
-    std::optional<Write> m_crossed;
+    std::optional<Write> m_crossed; // a write the key-down crossed
+    std::optional<Write> m_crossedKeyUp; // a write while keyed that the key-up crossed
     bool repairing = false;
 };

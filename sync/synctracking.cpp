@@ -229,10 +229,11 @@ void SyncTracking::onRetuned(const Outcome &outcome)
         sinceRetune.start();
         if (!readBackTimer.isActive())
             readBackTimer.start(readBackRest);
-        // Through a satellite the transmitter is asked at once, unless something else comes
-        // first: a key-down just after the write is then known to within a few milliseconds,
-        // and so is the station the over holds.
-        if (m_drift.track())
+        // Through a linear transponder the transmitter is asked at once, unless something
+        // else comes first: a key-down just after the write is then known to within a few
+        // milliseconds, and so is the station the over holds. (A repeater's uplink is its
+        // channel's, whenever the key went down.)
+        if (m_drift.track() && !m_drift.track()->transponder().isChannel())
             turns.watchKeyDown();
     }
     turns.endTurn();

@@ -275,10 +275,9 @@ void Corvane::takeState(int splitNow, int transmittingNow, bool answersStateRead
     const double keyDownJd = lastReceivingJd > 0 && nowJd - lastReceivingJd < kKeyDownGuessDays
             ? (lastReceivingJd + nowJd) / 2
             : nowJd;
-    if (transmitting == 0)
-        lastReceivingJd = nowJd;
     // The key is up, whoever let it up: nothing is owed, nothing for a last word to say.
     if (transmitting == 0) {
+        lastReceivingJd = nowJd;
         keyUpOwed = keyUpAsked = false;
         setOwnKey(false);
     } else if (transmitting == 1 && keyUpOwed) {

@@ -10,9 +10,9 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 
-#include <QTcpSocket>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
@@ -169,10 +169,8 @@ private slots:
     void clientSetsRaceTheKeyNoMoreThanTheKnob();
     void programOptions_data();
     void programOptions();
-    void signalUnkeysBeforeTheProgramEnds_data();
-    void signalUnkeysBeforeTheProgramEnds();
-    void lastWordUnkeys_data();
-    void lastWordUnkeys();
+    void everySignalUnkeys_data();
+    void everySignalUnkeys();
     void lostDisplayUnkeys();
 };
 
@@ -435,8 +433,9 @@ void TestRigServer::hamlibLibraryLandsWhereRigctldPutsIt()
     SimulatorProcess forRigctld(start);
     const quint16 rigctldPort = freePort();
     QProcess rigctld;
-    rigctld.start(QStringLiteral("rigctld"), {"-m", "3085", "-r", forRigctld.portName(), "-s",
-                                             "115200", "-t", QString::number(rigctldPort)});
+    rigctld.start(QStringLiteral("rigctld"),
+                  {"-m", "3085", "-r", forRigctld.portName(), "-s", "115200", "-t",
+                   QString::number(rigctldPort)});
     QVERIFY(rigctld.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!rigctl(rigctldPort, {"f"}).isEmpty(), 10000);
 
@@ -468,9 +467,9 @@ void TestRigServer::hamlibLibraryWhileTracking()
     Served s;
     s.op.pressSync();
     QVERIFY(s.op.tracking());
-    QCOMPARE(hamlibLibrary(s.port, "S145901000,f,F435301000,f,s"),
-             QStringLiteral("error -9 435300000 ok 435301000 %1")
-                     .arg(doppler(kRx, kTx, 435301000)));
+    QCOMPARE(
+            hamlibLibrary(s.port, "S145901000,f,F435301000,f,s"),
+            QStringLiteral("error -9 435300000 ok 435301000 %1").arg(doppler(kRx, kTx, 435301000)));
     QTRY_VERIFY(s.sim.received().contains(setUplink(doppler(kRx, kTx, 435301000))));
     QVERIFY(s.op.tracking());
 }
@@ -982,14 +981,6 @@ void TestRigServer::programOptions()
     QVERIFY(corvane.waitForFinished(5000));
 }
 
-void TestRigServer::signalUnkeysBeforeTheProgramEnds_data()
-{
-    QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM (kill, shutdown)") << int(SIGTERM);
-    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
-    QTest::newRow("SIGHUP (logout, the terminal closed)") << int(SIGHUP);
-}
-
 namespace {
 // The program itself on the simulator, its rig server's client holding the key: false, with
 // the test failed, if it never got that far.
@@ -1031,26 +1022,14 @@ bool startKeyed(const SimulatorProcess &sim, QProcess &corvane, QTcpSocket &clie
 }
 } // namespace
 
-// The program itself, a client holding the key: a signal ends it as closing its window would,
-// and the radio's transmitter is let up before it is gone.
-void TestRigServer::signalUnkeysBeforeTheProgramEnds()
-{
-    QFETCH(int, signal);
-    SimulatorProcess sim({"--no-pass"});
-    QProcess corvane;
-    QTcpSocket client;
-    QVERIFY(startKeyed(sim, corvane, client));
-    QTRY_VERIFY(sim.transmitting()); // its log may lag its answer
-    ::kill(pid_t(corvane.processId()), signal);
-    QVERIFY(corvane.waitForFinished(5000));
-    QCOMPARE(corvane.exitStatus(), QProcess::NormalExit);
-    // The key-up went out before the program ended; the radio may take a moment to read it.
-    QTRY_VERIFY2(!sim.transmitting(), "the transmitter was left keyed");
-}
-
-void TestRigServer::lastWordUnkeys_data()
+void TestRigServer::everySignalUnkeys_data()
 {
     QTest::addColumn<int>("signal");
+    // Qt's quit: the event loop ends as closing the window would, every destructor runs.
+    QTest::newRow("SIGTERM (kill, shutdown)") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+    QTest::newRow("SIGHUP (logout, the terminal closed)") << int(SIGHUP);
+    // The last word: the event loop is never seen again.
     QTest::newRow("SIGQUIT (Ctrl+\\)") << int(SIGQUIT);
     QTest::newRow("SIGUSR1") << int(SIGUSR1);
     QTest::newRow("SIGUSR2") << int(SIGUSR2);
@@ -1061,9 +1040,11 @@ void TestRigServer::lastWordUnkeys_data()
     QTest::newRow("SIGTSTP (Ctrl+Z)") << int(SIGTSTP);
 }
 
-// The signals that end or stop the program without coming back to its event loop: the key
-// Corvane put down comes up all the same, then the signal does what it always did.
-void TestRigServer::lastWordUnkeys()
+// The program itself, a client holding the key. SIGTERM, SIGINT and SIGHUP end it as closing
+// its window would, and the key comes up before it is gone. The signals that end or stop it
+// without coming back to its event loop let the key Corvane put down up all the same, then do
+// what they always did.
+void TestRigServer::everySignalUnkeys()
 {
     QFETCH(int, signal);
     SimulatorProcess sim({"--no-pass"});
@@ -1071,6 +1052,12 @@ void TestRigServer::lastWordUnkeys()
     QTcpSocket client;
     QVERIFY(startKeyed(sim, corvane, client));
     QTRY_VERIFY(sim.transmitting());
+    // The client still served: its `t`, answered.
+    const auto pttRead = [&client] {
+        client.readAll();
+        client.write("t\n");
+        return client.waitForReadyRead(3000) ? client.readAll() : QByteArray();
+    };
     ::kill(pid_t(corvane.processId()), signal);
     if (signal == SIGTSTP) {
         // Stopped, not ended: and un-keyed, for the keyed limit cannot run meanwhile.
@@ -1078,10 +1065,7 @@ void TestRigServer::lastWordUnkeys()
         QVERIFY(!corvane.waitForFinished(300));
         ::kill(pid_t(corvane.processId()), SIGCONT);
         // Going on as before: the client is served again.
-        client.readAll();
-        client.write("t\n");
-        QVERIFY(client.waitForReadyRead(3000));
-        QCOMPARE(client.readAll(), QByteArray("0\n"));
+        QCOMPARE(pttRead(), QByteArray("0\n"));
         corvane.terminate();
         QVERIFY(corvane.waitForFinished(5000));
         return;
@@ -1089,16 +1073,19 @@ void TestRigServer::lastWordUnkeys()
     // Qt 5's network module ignores SIGPIPE once a socket is used (a write to a peer gone must
     // not end the program): then the program works on, its client still holding the key.
     if (signal == SIGPIPE && !corvane.waitForFinished(1000)) {
-        client.readAll();
-        client.write("t\n");
-        QVERIFY(client.waitForReadyRead(3000));
-        QCOMPARE(client.readAll(), QByteArray("1\n"));
+        QCOMPARE(pttRead(), QByteArray("1\n"));
         corvane.terminate();
         QVERIFY(corvane.waitForFinished(5000));
         QTRY_VERIFY2(!sim.transmitting(), "the transmitter was left keyed");
         return;
     }
     QVERIFY(corvane.waitForFinished(5000));
+    if (signal == SIGTERM || signal == SIGINT || signal == SIGHUP) {
+        QCOMPARE(corvane.exitStatus(), QProcess::NormalExit);
+        // The key-up went out before the program ended; the radio may take a moment to read it.
+        QTRY_VERIFY2(!sim.transmitting(), "the transmitter was left keyed");
+        return;
+    }
     // Under AddressSanitizer its own handler for a crash runs after Corvane's: it reports and
     // exits.
     if (!(kSanitized && signal == SIGSEGV))

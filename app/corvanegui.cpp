@@ -85,6 +85,13 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
                                 QString::number(double(nowHz) / 1e6, 'f', 6)),
                    0);
     });
+    connect(controller, &Corvane::receiverRepaired, this, [this](qint64 wasHz, qint64 nowHz) {
+        showStatus(tr("The key went down just as Corvane wrote to the IC705, and it received "
+                      "on %1 MHz: the downlink is back on %2 MHz.")
+                           .arg(QString::number(double(wasHz) / 1e6, 'f', 6),
+                                QString::number(double(nowHz) / 1e6, 'f', 6)),
+                   0);
+    });
     connect(controller, &Corvane::knobReportedAgain, this, [this] {
         showStatus(tr("CI-V Transceive is on again on the IC705: Corvane hears its knob."),
                    statusMessageTimeout);

@@ -53,6 +53,7 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     });
     connect(&sync, &SyncTracking::released, this, &Corvane::syncReleased);
     connect(&sync, &SyncTracking::repairedWhileKeyed, this, &Corvane::transmitterRepaired);
+    connect(&sync, &SyncTracking::receiverRepairedWhileKeyed, this, &Corvane::receiverRepaired);
     setTiming({});
 }
 

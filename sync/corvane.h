@@ -227,6 +227,9 @@ signals:
     // A write crossed a key-down and put the transmitter on `wasHz`: it is back on the uplink
     // `nowHz`, during the over.
     void transmitterRepaired(qint64 wasHz, qint64 nowHz);
+    // A write crossed a key-down and put the receiver on `wasHz`: it is back on the downlink
+    // `nowHz`, during the over.
+    void receiverRepaired(qint64 wasHz, qint64 nowHz);
     // Corvane's own key-down holds the transmitter now, or no longer does.
     void ownKeyChanged(bool keyed);
     // The radio came back transmitting on a key-down of Corvane's that nobody held any more,

@@ -27,6 +27,7 @@ QString KeyedUplink::learn(int selectedHz, int unselectedHz, int transmitHz, int
     if (crossed && crossed->hz > 0 && selectedHz == transmitHz) {
         if (crossed->uplink && unselectedHz == crossed->hz && takesDownlink(downlinkHz)) {
             over = {Vfo::Selected, transmitHz, downlinkHz};
+            over.receiverMisplacedHz = unselectedHz;
             return {};
         }
         if (!crossed->uplink && selectedHz == crossed->hz && takesDownlink(unselectedHz)) {

@@ -38,7 +38,8 @@ public:
     // it in doubt, on a radio that makes the transmit VFO the selected one while keyed:
     // - the uplink, sent to 25 01, is exactly what the unselected VFO holds, and the selected
     //   one transmits on its old value: the write landed on the receive VFO, 25 00 transmits,
-    //   and the operator's downlink is the controller's;
+    //   and the operator's downlink is the controller's; the receiver goes back to it at once,
+    //   through 25 01 (receiverMisplacedHz());
     // - the downlink, sent to 05, is exactly what the selected VFO holds and transmits on: the
     //   transmitter sits on a downlink frequency, and the uplink goes back there at once
     //   (repairing()).
@@ -49,6 +50,10 @@ public:
     // The transmit VFO holds what a crossed write put there, not an uplink: the first
     // correction of the over puts it right.
     bool repairing() const { return over.repairing; }
+    // The receive VFO holds the uplink a crossed write put there, not the downlink: -1 if not.
+    int receiverMisplacedHz() const { return over.receiverMisplacedHz; }
+    // The receive VFO has its downlink back.
+    void receiverRestored() { over.receiverMisplacedHz = -1; }
     // The over ended, or nothing more is corrected in it.
     void end() { over = {}; }
 
@@ -85,6 +90,7 @@ private:
         int downlinkHz = -1;
         double stationHz = -1;
         bool repairing = false;
+        int receiverMisplacedHz = -1;
     };
     Over over;
     int lastWritten = -1;

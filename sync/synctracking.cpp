@@ -429,6 +429,19 @@ bool SyncTracking::vfosAtKeyDown(const Outcome &outcome)
                   << (m_keyed.vfo() == KeyedUplink::Vfo::Selected ? "selected VFO (25 00)"
                                                                   : "unselected VFO (25 01)")
                   << "- the uplink is corrected there during the over";
+    if (m_keyed.receiverMisplacedHz() != -1) {
+        // Right after the check that found the key down: the receive VFO is the unselected one
+        // now, and the operator listens there for the whole over.
+        const int downlink = m_keyed.downlinkHz();
+        qCWarning(lcCiv) << "Keyed: the uplink written as the key went down reached the receive "
+                            "VFO, which receives on"
+                         << m_keyed.receiverMisplacedHz() << "- the downlink goes back there now";
+        turns.write({{Command::SetUnselectedFrequency, downlink}},
+                    [this, downlink](const Outcome &answer) {
+                        onReceiverRestored(answer, downlink);
+                    });
+        return true;
+    }
     const int owed = overCorrectionOwed();
     if (m_keyed.repairing() && owed != -1) {
         qCWarning(lcCiv) << "Keyed: the downlink written as the key went down reached the "
@@ -443,6 +456,26 @@ bool SyncTracking::vfosAtKeyDown(const Outcome &outcome)
     if (owed != -1)
         turns.checkOver();
     return false;
+}
+
+void SyncTracking::onReceiverRestored(const Outcome &outcome, int hz)
+{
+    const int was = m_keyed.receiverMisplacedHz();
+    m_keyed.receiverRestored();
+    if (outcome.status == Status::Refused) {
+        // Left to key-up, when the VFOs are read back and the downlink is put back.
+        qCWarning(lcCiv) << "Keyed: the radio refused the downlink" << hz
+                         << "- it goes back at key-up";
+    } else if (m_active) {
+        // The crossed write is still read back at key-up: a key-up that crossed this write
+        // sent it to the transmit VFO instead.
+        qCWarning(lcCiv) << "Repaired during the over: the receiver is back on the downlink" << hz
+                         << "from" << was;
+        emit receiverRepairedWhileKeyed(was, hz);
+        if (overCorrectionOwed() != -1)
+            turns.checkOver();
+    }
+    turns.endTurn();
 }
 
 QList<CivExchange::Question> SyncTracking::overCheck() const

@@ -159,6 +159,9 @@ signals:
     // A write crossed the key-down and put the transmitter on `wasHz`; it is back on the
     // uplink `nowHz`, during the over.
     void repairedWhileKeyed(qint64 wasHz, qint64 nowHz);
+    // A write crossed the key-down and put the receiver on `wasHz`; it is back on the downlink
+    // `nowHz` during the over.
+    void receiverRepairedWhileKeyed(qint64 wasHz, qint64 nowHz);
 
 private:
     void retune(const TrackingRule::Verdict &verdict);
@@ -173,6 +176,7 @@ private:
     void writeDownlink(int hz);
     void correctWhileKeyed();
     void onOverCorrected(const CivExchange::Outcome &outcome, int hz);
+    void onReceiverRestored(const CivExchange::Outcome &outcome, int hz);
     // The uplink for the station the operator was on at key-down, now, if it is a step off
     // what the transmitting VFO holds; -1 otherwise.
     int overCorrectionOwed() const;

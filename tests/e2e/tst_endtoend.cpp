@@ -386,22 +386,35 @@ void TestEndToEnd::transmitterKeyedAtRandomMoments()
     QTest::qWait(300);
 
     QSet<QByteArray> allowed;
+    // A retune that crossed a key-down and landed on the receive VFO: while keyed, the
+    // downlink the radio last reported goes back there (25 01 addresses it then).
+    QSet<QByteArray> allowedKeyed;
     bool transmitting = false;
     bool saidReceivingSinceKeyDown = false;
+    bool saidKeyedSinceKeyDown = false;
     int retunes = 0;
     for (const SimulatorProcess::LogEntry &entry : sim.log()) {
         if (entry.kind == SimulatorProcess::LogEntry::Event) {
             if (entry.frame == "ptt on" || entry.frame == "ptt off") {
                 transmitting = entry.frame == "ptt on";
                 saidReceivingSinceKeyDown = false;
+                saidKeyedSinceKeyDown = saidKeyedSinceKeyDown && !transmitting;
             }
         } else if (entry.kind == SimulatorProcess::LogEntry::Out) {
             const qint64 hz = operatingFrequencyIn(entry.frame);
-            if (hz >= 0 && !transmitting)
+            if (hz >= 0 && !transmitting) {
                 allowed.insert(setUplink(doppler(kRx, kTx, int(hz))));
+                allowedKeyed.insert(setUplink(int(hz)));
+            }
             if (entry.frame == QByteArray::fromHex("fefee0a41c0000fd"))
                 saidReceivingSinceKeyDown = true;
+            if (entry.frame == QByteArray::fromHex("fefee0a41c0001fd"))
+                saidKeyedSinceKeyDown = true;
         } else if (isSetUnselectedVfo(entry.frame)) {
+            // The receiver given its downlink back after a check that found the key down
+            // (the key may have come up meanwhile: that is repaired after key-up).
+            if (saidKeyedSinceKeyDown && allowedKeyed.contains(entry.frame))
+                continue;
             ++retunes;
             QVERIFY2(allowed.contains(entry.frame), entry.frame.toHex(' ').constData());
             QVERIFY2(!transmitting || !saidReceivingSinceKeyDown,

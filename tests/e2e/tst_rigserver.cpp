@@ -149,6 +149,7 @@ private slots:
     void clientSequences_data();
     void clientSequences();
     void downlinkFromAClientMovesTheUplink();
+    void downlinkCrossingAKeyDownIsRepairedInTheOver_data();
     void downlinkCrossingAKeyDownIsRepairedInTheOver();
     void hamlibLibraryLandsWhereRigctldPutsIt_data();
     void hamlibLibraryLandsWhereRigctldPutsIt();
@@ -316,9 +317,17 @@ void TestRigServer::downlinkFromAClientMovesTheUplink()
 // downlink's frequency. The uplink goes back onto the transmit VFO right after the read that
 // found it there, in the over; at key-up the receiver is the operator's again. Judged by the
 // radio's own frames and its transmitter.
+void TestRigServer::downlinkCrossingAKeyDownIsRepairedInTheOver_data()
+{
+    QTest::addColumn<QStringList>("line");
+    QTest::newRow("the simulator's memory-speed line") << QStringList {};
+    QTest::newRow("paced as USB at 115200 baud") << QStringList {"--baud", "115200"};
+}
+
 void TestRigServer::downlinkCrossingAKeyDownIsRepairedInTheOver()
 {
-    Served s;
+    QFETCH(QStringList, line);
+    Served s(QStringList {"--no-pass"} + line);
     s.op.window->setStatusMessageTimeout(0);
     s.op.pressSync();
     QVERIFY(s.op.tracking());
@@ -345,6 +354,8 @@ void TestRigServer::downlinkCrossingAKeyDownIsRepairedInTheOver()
             ++questions;
     }
     QVERIFY(keyedAt >= 0 && backAt > keyedAt);
+    std::fprintf(stderr, "transmitting on the downlink's frequency for %.1f ms, %d frames\n",
+                 (backAt - keyedAt) * 1000, questions);
     // The check that found the key down (0F, 1C 00), then the read of both VFOs and the
     // transmitter (25 00, 25 01, 1C 03, 1C 00): the repair follows right after it.
     QVERIFY2(questions <= 6,

@@ -234,6 +234,8 @@ private slots:
     void keyDownCrossingACorrectionIsRepaired();
     void overStaysOnFrequency_data();
     void overStaysOnFrequency();
+    void uplinkInForceBetweenOvers_data();
+    void uplinkInForceBetweenOvers();
     void keyUpCrossingAnOverCorrectionIsRepaired();
     void fmPresetCrossedByAKeyDown_data();
     void fmPresetCrossedByAKeyDown();
@@ -425,7 +427,8 @@ void TestSatellite::fmSatelliteIsHeardOnItsChannel()
 
 // The key goes down between the radio's "receiving" and the drift correction written after it,
 // faster than any hand: keyed in split, the radio puts the other VFO's frequency on the one it
-// receives on. At key-up both VFOs are read back and put right, and tracking goes on.
+// receives on. The reading of both VFOs at key-down finds it there, and the receiver has its
+// downlink back while the key is still down; at key-up tracking goes on.
 void TestSatellite::keyDownCrossingACorrectionIsRepaired()
 {
     const PassFinder::Pass pass = passOf("RS-44");
@@ -435,12 +438,19 @@ void TestSatellite::keyDownCrossingACorrectionIsRepaired()
     QVERIFY(p.op->tracking());
     QVERIFY(p.sim.command("ptt before fefea4e02501 1"));
     QTRY_VERIFY(p.sim.transmitting());
-    const QByteArray crossed = p.settings();
-    QVERIFY2(crossed.startsWith("settings rx 1459"), crossed.constData()); // the uplink landed
-    // Corvane's next check finds the key down.
+    // Corvane's next check finds the key down, and the reading of the VFOs finds the uplink
+    // on the receive VFO.
     QTRY_VERIFY(!p.op->log.inCategory("corvane.civ")
                          .filter(QStringLiteral("may have crossed a key-down"))
                          .isEmpty());
+    QTRY_VERIFY(!p.op->log.inCategory("corvane.civ")
+                         .filter(QStringLiteral("reached the receive VFO, which receives on 1459"))
+                         .isEmpty());
+    QTRY_VERIFY2(p.settings().startsWith("settings rx 4356"), p.settings().constData());
+    QVERIFY(p.sim.transmitting());
+    QVERIFY2(p.op->status().startsWith(QStringLiteral("The key went down just as Corvane wrote "
+                                                      "to the IC705, and it received on 145.9")),
+             qPrintable(p.op->status()));
     QVERIFY(p.sim.command("ptt off"));
     QTest::qWait(1000);
     const QByteArray settings = p.settings();
@@ -448,7 +458,8 @@ void TestSatellite::keyDownCrossingACorrectionIsRepaired()
              settings.constData());
     QVERIFY(p.op->tracking());
     const QStringList warned = p.op->log.inCategory("corvane.civ");
-    QVERIFY2(warned.filter(QStringLiteral("landed on the downlink's VFO")).size() == 1,
+    QVERIFY2(warned.filter(QStringLiteral("the receiver is back on the downlink")).size() == 1
+                     && warned.filter(QStringLiteral("landed on the downlink's VFO")).isEmpty(),
              qPrintable(warned.join('\n')));
     const auto last = p.hearings().last();
     QVERIFY2(std::fabs(last.first) <= 10, qPrintable(QString::number(last.first)));
@@ -556,6 +567,48 @@ void TestSatellite::overStaysOnFrequency()
     const auto hearings = p.hearings();
     for (const auto &hearing : hearings)
         QVERIFY2(std::fabs(hearing.first) <= 10, qPrintable(QString::number(hearing.first)));
+}
+
+void TestSatellite::uplinkInForceBetweenOvers_data()
+{
+    QTest::addColumn<bool>("issOrbit");
+    QTest::addColumn<int>("replyDelayMs");
+    QTest::newRow("RS-44 near culmination, prompt answers") << false << 0;
+    QTest::newRow("ISS-like overhead, answers 5 ms late") << true << 5;
+}
+
+// Between overs, in real time near culmination: the uplink in force, sampled by the simulator
+// every 20 ms, stays within 10 Hz of what the transponder needs for the dial (or for the dial
+// before its last step, which nothing can follow before the radio reports it). The periodic
+// reads (the Transceive probe, the knob's own read, the key-down watch) never hold a
+// correction back, even when every answer takes 5 ms and the shift drifts 180 Hz/s.
+void TestSatellite::uplinkInForceBetweenOvers()
+{
+    QFETCH(bool, issOrbit);
+    QFETCH(int, replyDelayMs);
+    if (issOrbit && kSanitized)
+        QSKIP("an ISS-like pass is timed in the plain builds");
+    const PassFinder::Pass pass = issOrbit ? passOf("ISS", 70) : passOf("RS-44");
+    Pass p(kRs44, pass.tcaJd - 8 / 86400.0, 1,
+           {"--judge-receiving", "--reply-delay", QString::number(replyDelayMs)},
+           issOrbit ? issOrbitAsRs44() : QByteArray(TestElements::kSets));
+    p.op->pressSync();
+    QTRY_VERIFY(p.hearings().size() >= 2);
+    const int skipped = p.sim.log().size(); // Sync's first retune
+    QTest::qWait(15'000);
+    QVERIFY(p.op->tracking());
+    QList<double> off;
+    for (const SimulatorProcess::LogEntry &e : p.sim.log().mid(skipped)) {
+        const QList<QByteArray> f = e.frame.split(' ');
+        if (e.kind == SimulatorProcess::LogEntry::Sky && f.size() == 4 && f.at(0) == "unkeyed")
+            off.append(std::min(std::fabs(f.at(1).toDouble()), std::fabs(f.at(3).toDouble())));
+    }
+    QVERIFY2(off.size() > 500, qPrintable(QString::number(off.size())));
+    std::sort(off.begin(), off.end());
+    const double worst = off.last();
+    std::fprintf(stderr, "uplink in force: median %.1f Hz, p95 %.1f Hz, worst %.1f Hz over %d samples\n",
+          off.at(off.size() / 2), off.at(off.size() * 95 / 100), worst, int(off.size()));
+    QVERIFY2(worst <= kKeyedBoundHz, qPrintable(QStringLiteral("%1 Hz off").arg(worst)));
 }
 
 // The radio that makes the transmit VFO the selected one lets its key up just before a

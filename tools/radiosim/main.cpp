@@ -26,7 +26,8 @@
 // logged as where the operator would hear himself: "hear ERROR_HZ up HZ_AT_SATELLITE before
 // ERROR_HZ" (the last from where the knob was before its last step). While the key is down,
 // and for half a second after, "keyed ERROR_HZ" and "unkeyed ERROR_HZ" every 20 ms say the same
-// of the uplink in force. A write that moves the receive VFO while keyed is logged as "receive
+// of the uplink in force; with --judge-receiving "unkeyed ERROR_HZ before ERROR_HZ" goes on every
+// 20 ms while receiving. A write that moves the receive VFO while keyed is logged as "receive
 // VFO written HZ keyed". With --no-pass the knob stays where --rx puts it, as an FM operator's
 // does while a tracker keeps him on the channel.
 
@@ -110,6 +111,9 @@ int main(int argc, char **argv)
                               "Satellite mode: the Julian date at the UNIX time in ms (0: now), "
                               "and how fast the clock runs.",
                               QStringLiteral("jd,wallms,rate"));
+    const auto judgeReceiving = option("judge-receiving",
+                                       "Satellite mode: log the uplink in force every 20 ms "
+                                       "while receiving too.");
     const auto gps = option("gps", "The radio's GPS has a fix here (23 00 answers it).",
                             QStringLiteral("lat,lon[,alt]"));
     const auto rehearse = option("rehearse",
@@ -150,6 +154,7 @@ int main(int argc, char **argv)
         return 2;
     }
     options.swapsWhenKeyed = parser.value(keyedVfos) == QLatin1String("swap");
+    options.judgeReceiving = parser.isSet(judgeReceiving);
     options.baud = parser.value(baud).toInt();
     options.queueReports = parser.isSet(queueReports);
     options.transceive = !parser.isSet(transceiveOff);

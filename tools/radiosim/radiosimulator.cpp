@@ -489,7 +489,8 @@ void RadioSimulator::logOver()
     else if (keyedBefore)
         sinceKeyUp.start();
     keyedBefore = radio.isTransmitting();
-    const bool after = sinceKeyUp.isValid() && sinceKeyUp.elapsed() <= kAfterMs;
+    const bool after = options.judgeReceiving
+            || (sinceKeyUp.isValid() && sinceKeyUp.elapsed() <= kAfterMs);
     if ((!radio.isTransmitting() && !after) || !radio.isSplit()
         || (overLog.isValid() && overLog.elapsed() < kEveryMs))
         return;
@@ -497,8 +498,12 @@ void RadioSimulator::logOver()
     const double heard = sky->heardAt(radio.transmitFrequency(), jd);
     const double off = radio.isTransmitting() ? heard - sky->heardFrom(overStationHz, jd)
                                               : heard - radio.receiveFrequency();
-    log("sky", (radio.isTransmitting() ? "keyed " : "unkeyed ") + QByteArray::number(off, 'f', 1),
-        false);
+    QByteArray text = (radio.isTransmitting() ? "keyed " : "unkeyed ") + QByteArray::number(off, 'f', 1);
+    // Receiving, also against the dial before its last step, as "hear" lines are judged: a
+    // step is a new need that nothing can meet before the radio reports it.
+    if (!radio.isTransmitting())
+        text += " before " + QByteArray::number(heard - dialBeforeHz, 'f', 1);
+    log("sky", text, false);
 }
 
 void RadioSimulator::logSettings()

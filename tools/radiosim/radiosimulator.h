@@ -67,6 +67,9 @@ public:
         double clockJd = 0;
         double clockRate = 1;
         qint64 clockWallMs = 0;
+        // Satellite mode: "unkeyed" lines every 20 ms while receiving too, not only for half a
+        // second after an over: the uplink in force between overs.
+        bool judgeReceiving = false;
         QString gps; // "LAT,LON[,ALT]": the radio's GPS has a fix there; empty: no fix
         double gpsClockAheadS = 0; // its clock against this computer's
         QString controlPath; // a named pipe to read commands from, besides standard input

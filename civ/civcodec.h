@@ -52,7 +52,7 @@ public:
         SetFilterWidth, // 1A 03 <index, one BCD byte>
     };
 
-    // The IC-705's mode bytes (04, 06 and 26).
+    // The IC-705's mode bytes (04, 06 and 26), as Ic705Modes lists them with their names.
     enum class Mode : quint8 {
         Lsb = 0x00,
         Usb = 0x01,
@@ -60,7 +60,10 @@ public:
         Cw = 0x03,
         Rtty = 0x04,
         Fm = 0x05,
+        Wfm = 0x06,
         CwReverse = 0x07,
+        RttyReverse = 0x08,
+        Dv = 0x17,
     };
     // A mode with its filter (1 to 3) as the value of SetMode and SetUnselectedMode.
     static constexpr int modeValue(Mode mode, int filter = 1) { return int(mode) * 256 + filter; }

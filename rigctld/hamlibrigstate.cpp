@@ -2,6 +2,7 @@
 #include "hamlibrigstate.h"
 
 #include "ic705bands.h"
+#include "ic705modes.h"
 
 #include <QByteArrayList>
 
@@ -38,28 +39,6 @@ QByteArray hex(quint64 mask)
 {
     return "0x" + QByteArray::number(mask, 16);
 }
-
-// The IC-705's modes (CI-V 04) by Hamlib's names, with the data mode on (USB-D and the like)
-// where there is one, and the widths of FM's and D-STAR's filters, which the radio does not
-// say (for the others it reads the width of the filter in use).
-struct Mode
-{
-    int civ;
-    const char *name;
-    const char *withData; // nullptr: no data mode
-    int fixedWidths[3]; // Hz, filters 1 to 3; 0: read from the radio
-};
-constexpr Mode kModes[] = {
-        {0x00, "LSB", "PKTLSB", {0, 0, 0}},
-        {0x01, "USB", "PKTUSB", {0, 0, 0}},
-        {0x02, "AM", "PKTAM", {0, 0, 0}},
-        {0x03, "CW", nullptr, {0, 0, 0}},
-        {0x04, "RTTY", nullptr, {0, 0, 0}},
-        {0x05, "FM", "PKTFM", {15000, 10000, 7000}},
-        {0x07, "CWR", nullptr, {0, 0, 0}},
-        {0x08, "RTTYR", nullptr, {0, 0, 0}},
-        {0x17, "D-STAR", nullptr, {6000, 6000, 6000}},
-};
 
 QByteArray range(const Ic705Bands::Range &band, quint64 modes, int lowMw, int highMw)
 {
@@ -114,25 +93,27 @@ QByteArray HamlibRigState::dumpState(bool ptt)
     return text.replace("ptt_type=PTT", ptt ? "ptt_type=0x1" : "ptt_type=0x0");
 }
 
+// Hamlib 4.5 also names PKTFM and PKTAM "FM-D" and "AM-D", and its rigctld answers with
+// those: both are taken, the older names answered, as older clients read them.
 HamlibRigState::Named HamlibRigState::nameOf(const RadioMode &mode)
 {
-    for (const Mode &known : kModes) {
-        if (known.civ != mode.mode)
-            continue;
-        const int passband = mode.widthHz > 0          ? mode.widthHz
-                : mode.filter >= 1 && mode.filter <= 3 ? known.fixedWidths[mode.filter - 1]
-                                                       : 0;
-        return {mode.data != 0 && known.withData ? known.withData : known.name, passband};
-    }
-    return {"None", 0};
+    const Ic705Mode *known = Ic705Modes::find(mode.mode);
+    if (!known)
+        return {"None", 0};
+    const int passband = mode.widthHz > 0                ? mode.widthHz
+            : mode.filter >= 1 && mode.filter <= 3 ? known->fixedWidthsHz[mode.filter - 1]
+                                                   : 0;
+    return {mode.data != 0 && known->hamlibDataName ? known->hamlibDataName : known->hamlibName,
+            passband};
 }
 
 RadioMode HamlibRigState::modeNamed(const QByteArray &name)
 {
-    for (const Mode &known : kModes) {
-        if (name == known.name)
+    for (const Ic705Mode &known : Ic705Modes::kAll) {
+        if (name == known.hamlibName)
             return {known.civ, 0, 0, 0};
-        if (known.withData && name == known.withData)
+        if ((known.hamlibDataName && name == known.hamlibDataName)
+            || (known.hamlibDataAlias && name == known.hamlibDataAlias))
             return {known.civ, 1, 0, 0};
     }
     return {};

@@ -35,18 +35,89 @@ constexpr Known kKnown[] = {
         {'Q', "quit", RigCommand::Name::Quit},
 };
 
-// Hamlib's short names for the commands not served, so that their extended answers carry the
-// long name as rigctld's would; any other letter is simply unknown.
+// The rest of Hamlib's commands (rigctl_parse.c's table), not served: each answers "not
+// available" once, its arguments taken with it, and its extended answer carries the long name
+// as rigctld's would. kRestOfLine: the rest of the line is its argument (send_cmd, send_morse).
+constexpr int kRestOfLine = -1;
 constexpr Known kNotServed[] = {
         {'X', "set_split_mode", RigCommand::Name::Unknown, 2},
         {'x', "get_split_mode", RigCommand::Name::Unknown},
+        {'K', "set_split_freq_mode", RigCommand::Name::Unknown, 3},
+        {'k', "get_split_freq_mode", RigCommand::Name::Unknown},
+        {'N', "set_ts", RigCommand::Name::Unknown, 1},
+        {'n', "get_ts", RigCommand::Name::Unknown},
         {'L', "set_level", RigCommand::Name::Unknown, 2},
         {'l', "get_level", RigCommand::Name::Unknown, 1},
         {'U', "set_func", RigCommand::Name::Unknown, 2},
         {'u', "get_func", RigCommand::Name::Unknown, 1},
+        {'P', "set_parm", RigCommand::Name::Unknown, 2},
+        {'p', "get_parm", RigCommand::Name::Unknown, 1},
+        {'G', "vfo_op", RigCommand::Name::Unknown, 1},
+        {'g', "scan", RigCommand::Name::Unknown, 2},
+        {'A', "set_trn", RigCommand::Name::Unknown, 1},
+        {'a', "get_trn", RigCommand::Name::Unknown},
+        {'R', "set_rptr_shift", RigCommand::Name::Unknown, 1},
+        {'r', "get_rptr_shift", RigCommand::Name::Unknown},
+        {'O', "set_rptr_offs", RigCommand::Name::Unknown, 1},
+        {'o', "get_rptr_offs", RigCommand::Name::Unknown},
+        {'C', "set_ctcss_tone", RigCommand::Name::Unknown, 1},
+        {'c', "get_ctcss_tone", RigCommand::Name::Unknown},
+        {'D', "set_dcs_code", RigCommand::Name::Unknown, 1},
+        {'d', "get_dcs_code", RigCommand::Name::Unknown},
+        {'E', "set_mem", RigCommand::Name::Unknown, 1},
+        {'e', "get_mem", RigCommand::Name::Unknown},
+        {'H', "set_channel", RigCommand::Name::Unknown, 1},
+        {'h', "get_channel", RigCommand::Name::Unknown, 2},
+        {'B', "set_bank", RigCommand::Name::Unknown, 1},
+        {'_', "get_info", RigCommand::Name::Unknown},
         {'J', "set_rit", RigCommand::Name::Unknown, 1},
-        {'Z', "set_xit", RigCommand::Name::Unknown, 1},
         {'j', "get_rit", RigCommand::Name::Unknown},
+        {'Z', "set_xit", RigCommand::Name::Unknown, 1},
+        {'z', "get_xit", RigCommand::Name::Unknown},
+        {'Y', "set_ant", RigCommand::Name::Unknown, 2},
+        {'y', "get_ant", RigCommand::Name::Unknown, 1},
+        {'w', "send_cmd", RigCommand::Name::Unknown, kRestOfLine},
+        {'W', "send_cmd_rx", RigCommand::Name::Unknown, 2},
+        {'*', "reset", RigCommand::Name::Unknown, 1},
+        {'b', "send_morse", RigCommand::Name::Unknown, kRestOfLine},
+        {'2', "power2mW", RigCommand::Name::Unknown, 3},
+        {'4', "mW2power", RigCommand::Name::Unknown, 3},
+        {'1', "dump_caps", RigCommand::Name::Unknown},
+        {'3', "dump_conf", RigCommand::Name::Unknown},
+        {0, "set_ctcss_sql", RigCommand::Name::Unknown, 1},
+        {0, "get_ctcss_sql", RigCommand::Name::Unknown},
+        {0, "set_dcs_sql", RigCommand::Name::Unknown, 1},
+        {0, "get_dcs_sql", RigCommand::Name::Unknown},
+        {0, "set_powerstat", RigCommand::Name::Unknown, 1},
+        {0, "send_dtmf", RigCommand::Name::Unknown, 1},
+        {0, "recv_dtmf", RigCommand::Name::Unknown},
+        {0, "stop_morse", RigCommand::Name::Unknown},
+        {0, "wait_morse", RigCommand::Name::Unknown},
+        {0, "send_voice_mem", RigCommand::Name::Unknown, 1},
+        {0, "stop_voice_mem", RigCommand::Name::Unknown},
+        {0, "get_dcd", RigCommand::Name::Unknown},
+        {0, "set_twiddle", RigCommand::Name::Unknown, 1},
+        {0, "get_twiddle", RigCommand::Name::Unknown},
+        {0, "set_cache", RigCommand::Name::Unknown, 1},
+        {0, "get_cache", RigCommand::Name::Unknown},
+        {0, "set_vfo_opt", RigCommand::Name::Unknown, 1},
+        {0, "get_vfo_info", RigCommand::Name::Unknown, 1},
+        {0, "get_rig_info", RigCommand::Name::Unknown},
+        {0, "get_vfo_list", RigCommand::Name::Unknown},
+        {0, "get_modes", RigCommand::Name::Unknown},
+        {0, "get_clock", RigCommand::Name::Unknown},
+        {0, "set_clock", RigCommand::Name::Unknown, 1},
+        {0, "halt", RigCommand::Name::Unknown},
+        {0, "pause", RigCommand::Name::Unknown, 1},
+        {0, "set_separator", RigCommand::Name::Unknown, 1},
+        {0, "get_separator", RigCommand::Name::Unknown},
+        {0, "set_lock_mode", RigCommand::Name::Unknown, 1},
+        {0, "get_mode_bandwidths", RigCommand::Name::Unknown, 1},
+        {0, "send_raw", RigCommand::Name::Unknown, 2},
+        {0, "client_version", RigCommand::Name::Unknown, 1},
+        {0, "hamlib_version", RigCommand::Name::Unknown},
+        {0, "set_conf", RigCommand::Name::Unknown, 2},
+        {0, "get_conf", RigCommand::Name::Unknown, 1},
 };
 
 bool isSpace(char c)
@@ -113,7 +184,9 @@ QList<RigCommand> RigCommand::parseLine(const QByteArray &raw)
             commands.append(command); // a prefix alone: unknown
             continue;
         }
-        int arguments = 0;
+        // A command nobody knows (not even Hamlib) takes the rest of its line: one answer for
+        // it, whatever followed, as a client that reads one line per command expects.
+        int arguments = kRestOfLine;
         if (line.at(at) == '\\') {
             int end = at + 1;
             while (end < line.size() && !isSpace(line.at(end)))
@@ -143,11 +216,18 @@ QList<RigCommand> RigCommand::parseLine(const QByteArray &raw)
                 }
             }
             for (const Known &known : kNotServed) {
-                if (letter == known.shortName) {
+                if (known.shortName != 0 && letter == known.shortName) {
                     command.m_longName = known.longName;
                     arguments = known.arguments;
                 }
             }
+        }
+        if (arguments == kRestOfLine) {
+            while (at < line.size() && isSpace(line.at(at)))
+                ++at;
+            if (at < line.size())
+                command.m_arguments.append(line.mid(at));
+            at = line.size();
         }
         for (int i = 0; i < arguments; ++i) {
             while (at < line.size() && isSpace(line.at(at)))

@@ -57,7 +57,8 @@ public:
     // For F and I: the frequency in whole hertz, or -1 when the argument is missing or no
     // frequency (negative, not a number, beyond a 32-bit count of hertz).
     qint64 frequency() const { return m_frequency; }
-    // The words after the command that are its arguments.
+    // The words after the command that are its arguments; for a command not served that takes
+    // the rest of its line (or one nobody knows), that rest.
     const QList<QByteArray> &arguments() const { return m_arguments; }
 
     // The answer to a read: the values in order, each with the label the extended form gives it.

@@ -118,7 +118,9 @@ void RigServer::onNewConnection()
             socket->deleteLater();
             continue;
         }
-        clients.insert(socket, {});
+        Client client;
+        client.spare = std::make_shared<SpareReplyChannel>(socket->socketDescriptor());
+        clients.insert(socket, client);
         socket->setReadBufferSize(kMaxUnread);
         qCInfo(lcRigServer).noquote() << "Client" << socket->peerAddress().toString()
                                       << socket->peerPort() << "connected";
@@ -129,15 +131,44 @@ void RigServer::onNewConnection()
     }
 }
 
+// A client gone lets its key up at once. One that only stopped sending (Qt cannot tell the
+// two apart) still gets the answers to the lines it sent, as rigctld gives them.
 void RigServer::onDisconnected(QTcpSocket *socket)
 {
     keys.forget(socket);
+    const auto it = clients.find(socket);
+    if (it == clients.end())
+        return;
+    const bool asked = it->requestId != 0 || !it->pending.isEmpty() || it->input.contains('\n');
+    if (socket->error() == QAbstractSocket::RemoteHostClosedError && asked && it->spare
+        && it->spare->valid() && !it->halfClosed) {
+        it->halfClosed = true;
+        qCInfo(lcRigServer).noquote() << "Client" << socket->peerAddress().toString()
+                                      << socket->peerPort() << "stopped sending; answering it";
+        serveLines(socket);
+        closeIfAnswered(socket);
+        return;
+    }
+    forgetClient(socket);
+}
+
+void RigServer::forgetClient(QTcpSocket *socket)
+{
     if (!clients.remove(socket))
         return;
     qCInfo(lcRigServer).noquote() << "Client" << socket->peerAddress().toString()
                                   << socket->peerPort() << "left";
     socket->deleteLater();
     emit clientCountChanged(clients.size());
+}
+
+void RigServer::closeIfAnswered(QTcpSocket *socket)
+{
+    const auto it = clients.find(socket);
+    if (it == clients.end() || !it->halfClosed)
+        return;
+    if (it->requestId == 0 && it->pending.isEmpty() && !it->input.contains('\n'))
+        forgetClient(socket); // the spare handle closes with it
 }
 
 void RigServer::drop(QTcpSocket *socket, const char *why, const QByteArray &lastWord)
@@ -163,7 +194,18 @@ void RigServer::drop(QTcpSocket *socket, const char *why, const QByteArray &last
 
 void RigServer::send(QTcpSocket *socket, const QByteArray &bytes)
 {
+    const auto it = clients.find(socket);
+    if (it != clients.end() && it->halfClosed) {
+        if (!it->spare->write(bytes)) {
+            it->input.clear();
+            it->pending.clear();
+        }
+        return;
+    }
     socket->write(bytes);
+    // Out now, not at the next turn of the event loop: a client that stops sending right
+    // after its line would otherwise lose it when Qt closes the socket.
+    socket->flush();
     if (socket->bytesToWrite() > kMaxUnsent)
         drop(socket, "does not read its answers", {});
 }
@@ -368,9 +410,21 @@ void RigServer::serveKey(QTcpSocket *socket, const RigCommand &command)
     }
     if (value == 0) {
         keys.release(socket);
-    } else if (keys.claim(socket) != KeyOwnership::Claim::Accepted) {
-        qCInfo(lcRigServer) << "Key-down refused: too soon after the last, or past the limit";
+    } else if (clients[socket].halfClosed) {
+        // Gone as far as the key goes: nobody would be there to let it up.
         send(socket, command.report(RigCommand::kRejected));
+        return;
+    } else if (const KeyOwnership::Claim claim = keys.claim(socket);
+               claim != KeyOwnership::Claim::Accepted) {
+        qCInfo(lcRigServer) << "Key-down refused:" << claim;
+        send(socket, command.report(RigCommand::kRejected));
+        // What WSJT-X calls "Command rejected by the rig", said here too.
+        emit message(claim == KeyOwnership::Claim::TooSoon
+                             ? tr("rigctld: a client keyed again too soon after its last "
+                                  "key-down, and Corvane refused it.")
+                             : tr("rigctld: a client's key was let up at the limit of %1; "
+                                  "Corvane refuses its key-down until it un-keys.")
+                                       .arg(limitText()));
         return;
     }
     const int id = controller->requestPtt(value != 0);
@@ -435,6 +489,8 @@ void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int val
     } else {
         send(socket, command.report(RigCommand::kOk));
     }
-    if (socket && clients.contains(socket))
+    if (socket && clients.contains(socket)) {
         serveLines(socket);
+        closeIfAnswered(socket);
+    }
 }

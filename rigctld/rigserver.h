@@ -4,6 +4,7 @@
 #include "corvane.h"
 #include "keyownership.h"
 #include "rigcommand.h"
+#include "sparereplychannel.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 class QTcpSocket;
 
@@ -75,11 +77,18 @@ private:
         // operating VFO; VFO B the uplink. Hamlib's client selects B around a split read.
         bool onUplink = false;
         bool toldUplinkIsSyncs = false; // the operator was told why its uplink was refused
+        // Its sending side shut down: what it asked is still answered, through `spare`, and
+        // then the connection closes. Nothing it asked keys the transmitter any more.
+        bool halfClosed = false;
+        std::shared_ptr<SpareReplyChannel> spare;
     };
 
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void onDisconnected(QTcpSocket *socket);
+    void forgetClient(QTcpSocket *socket);
+    // A half-closed client with nothing left to answer is closed.
+    void closeIfAnswered(QTcpSocket *socket);
     void serveLines(QTcpSocket *socket);
     void serve(QTcpSocket *socket, const RigCommand &command);
     void onRequestFinished(int id, Corvane::RequestResult result, int value);

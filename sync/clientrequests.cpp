@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clientrequests.h"
 
+#include "ic705modes.h"
 #include "radiomode.h"
 #include "trackingrule.h"
 
@@ -97,8 +98,9 @@ void ClientRequests::onModeRead(const Outcome &outcome)
     read.mode = modeAndFilter >> 8;
     read.filter = modeAndFilter & 0xFF;
     read.data = std::max(0, outcome.value(CivCodec::Kind::DataMode) >> 8);
-    // FM's filters and D-STAR's have fixed widths the radio does not say.
-    if (read.mode == int(CivCodec::Mode::Fm) || read.mode == 0x06 || read.mode == 0x17) {
+    // FM's, WFM's and D-STAR's filters have fixed widths the radio does not say.
+    const Ic705Mode *known = Ic705Modes::find(read.mode);
+    if (!known || !known->widthIsRead()) {
         finish(Result::Done, read.toValue());
         return;
     }

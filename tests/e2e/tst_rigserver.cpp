@@ -14,7 +14,11 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
 #include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -155,6 +159,8 @@ private slots:
     void hamlibLibraryLandsWhereRigctldPutsIt();
     void hamlibLibraryWhileTracking();
     void uplinkIsSyncsWhileTracking();
+    void clientThatStopsSendingIsAnswered_data();
+    void clientThatStopsSendingIsAnswered();
     void hostileInput_data();
     void hostileInput();
     void manyClientsAtOnce();
@@ -271,6 +277,20 @@ void TestRigServer::clientSequences_data()
             << QByteArrayList {"\\chk_vfo", "S 1 VFOB", "I 145901000", "i", "s", "S 1 VFOA"}
             << QByteArrayList {"0\n",         "RPRT 0\n",  "RPRT 0\n",
                                "145901000\n", "1\nVFOB\n", "RPRT -1\n"};
+    // As rigctld -m 3085 reads them: one answer for each command, its arguments taken with it
+    // (rigctld answers N 100 and w 1A 05 with one line each, zz with two); a command nobody
+    // knows takes the rest of its line, where rigctld says nothing at all.
+    QTest::newRow("one answer for each command, whatever its arguments")
+            << QByteArrayList {"N 100", "\\send_cmd 1A 05", "w 1A 05", "Y 1 0", "zz", "% 1 2", "f"}
+            << QByteArrayList {"RPRT -11\n", "RPRT -11\n", "RPRT -11\n", "RPRT -11\n",
+                               "RPRT -11\nRPRT -11\n", "RPRT -11\n", "435300000\n"};
+    // rigctld 4.5.4 takes FM-D and AM-D (and answers with them); PKTFM is answered here, as
+    // older clients read it, with the width of the filter in use as the radio says it. WFM has
+    // one width, which rigctld gives as 0.
+    QTest::newRow("Hamlib 4.5's FM-D and AM-D, and WFM")
+            << QByteArrayList {"M FM-D 0", "m", "M AM-D 0", "m", "M WFM 0", "m"}
+            << QByteArrayList {"RPRT 0\n", "PKTFM\n15000\n", "RPRT 0\n", "PKTAM\n7000\n",
+                               "RPRT 0\n", "WFM\n0\n"};
     QTest::newRow("commands not served answer, never silence")
             << QByteArrayList {"V VFOC", "J 100", "X USB 2400", "\\set_level AF 0.5", "f"}
             << QByteArrayList {"RPRT -1\n", "RPRT -11\n", "RPRT -11\n", "RPRT -11\n",
@@ -483,6 +503,59 @@ void TestRigServer::hamlibLibraryWhileTracking()
             QStringLiteral("error -9 435300000 ok 435301000 %1").arg(doppler(kRx, kTx, 435301000)));
     QTRY_VERIFY(s.sim.received().contains(setUplink(doppler(kRx, kTx, 435301000))));
     QVERIFY(s.op.tracking());
+}
+
+void TestRigServer::clientThatStopsSendingIsAnswered_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QByteArray>("replies");
+    QTest::addColumn<int>("keyDowns");
+    QTest::newRow("a read answered at once") << QByteArray("f\n") << QByteArray("435300000\n") << 0;
+    QTest::newRow("reads the radio answers, in order")
+            << QByteArray("f\nm\nt\n") << QByteArray("435300000\nUSB\n3000\n0\n") << 0;
+    // Taken before its end was seen: keyed, and let up as its client goes.
+    QTest::newRow("a key-down at once") << QByteArray("T 1\n") << QByteArray("RPRT 0\n") << 1;
+    // Served after its end was seen (the reads before it take the radio some 15 ms): nobody
+    // would be there to let the key up.
+    QTest::newRow("a key-down after it stopped sending is refused")
+            << QByteArray("m\nm\nm\nT 1\n")
+            << QByteArray("USB\n3000\nUSB\n3000\nUSB\n3000\nRPRT -9\n") << 0;
+}
+
+// `printf 'f\n' | nc localhost 4532`: the client shuts down its sending side after its lines
+// and reads until the end. rigctld answers every line, then closes.
+void TestRigServer::clientThatStopsSendingIsAnswered()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QByteArray, replies);
+    QFETCH(int, keyDowns);
+    Served s;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(s.port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QCOMPARE(::write(fd, lines.constData(), size_t(lines.size())), ssize_t(lines.size()));
+    QCOMPARE(::shutdown(fd, SHUT_WR), 0);
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    QByteArray got;
+    bool closed = false;
+    QDeadlineTimer deadline(5000);
+    while (!closed && !deadline.hasExpired()) {
+        QTest::qWait(10);
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+            got.append(buffer, int(n));
+        closed = n == 0;
+    }
+    ::close(fd);
+    QCOMPARE(got, replies);
+    QVERIFY(closed);
+    QTRY_VERIFY(!s.sim.transmitting());
+    QCOMPARE(s.sim.keyDowns(), keyDowns);
 }
 
 void TestRigServer::uplinkIsSyncsWhileTracking()
@@ -778,6 +851,10 @@ void TestRigServer::keyIsLetUpWhenItsClientGoes()
         }
         QCOMPARE(logger.ask(line.trimmed(), answers), answers);
         QCOMPARE(s.sim.keyDowns(), 1);
+        // WSJT-X says "Command rejected by the rig"; Corvane says why.
+        QTRY_COMPARE(s.op.status(),
+                     QStringLiteral("rigctld: a client keyed again too soon after its last "
+                                    "key-down, and Corvane refused it."));
         QTRY_VERIFY(!s.sim.transmitting());
         return;
     } else {
@@ -799,6 +876,9 @@ void TestRigServer::keyIsLetUpWhenItsClientGoes()
         // It must let the key up itself before it keys again.
         QCOMPARE(wsjtx.ask("T 1", "RPRT -9\n"), QByteArray("RPRT -9\n"));
         QVERIFY(!s.sim.transmitting());
+        QCOMPARE(s.op.status(),
+                 QStringLiteral("rigctld: a client's key was let up at the limit of 1 second(s); "
+                                "Corvane refuses its key-down until it un-keys."));
         QCOMPARE(wsjtx.ask("T 0", "RPRT 0\n"), QByteArray("RPRT 0\n"));
         QCOMPARE(wsjtx.ask("T 1", "RPRT 0\n"), QByteArray("RPRT 0\n"));
         QTRY_VERIFY(s.sim.transmitting());

@@ -37,8 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QList<RigCommand> commands = RigCommand::parseLine(line);
         check(!commands.isEmpty() && commands.size() <= RigCommand::kMostPerLine);
         for (const RigCommand &command : commands) {
+            // A served command's arguments are words of its line; one not served may take the
+            // rest of the line, and is answered once for all of it.
             for (const QByteArray &argument : command.arguments())
-                check(!argument.isEmpty() && !argument.contains(' ') && line.contains(argument));
+                check(!argument.isEmpty() && line.contains(argument)
+                      && (command.name() == RigCommand::Name::Unknown
+                          || (!argument.contains(' ') && !argument.contains('\t'))));
+            if (command.name() != RigCommand::Name::Unknown)
+                check(command.arguments().size() <= 2);
             check(command.frequency() >= -1
                   && command.frequency() <= std::numeric_limits<qint32>::max());
             if (command.name() != RigCommand::Name::SetFreq

@@ -448,9 +448,10 @@ void TestSatellite::keyDownCrossingACorrectionIsRepaired()
                          .isEmpty());
     QTRY_VERIFY2(p.settings().startsWith("settings rx 4356"), p.settings().constData());
     QVERIFY(p.sim.transmitting());
-    QVERIFY2(p.op->status().startsWith(QStringLiteral("The key went down just as Corvane wrote "
-                                                      "to the IC705, and it received on 145.9")),
-             qPrintable(p.op->status()));
+    QTRY_VERIFY2(p.op->status().startsWith(QStringLiteral("The key went down just as Corvane "
+                                                          "wrote to the IC705, and it received "
+                                                          "on 145.9")),
+                 qPrintable(p.op->status()));
     QVERIFY(p.sim.command("ptt off"));
     QTest::qWait(1000);
     const QByteArray settings = p.settings();

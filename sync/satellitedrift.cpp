@@ -2,9 +2,11 @@
 #include "satellitedrift.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 // An FM channel's downlink is kept within 500 Hz of where the operator listens: corrected
@@ -25,7 +27,9 @@ SatelliteDrift::SatelliteDrift(QObject *parent)
 {
     connect(&timer, &QTimer::timeout, this, &SatelliteDrift::tick);
     timer.setInterval(std::chrono::milliseconds(50));
-    sinceKnob.start();
+    auto monotonic = std::make_shared<QElapsedTimer>();
+    monotonic->start();
+    setRestClock([monotonic] { return monotonic->elapsed(); });
 }
 
 void SatelliteDrift::setPace(std::chrono::milliseconds check, std::chrono::milliseconds rest)
@@ -47,7 +51,7 @@ void SatelliteDrift::start(int rxHz)
 
 void SatelliteDrift::knobTurned(int rxHz)
 {
-    sinceKnob.restart();
+    knobTakenMs = restClock();
     hold(rxHz, rangeRateNow());
 }
 
@@ -124,7 +128,7 @@ SatelliteDrift::Correction SatelliteDrift::correctionFor(int rxHz, int txHz) con
     const double rangeRate = rangeRateNow();
     const Transponder &t = m_track->transponder();
     const std::int64_t step = SatelliteRule::correctionStepHz(t);
-    const bool rested = sinceKnob.elapsed() >= knobRest.count();
+    const bool rested = restClock() - knobTakenMs >= knobRest.count();
     if (t.isChannel() && rested) {
         const std::int64_t dial = std::llround(
                 m_track->downlinkDialFor(double(t.downlinkLowHz), rangeRate) + channelOffsetHz);

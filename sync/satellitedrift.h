@@ -4,7 +4,6 @@
 #include "satelliterule.h"
 #include "satellitetrack.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -35,6 +34,13 @@ public:
     // The time as a Julian date (UTC); tests and the simulator's fast clock replace it.
     void setClock(std::function<double()> julianDateNow) { clock = std::move(julianDateNow); }
     double julianDateNow() const { return clock(); }
+    // The operator's hand rests in real time, whatever the satellite's clock does (a rehearsal
+    // runs it fast): a monotonic count of milliseconds, which tests replace.
+    void setRestClock(std::function<qint64()> monotonicMs)
+    {
+        restClock = std::move(monotonicMs);
+        knobTakenMs = restClock();
+    }
     // The satellite's range rate now, km/s (positive while it moves away); 0 without one.
     double rangeRateNow() const;
     void setPace(std::chrono::milliseconds check, std::chrono::milliseconds knobRest);
@@ -84,7 +90,8 @@ private:
     std::function<double()> clock;
     QTimer timer;
     std::chrono::milliseconds knobRest {500};
-    QElapsedTimer sinceKnob; // since the knob's last report was taken
+    std::function<qint64()> restClock;
+    qint64 knobTakenMs = 0; // when the knob's last report was taken, on restClock
     bool correctDownlink = false;
     double heldDownlink = -1; // Hz, in the satellite's frame; -1: none yet
     double channelOffsetHz = 0; // an FM satellite: the dial's distance from the channel heard

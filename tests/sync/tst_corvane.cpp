@@ -1013,8 +1013,7 @@ void TestCorvane::satelliteDriftIsCorrectedNeverAgainstTheKnob()
     f.knob(435'640'100);
     f.clear();
     jd += 2 / 86400.0;
-    QTest::qWait(100);
-    QVERIFY(!f.retunes().isEmpty());
+    QTRY_VERIFY(!f.retunes().isEmpty());
     QCOMPARE(operatingSets(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(operatingSets() > 0, 1000);
     const int corrected = f.controller.rxFrequency();

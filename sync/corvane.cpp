@@ -199,7 +199,7 @@ void Corvane::next()
         requests->serveFirst(keyingOnly);
     } else if (takeDue(Job::ReadVfos)) {
         ask(State::Reading, {{Command::ReadSelectedFrequency}, {Command::ReadUnselectedFrequency}},
-            [this](const Outcome &outcome) { sync.vfosRead(outcome); });
+            [this](const Outcome &outcome) { run(sync.vfosRead(outcome)); });
     } else if (takeDue(Job::ReadKeyedVfos)) {
         ask(State::Reading,
             {{Command::ReadSelectedFrequency},
@@ -251,6 +251,16 @@ void Corvane::ask(State asking, const QList<CivExchange::Question> &questions,
 }
 
 // The end of every exchange of the knob's: a client that waits has the next turn.
+void Corvane::run(SyncTracking::Next next)
+{
+    if (next.ends()) {
+        endKnobTurn();
+        return;
+    }
+    ask(State::Retuning, next.questions,
+        [this, then = std::move(next.then)](const Outcome &outcome) { run(then(outcome)); });
+}
+
 void Corvane::endKnobTurn()
 {
     state = State::Idle;
@@ -329,8 +339,10 @@ void Corvane::takeKeyState(int transmittingNow)
 void Corvane::onKeyedVfosRead(const Outcome &outcome)
 {
     takeKeyState(outcome.value(Kind::TransmitState));
-    if (transmitting == 1 && sync.vfosAtKeyDown(outcome))
-        return; // a repair goes out in this turn
+    if (transmitting == 1) {
+        run(sync.vfosAtKeyDown(outcome)); // a repair goes out in this turn
+        return;
+    }
     endKnobTurn();
 }
 
@@ -339,7 +351,7 @@ void Corvane::onOverChecked(const Outcome &outcome)
 {
     takeKeyState(outcome.value(Kind::TransmitState));
     if (transmitting == 1) {
-        sync.overChecked(outcome);
+        run(sync.overChecked(outcome));
         return;
     }
     endKnobTurn();
@@ -364,10 +376,10 @@ void Corvane::onChecked(const Outcome &outcome)
         if (checked)
             qCDebug(lcCiv) << "Not the downlink, the radio transmits:" << *checked;
         knob.notTheKnob(); // what a read found was the uplink
-        sync.transmittingAtCheck(transmitting);
+        run(sync.transmittingAtCheck(transmitting));
         return;
     }
-    sync.receivingAtCheck(checked);
+    run(sync.receivingAtCheck(checked));
 }
 
 void Corvane::onDownlinkRead(const Outcome &outcome)

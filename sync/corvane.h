@@ -276,13 +276,9 @@ private:
     };
     using Outcome = CivExchange::Outcome;
 
-    // Sync's turns (SyncTracking::Turns).
-    void write(const QList<CivExchange::Question> &questions,
-               std::function<void(const Outcome &)> handler) override
-    {
-        ask(State::Retuning, questions, std::move(handler));
-    }
-    void endTurn() override { endKnobTurn(); }
+    // Sync's answer in this turn: what it writes next, right now, or the turn's end.
+    void run(SyncTracking::Next next);
+    // What is due after Sync's turn (SyncTracking::Turns).
     void wake() override { next(); }
     void readDownlink() override { due(Job::ReadDownlink); }
     void readUplink() override { due(Job::ReadUplink); }

@@ -121,23 +121,22 @@ void SyncTracking::release(Release why, qint64 hz)
 
 // Between the preset's steps the VFOs may be exchanged: a key-down there means the last step
 // may have landed on the wrong VFO.
-void SyncTracking::transmittingAtCheck(int transmitting)
+SyncTracking::Next SyncTracking::transmittingAtCheck(int transmitting)
 {
     if (transmitting == 1 && preset && preset->started()) {
         qCWarning(lcCiv) << "Keyed while the radio was set for the satellite: putting back";
         preset->interrupt();
         release(Release::PresetInterrupted);
     }
-    turns.endTurn();
+    return Next::end();
 }
 
-void SyncTracking::receivingAtCheck(std::optional<int> checked)
+SyncTracking::Next SyncTracking::receivingAtCheck(std::optional<int> checked)
 {
     // What the radio reported between the preset's steps is no downlink: it is read afresh
     // once the preset is done.
     if (preset && preset->started()) {
-        continuePreset();
-        return;
+        return continuePreset();
     }
     if (m_active && !turns.splitOn())
         release(confirmed ? Release::SplitSwitchedOff : Release::SplitOff);
@@ -151,8 +150,7 @@ void SyncTracking::receivingAtCheck(std::optional<int> checked)
             && verdictFor(*checked).refusal == Refusal::DownlinkIsUplink) {
             verifyingSwap = true;
             turns.readDownlink();
-            turns.endTurn();
-            return;
+            return Next::end();
         }
         verifyingSwap = false;
         turns.knobMoveConfirmed();
@@ -173,8 +171,7 @@ void SyncTracking::receivingAtCheck(std::optional<int> checked)
     if (m_active && presetOwed) {
         presetOwed = false;
         preset.emplace(m_drift.track()->transponder());
-        continuePreset();
-        return;
+        return continuePreset();
     }
     // An FM satellite, its modes set: the downlink goes onto its channel as heard now, wherever
     // the dial was (the published channel is kilohertz off it, by the Doppler shift).
@@ -185,25 +182,22 @@ void SyncTracking::receivingAtCheck(std::optional<int> checked)
             downlinkCorrection = dial;
     }
     if (m_active && downlinkCorrection != -1) {
-        writeDownlink(downlinkCorrection);
-        return;
+        return writeDownlink(downlinkCorrection);
     }
     // At key-up the downlink is read first: the retune follows its check.
     if (m_active && retuneWanted && !turns.downlinkReadDue()) {
-        retune(verdictFor(frequencies.rx()));
-        return;
+        return retune(verdictFor(frequencies.rx()));
     }
-    turns.endTurn();
+    return Next::end();
 }
 
-void SyncTracking::retune(const TrackingRule::Verdict &verdict)
+SyncTracking::Next SyncTracking::retune(const TrackingRule::Verdict &verdict)
 {
     retuneWanted = false;
     if (verdict.refusal == Refusal::None) {
         retuneHz = int(verdict.uplinkHz);
-        turns.write({{Command::SetUnselectedFrequency, retuneHz}},
-                    [this](const Outcome &outcome) { onRetuned(outcome); });
-        return;
+        return {{{Command::SetUnselectedFrequency, retuneHz}},
+                [this](const Outcome &outcome) { return onRetuned(outcome); }};
     }
     qCDebug(lcCiv) << "Not retuned for the downlink" << frequencies.rx();
     // The frequency the reason is about: the uplink the rule gave, or the downlink it refused.
@@ -213,11 +207,11 @@ void SyncTracking::retune(const TrackingRule::Verdict &verdict)
             : verdict.refusal == Refusal::NominalsUnusable ? -1
                                                            : frequencies.rx();
     release(releaseFor(verdict.refusal), hz);
-    turns.endTurn();
+    return Next::end();
 }
 
 // The radio's OK is the uplink's new value; it is read back once the knob has rested.
-void SyncTracking::onRetuned(const Outcome &outcome)
+SyncTracking::Next SyncTracking::onRetuned(const Outcome &outcome)
 {
     if (outcome.status == Status::Refused) {
         qCDebug(lcCiv) << "The radio refused the uplink" << retuneHz;
@@ -236,7 +230,7 @@ void SyncTracking::onRetuned(const Outcome &outcome)
         if (m_drift.track() && !m_drift.track()->transponder().isChannel())
             turns.watchKeyDown();
     }
-    turns.endTurn();
+    return Next::end();
 }
 
 // The uplink is read back once the knob has rested: a turn of many steps is read once, at its
@@ -253,20 +247,20 @@ void SyncTracking::onReadBackTimer()
 
 // The next of the satellite's steps, right after the check that found the radio receiving;
 // or, with none left, the end of the preset.
-void SyncTracking::continuePreset()
+SyncTracking::Next SyncTracking::continuePreset()
 {
     const QList<CivExchange::Question> step = preset->step();
     if (step.isEmpty()) {
         preset->advance(); // a check was all that was left
-        finishPreset();
-        return;
+        return finishPreset();
     }
-    turns.write(step, [this, step](const Outcome &outcome) { onPresetStep(step, outcome); });
+    return {step, [this, step](const Outcome &outcome) { return onPresetStep(step, outcome); }};
 }
 
 // Each step is followed by a check before the next: a key-down under the step is seen there.
 // Whether the VFOs are left exchanged is counted from the radio's own OKs, refused or not.
-void SyncTracking::onPresetStep(const QList<CivExchange::Question> &step, const Outcome &outcome)
+SyncTracking::Next SyncTracking::onPresetStep(const QList<CivExchange::Question> &step,
+                                              const Outcome &outcome)
 {
     turns.dropReport();
     int exchanges = 0;
@@ -281,17 +275,15 @@ void SyncTracking::onPresetStep(const QList<CivExchange::Question> &step, const 
     } else {
         preset->advance(exchanges);
     }
-    if (preset->done()) {
-        finishPreset();
-        return;
-    }
+    if (preset->done())
+        return finishPreset();
     turns.check();
-    turns.endTurn();
+    return Next::end();
 }
 
 // The radio set for the satellite, or put back. What it reported meanwhile is no turn of the
 // knob: the downlink is read afresh, and the uplink follows it if tracking goes on.
-void SyncTracking::finishPreset()
+SyncTracking::Next SyncTracking::finishPreset()
 {
     const bool completed = !preset->interrupted();
     preset.reset();
@@ -299,7 +291,7 @@ void SyncTracking::finishPreset()
     if (completed && m_active)
         retuneWanted = true;
     turns.readDownlink();
-    turns.endTurn();
+    return Next::end();
 }
 
 // The Doppler shift moved on while the knob rested: a retune (and a downlink correction, if
@@ -336,17 +328,17 @@ bool SyncTracking::correctionOwed() const
     return owed.downlinkHz != -1 || owed.uplink;
 }
 
-void SyncTracking::writeDownlink(int hz)
+SyncTracking::Next SyncTracking::writeDownlink(int hz)
 {
-    turns.write({{Command::SetOperatingFrequency, hz}},
-                [this](const Outcome &outcome) { onDownlinkCorrected(outcome); });
+    return {{{Command::SetOperatingFrequency, hz}},
+            [this](const Outcome &outcome) { return onDownlinkCorrected(outcome); }};
 }
 
 // The downlink corrected: the uplink follows it after a check of its own. In the same turn, a
 // key-down right after the 05 would send the 25 01 to the VFO the radio then receives on (a
 // swapping radio makes the transmit VFO the selected one): the receiver would sit on the uplink
 // for the whole over.
-void SyncTracking::onDownlinkCorrected(const Outcome &outcome)
+SyncTracking::Next SyncTracking::onDownlinkCorrected(const Outcome &outcome)
 {
     const int hz = std::exchange(downlinkCorrection, -1);
     const bool repair = m_writes.takeRepairing();
@@ -354,8 +346,7 @@ void SyncTracking::onDownlinkCorrected(const Outcome &outcome)
         qCDebug(lcCiv) << "The radio refused the downlink correction" << hz;
         if (repair)
             release(Release::CrossedWriteUnrepaired, hz);
-        turns.endTurn();
-        return;
+        return Next::end();
     }
     if (repair)
         qCInfo(lcCiv) << "Repaired: the downlink is back on" << hz;
@@ -364,12 +355,12 @@ void SyncTracking::onDownlinkCorrected(const Outcome &outcome)
     frequencies.applyRx(hz);
     retuneWanted = true;
     turns.check();
-    turns.endTurn();
+    return Next::end();
 }
 
 // Key-up after a write that may have crossed the key-down: whatever it moved is put back, the
 // downlink to where the operator was, the uplink by the rule (the retune after the next check).
-void SyncTracking::vfosRead(const Outcome &outcome)
+SyncTracking::Next SyncTracking::vfosRead(const Outcome &outcome)
 {
     using Action = CrossedWriteWatch::Repair::Action;
     const int selected = outcome.status == Status::Answered && m_active
@@ -388,7 +379,7 @@ void SyncTracking::vfosRead(const Outcome &outcome)
         turns.takeReport(repair.hz);
         break;
     }
-    turns.endTurn();
+    return Next::end();
 }
 
 // A step of the satellite's may or may not have been taken: put back at the next check, once;
@@ -403,10 +394,10 @@ bool SyncTracking::keyedDown(double atJd)
     return m_active && !preset;
 }
 
-bool SyncTracking::vfosAtKeyDown(const Outcome &outcome)
+SyncTracking::Next SyncTracking::vfosAtKeyDown(const Outcome &outcome)
 {
     if (!m_active)
-        return false;
+        return Next::end();
     const bool answered = outcome.status == Status::Answered;
     const QString doubt = answered
             ? m_keyed.learn(outcome.value(Kind::SelectedFrequency),
@@ -419,7 +410,7 @@ bool SyncTracking::vfosAtKeyDown(const Outcome &outcome)
         m_keyed.end();
         qCWarning(lcCiv).noquote() << "Keyed: which VFO transmits is not certain:" << doubt
                                    << "- the uplink is not corrected in this over";
-        return false;
+        return Next::end();
     }
     // The dial stands still while he talks, but the station he was listening to stands still
     // in the satellite's frame: that is where his partner is, and what the over must hold.
@@ -436,29 +427,27 @@ bool SyncTracking::vfosAtKeyDown(const Outcome &outcome)
         qCWarning(lcCiv) << "Keyed: the uplink written as the key went down reached the receive "
                             "VFO, which receives on"
                          << m_keyed.receiverMisplacedHz() << "- the downlink goes back there now";
-        turns.write({{Command::SetUnselectedFrequency, downlink}},
-                    [this, downlink](const Outcome &answer) {
-                        onReceiverRestored(answer, downlink);
-                    });
-        return true;
+        return {{{Command::SetUnselectedFrequency, downlink}},
+                [this, downlink](const Outcome &answer) {
+                    return onReceiverRestored(answer, downlink);
+                }};
     }
     const int owed = overCorrectionOwed();
     if (m_keyed.repairing() && owed != -1) {
         qCWarning(lcCiv) << "Keyed: the downlink written as the key went down reached the "
                             "transmit VFO, which transmits on"
                          << m_keyed.heldHz() << "- the uplink goes back there now";
-        turns.write({{m_keyed.setCommand(), owed}},
-                    [this, owed](const Outcome &answer) { onOverCorrected(answer, owed); });
-        return true;
+        return {{{m_keyed.setCommand(), owed}},
+                [this, owed](const Outcome &answer) { return onOverCorrected(answer, owed); }};
     }
     // A correction owed already (the knob turned just before the key, or the drift since the
     // last retune) goes out after its check, without waiting for the drift's next look.
     if (owed != -1)
         turns.checkOver();
-    return false;
+    return Next::end();
 }
 
-void SyncTracking::onReceiverRestored(const Outcome &outcome, int hz)
+SyncTracking::Next SyncTracking::onReceiverRestored(const Outcome &outcome, int hz)
 {
     const int was = m_keyed.receiverMisplacedHz();
     m_keyed.receiverRestored();
@@ -475,7 +464,7 @@ void SyncTracking::onReceiverRestored(const Outcome &outcome, int hz)
         if (overCorrectionOwed() != -1)
             turns.checkOver();
     }
-    turns.endTurn();
+    return Next::end();
 }
 
 QList<CivExchange::Question> SyncTracking::overCheck() const
@@ -517,30 +506,27 @@ void SyncTracking::correctWhileKeyed()
 // Still keyed (the controller took the transmitter's answer): the transmitting VFO must still
 // hold what it was last given, or something else moved it, and nothing more is written to it
 // in this over.
-void SyncTracking::overChecked(const Outcome &outcome)
+SyncTracking::Next SyncTracking::overChecked(const Outcome &outcome)
 {
     if (!m_active || !m_keyed.known()) {
-        turns.endTurn();
-        return;
+        return Next::end();
     }
     const int holds = outcome.status == Status::Answered ? outcome.value(m_keyed.answerKind()) : -1;
     if (holds != m_keyed.heldHz()) {
         qCWarning(lcCiv) << "Keyed: the transmitting VFO holds" << holds << "not the uplink"
                          << m_keyed.heldHz() << "- not corrected any more in this over";
         m_keyed.end();
-        turns.endTurn();
-        return;
+        return Next::end();
     }
     const int hz = overCorrectionOwed();
     if (hz == -1) {
-        turns.endTurn();
-        return;
+        return Next::end();
     }
-    turns.write({{m_keyed.setCommand(), hz}},
-                [this, hz](const Outcome &answer) { onOverCorrected(answer, hz); });
+    return {{{m_keyed.setCommand(), hz}},
+            [this, hz](const Outcome &answer) { return onOverCorrected(answer, hz); }};
 }
 
-void SyncTracking::onOverCorrected(const Outcome &outcome, int hz)
+SyncTracking::Next SyncTracking::onOverCorrected(const Outcome &outcome, int hz)
 {
     if (outcome.status == Status::Refused) {
         qCWarning(lcCiv) << "Keyed: the radio refused the uplink" << hz
@@ -556,7 +542,7 @@ void SyncTracking::onOverCorrected(const Outcome &outcome, int hz)
         m_writes.wroteKeyed(hz);
         frequencies.applyTx(hz, turns.splitOn());
     }
-    turns.endTurn();
+    return Next::end();
 }
 
 void SyncTracking::silence(bool lost)

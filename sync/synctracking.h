@@ -24,9 +24,10 @@
 // (the nominal pair's, or the satellite's through its transponder); it sets the radio for a
 // satellite when tracking starts, corrects the Doppler shift's drift between turns of the knob
 // and, during an over, on the VFO the radio said it transmits on, and repairs what a write that
-// crossed a key-down or a key-up moved. It never chooses when the radio is
-// asked: the controller gives it the turn after a check and it writes through Turns, each write
-// right after that check. Owned by the controller.
+// crossed a key-down or a key-up moved. It never chooses when the radio is asked, and never
+// ends the controller's turn: the controller gives it the turn after a check, and it answers
+// with what to write next in that turn (each write right after that check), or nothing, and the
+// controller ends its own turn. Owned by the controller.
 class SyncTracking : public QObject
 {
     Q_OBJECT
@@ -51,18 +52,23 @@ public:
     };
     Q_ENUM(Release)
 
-    // The controller's turns, as far as Sync needs them.
+    // What Sync asks next in the controller's turn: questions, asked at once (the radio said
+    // just now that it receives, or during an over that it still transmits, on the VFO
+    // written), and what follows from their answer; or nothing (ends()): the turn is over.
+    struct Next
+    {
+        QList<CivExchange::Question> questions;
+        std::function<Next(const CivExchange::Outcome &)> then;
+
+        static Next end() { return {}; }
+        bool ends() const { return questions.isEmpty(); }
+    };
+
+    // The controller's turns, as far as Sync needs them: what is due after this turn.
     class Turns
     {
     public:
         virtual ~Turns() = default;
-        // Asks `questions` in this turn: the radio said just now that it receives (or, during
-        // an over, that it still transmits, on the VFO written).
-        virtual void write(const QList<CivExchange::Question> &questions,
-                           std::function<void(const CivExchange::Outcome &)> handler)
-                = 0;
-        // This turn is over.
-        virtual void endTurn() = 0;
         // Outside a turn: asks what is due, if the radio is free.
         virtual void wake() = 0;
         // Due: a read of the downlink (taken as the knob's report), of the uplink, a check.
@@ -129,22 +135,22 @@ public:
 
     // The turns that follow a check: it found the radio transmitting (1) or not knowing (-1);
     // or receiving, with the knob's report `checked` if there was one.
-    void transmittingAtCheck(int transmitting);
-    void receivingAtCheck(std::optional<int> checked);
+    Next transmittingAtCheck(int transmitting);
+    Next receivingAtCheck(std::optional<int> checked);
     // The VFOs read back at key-up after a crossed write; the answer, or not.
-    void vfosRead(const CivExchange::Outcome &outcome);
+    Next vfosRead(const CivExchange::Outcome &outcome);
 
     // An over. At key-down: whether the VFOs are to be read for it (tracking, nothing in the
     // way); the answers to 25 00, 25 01 and 1C 03, read while keyed.
     // `atJd`: when the key went down, as near as the radio's answers tell.
     bool keyedDown(double atJd);
-    // True when it took the turn: a transmitter a crossed write moved is put back at once,
+    // A transmitter (or receiver) a crossed write moved is put back at once, in this turn,
     // right after this read, whose last question (1C 00) found the key still down.
-    bool vfosAtKeyDown(const CivExchange::Outcome &outcome);
+    Next vfosAtKeyDown(const CivExchange::Outcome &outcome);
     const KeyedUplink &keyed() const { return m_keyed; }
     // The check before a correction during the over, and its answer while still keyed.
     QList<CivExchange::Question> overCheck() const;
-    void overChecked(const CivExchange::Outcome &outcome);
+    Next overChecked(const CivExchange::Outcome &outcome);
     // The over ended. With the downlink corrected too, the dial goes to where the station held
     // through the over is heard now; otherwise it is the operator's, and the uplink follows it.
     void keyedUp();
@@ -164,19 +170,19 @@ signals:
     void receiverRepairedWhileKeyed(qint64 wasHz, qint64 nowHz);
 
 private:
-    void retune(const TrackingRule::Verdict &verdict);
-    void onRetuned(const CivExchange::Outcome &outcome);
+    Next retune(const TrackingRule::Verdict &verdict);
+    Next onRetuned(const CivExchange::Outcome &outcome);
     void onReadBackTimer();
-    void continuePreset();
-    void onPresetStep(const QList<CivExchange::Question> &step,
+    Next continuePreset();
+    Next onPresetStep(const QList<CivExchange::Question> &step,
                       const CivExchange::Outcome &outcome);
-    void finishPreset();
+    Next finishPreset();
     void onDriftCheck();
-    void onDownlinkCorrected(const CivExchange::Outcome &outcome);
-    void writeDownlink(int hz);
+    Next onDownlinkCorrected(const CivExchange::Outcome &outcome);
+    Next writeDownlink(int hz);
     void correctWhileKeyed();
-    void onOverCorrected(const CivExchange::Outcome &outcome, int hz);
-    void onReceiverRestored(const CivExchange::Outcome &outcome, int hz);
+    Next onOverCorrected(const CivExchange::Outcome &outcome, int hz);
+    Next onReceiverRestored(const CivExchange::Outcome &outcome, int hz);
     // The uplink for the station the operator was on at key-down, now, if it is a step off
     // what the transmitting VFO holds; -1 otherwise.
     int overCorrectionOwed() const;

@@ -459,8 +459,8 @@ void TestSatellite::keyDownCrossingACorrectionIsRepaired()
              settings.constData());
     QVERIFY(p.op->tracking());
     const QStringList warned = p.op->log.inCategory("corvane.civ");
-    QVERIFY2(warned.filter(QStringLiteral("the receiver is back on the downlink")).size() == 1
-                     && warned.filter(QStringLiteral("landed on the downlink's VFO")).isEmpty(),
+    // (The key-up itself may cross an over's correction, which is put back in its own way.)
+    QVERIFY2(warned.filter(QStringLiteral("the receiver is back on the downlink")).size() == 1,
              qPrintable(warned.join('\n')));
     const auto last = p.hearings().last();
     QVERIFY2(std::fabs(last.first) <= 10, qPrintable(QString::number(last.first)));

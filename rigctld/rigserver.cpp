@@ -443,7 +443,8 @@ QString RigServer::limitText() const
                  int(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
 }
 
-void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int value)
+void RigServer::onRequestFinished(int id, Corvane::RequestResult result,
+                                  const RequestAnswer &answer)
 {
     if (id == limitReleaseId && limitReleaseId != 0) {
         limitReleaseId = 0;
@@ -472,17 +473,18 @@ void RigServer::onRequestFinished(int id, Corvane::RequestResult result, int val
     if (result != Corvane::RequestResult::Done) {
         send(socket, command.report(replyCode(result)));
     } else if (command.name() == Name::GetPtt) {
-        send(socket, command.answer({{"PTT", value & 1 ? "1" : "0"}}));
+        send(socket, command.answer({{"PTT", answer.state && answer.state->keyed() ? "1" : "0"}}));
     } else if (command.name() == Name::GetSplitVfo) {
-        const bool split = value & 2;
+        const bool split = answer.state && answer.state->splitOn();
         send(socket,
              command.answer({{"Split", split ? "1" : "0"}, {"TX VFO", split ? "VFOB" : "VFOA"}}));
     } else if (command.name() == Name::GetSplitFreq) {
-        send(socket, command.answer({{"TX Frequency", QByteArray::number(value)}}));
+        send(socket, command.answer({{"TX Frequency", QByteArray::number(answer.hz.value_or(0))}}));
     } else if (command.name() == Name::GetFreq) {
-        send(socket, command.answer({{"Frequency", QByteArray::number(value)}}));
+        send(socket, command.answer({{"Frequency", QByteArray::number(answer.hz.value_or(0))}}));
     } else if (command.name() == Name::GetMode) {
-        const HamlibRigState::Named named = HamlibRigState::nameOf(RadioMode::fromValue(value));
+        const HamlibRigState::Named named
+                = HamlibRigState::nameOf(answer.mode.value_or(RadioMode {}));
         const QList<RigCommand::Value> values {{"Mode", named.name},
                                                {"Passband", QByteArray::number(named.passbandHz)}};
         send(socket, command.answer(values));

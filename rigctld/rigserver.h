@@ -91,7 +91,7 @@ private:
     void closeIfAnswered(QTcpSocket *socket);
     void serveLines(QTcpSocket *socket);
     void serve(QTcpSocket *socket, const RigCommand &command);
-    void onRequestFinished(int id, Corvane::RequestResult result, int value);
+    void onRequestFinished(int id, Corvane::RequestResult result, const RequestAnswer &answer);
     void drop(QTcpSocket *socket, const char *why, const QByteArray &lastWord);
     void send(QTcpSocket *socket, const QByteArray &bytes);
     void refuseUplink(QTcpSocket *socket, const RigCommand &command);

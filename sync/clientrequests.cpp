@@ -35,7 +35,7 @@ int ClientRequests::add(Kind kind, int hz)
         finishLater(id, Result::Rejected);
     else if (kind == Kind::Downlink && c.tracking() && !c.acceptsDownlink(hz))
         finishLater(id, Result::OutOfRange);
-    else if (kind == Kind::Downlink && c.transmitState() == 1)
+    else if (kind == Kind::Downlink && c.lastState().keyed())
         deferDownlink(id, hz);
     else if (kind == Kind::State && c.checking())
         stateReads.append(id);
@@ -101,7 +101,7 @@ void ClientRequests::onModeRead(const Outcome &outcome)
     // FM's, WFM's and D-STAR's filters have fixed widths the radio does not say.
     const Ic705Mode *known = Ic705Modes::find(read.mode);
     if (!known || !known->widthIsRead()) {
-        finish(Result::Done, read.toValue());
+        finish(Result::Done, {std::nullopt, read, std::nullopt});
         return;
     }
     controller.radio().ask({{Command::ReadFilterWidth}}, [=](const Outcome &width) {
@@ -111,7 +111,7 @@ void ClientRequests::onModeRead(const Outcome &outcome)
                     CivCodec::filterWidthHz(CivCodec::Mode(read.mode),
                                             width.value(CivCodec::Kind::FilterWidth)),
                     0, RadioMode::kWidestHz);
-        finish(Result::Done, withWidth.toValue());
+        finish(Result::Done, {std::nullopt, withWidth, std::nullopt});
     });
 }
 
@@ -143,24 +143,24 @@ void ClientRequests::onChecked(const Outcome &outcome)
     }
     Controller &c = controller;
     c.takeState(outcome);
-    const int transmitting = c.transmitState();
+    const RadioState radio = c.lastState();
     const Request request = requests.first();
     const auto ask = [this](const QList<CivExchange::Question> &questions, auto then) {
         controller.radio().ask(questions, [this, then](const Outcome &o) { (this->*then)(o); });
     };
     if (request.kind == Kind::State) {
-        finish(Result::Done, c.stateValue());
+        finish(Result::Done, {std::nullopt, std::nullopt, radio});
     } else if (request.kind == Kind::UplinkRead) {
         // Keyed, a radio that swaps its VFOs' roles answers 25 01 with the receive VFO: the
         // uplink is what Corvane last had of it.
-        if (transmitting != 0)
-            finish(Result::Done, c.heldUplink());
+        if (!radio.receiving())
+            finish(Result::Done, {c.heldUplink(), std::nullopt, std::nullopt});
         else
             ask({{Command::ReadUnselectedFrequency}}, &ClientRequests::onUplinkRead);
     } else if (request.kind == Kind::Ptt) {
         // Keying waits for its turn, after the retune under way; un-keying is never refused.
         // Keyed already, by the operator himself perhaps: nothing is Corvane's to let up.
-        if (request.value == 1 && transmitting == 1) {
+        if (request.value == 1 && radio.keyed()) {
             finish(Result::Done);
             return;
         }
@@ -168,25 +168,25 @@ void ClientRequests::onChecked(const Outcome &outcome)
             c.keyDownGoing();
         ask({{Command::SetTransmitState, request.value}}, &ClientRequests::onServed);
     } else if (request.kind == Kind::SetMode) {
-        if (transmitting != 0)
+        if (!radio.receiving())
             finish(Result::Rejected);
         else
             ask({{Command::ReadMode}}, &ClientRequests::setMode);
     } else if (request.kind == Kind::Split) {
         // Split as asked already: nothing to write. Tracking needs it on; the radio is not
         // switched while it transmits.
-        if ((c.stateValue() >> 1) == request.value)
+        if (radio.split == (request.value == 1))
             finish(Result::Done);
-        else if (c.tracking() || transmitting != 0)
+        else if (c.tracking() || !radio.receiving())
             finish(Result::Rejected);
         else
             ask({{Command::SetSplit, request.value}}, &ClientRequests::onServed);
-    } else if (request.kind == Kind::Downlink && transmitting == 1
+    } else if (request.kind == Kind::Downlink && radio.keyed()
                && !(c.tracking() && !c.acceptsDownlink(request.value))) {
         requests.removeFirst();
         deferDownlink(request.id, request.value);
         c.served();
-    } else if (transmitting != 0 || (request.kind == Kind::Uplink && c.tracking())) {
+    } else if (!radio.receiving() || (request.kind == Kind::Uplink && c.tracking())) {
         finish(Result::Rejected);
     } else if (request.kind == Kind::Downlink && c.tracking()
                && !c.acceptsDownlink(request.value)) {
@@ -205,7 +205,7 @@ void ClientRequests::onUplinkRead(const Outcome &outcome)
         finish(resultOf(outcome.status == Status::Answered ? Status::Refused : outcome.status));
         return;
     }
-    finish(Result::Done, hz);
+    finish(Result::Done, {hz, std::nullopt, std::nullopt});
 }
 
 void ClientRequests::onServed(const Outcome &outcome)
@@ -263,10 +263,10 @@ void ClientRequests::keyUp()
         add(Kind::Downlink, hz); // answered to nobody: its client was answered when it asked
 }
 
-void ClientRequests::answerStateReads(int value)
+void ClientRequests::answerStateReads(const RadioState &state)
 {
     for (const int id : std::exchange(stateReads, {}))
-        finishLater(id, Result::Done, value);
+        finishLater(id, Result::Done, {std::nullopt, std::nullopt, state});
 }
 
 void ClientRequests::failStateReads(Result result)
@@ -282,16 +282,16 @@ void ClientRequests::failAll()
         finishLater(request.id, Result::NoRadio);
 }
 
-void ClientRequests::finish(Result result, int value)
+void ClientRequests::finish(Result result, const RequestAnswer &answer)
 {
     const Request request = requests.takeFirst();
-    emit finished(request.id, result, value);
+    emit finished(request.id, result, answer);
     controller.served();
 }
 
-void ClientRequests::finishLater(int id, Result result, int value)
+void ClientRequests::finishLater(int id, Result result, const RequestAnswer &answer)
 {
     QMetaObject::invokeMethod(
-            this, [this, id, result, value] { emit finished(id, result, value); },
+            this, [this, id, result, answer] { emit finished(id, result, answer); },
             Qt::QueuedConnection);
 }

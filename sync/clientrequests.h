@@ -2,6 +2,8 @@
 #pragma once
 
 #include "civexchange.h"
+#include "radiostate.h"
+#include "requestanswer.h"
 
 #include <QList>
 #include <QObject>
@@ -38,10 +40,8 @@ public:
         // Whether a state check is on the line now: a state read waits for its answer.
         virtual bool checking() const = 0;
         virtual bool tracking() const = 0;
-        // 1 transmitting, 0 receiving, -1 not known: as the last check said.
-        virtual int transmitState() const = 0;
-        // bit 0 transmitting, bit 1 split on, as the last check said
-        virtual int stateValue() const = 0;
+        // Whether it transmits and whether split is on, as the last check said.
+        virtual RadioState lastState() const = 0;
         // The uplink as last read or written, Hz.
         virtual int heldUplink() const = 0;
         // Whether a downlink may be set while tracking.
@@ -80,8 +80,8 @@ public:
     // and gives it the turn.
     void serveFirst(bool keyingOnly = false);
     // The radio's answers to a check asked for anything: the state reads waiting on it are
-    // answered with `value` (bit 0 transmitting, bit 1 split on), or failed without a value.
-    void answerStateReads(int value);
+    // answered with `state`, or failed without one.
+    void answerStateReads(const RadioState &state);
     void failStateReads(RequestResult result);
     // The radio is gone: everything waiting fails.
     void failAll();
@@ -90,7 +90,7 @@ public:
     void keyUp();
 
 signals:
-    void finished(int id, RequestResult result, int value);
+    void finished(int id, RequestResult result, const RequestAnswer &answer);
 
 private:
     struct Request
@@ -108,8 +108,8 @@ private:
     // where asked, the filter's width.
     void setMode(const Outcome &current);
     void onServed(const Outcome &outcome);
-    void finish(RequestResult result, int value = -1);
-    void finishLater(int id, RequestResult result, int value = -1);
+    void finish(RequestResult result, const RequestAnswer &answer = {});
+    void finishLater(int id, RequestResult result, const RequestAnswer &answer = {});
     void deferDownlink(int id, int hz);
 
     Controller &controller;

@@ -150,7 +150,7 @@ bool Corvane::waitsForKeyUp() const
 
 void Corvane::onKeyUpWatch()
 {
-    if (waitsForKeyUp() && transmitting == 1) {
+    if (waitsForKeyUp() && radioState.keyed()) {
         due(Job::WatchKey);
         next();
     }
@@ -167,7 +167,7 @@ void Corvane::onKnobPoll()
 // The correction comes first: a probe that would take its turn waits for the next interval.
 void Corvane::onSilentKnobProbe()
 {
-    if (state == State::Idle && dueJobs == 0 && !report && transmitting == 0
+    if (state == State::Idle && dueJobs == 0 && !report && radioState.receiving()
         && !sync.correctionOwed()) {
         knob.probeAsked();
         due(Job::ReadDownlink);
@@ -271,15 +271,16 @@ void Corvane::endKnobTurn()
 // What the radio said of its state, for whoever asked: the knob, a client, or both.
 void Corvane::takeState(const Outcome &outcome)
 {
-    takeState(outcome.value(Kind::Split), outcome.value(Kind::TransmitState), true);
+    takeState({RadioState::fromAnswer(outcome.value(Kind::Split)),
+               RadioState::fromAnswer(outcome.value(Kind::TransmitState))},
+              true);
 }
 
-void Corvane::takeState(int splitNow, int transmittingNow, bool answersStateReads)
+void Corvane::takeState(const RadioState &now, bool answersStateReads)
 {
-    const bool wasTransmitting = transmitting == 1;
-    split = splitNow;
-    transmitting = transmittingNow;
-    sync.writes().checked(transmitting);
+    const bool wasTransmitting = radioState.keyed();
+    radioState = now;
+    sync.writes().checked(radioState.transmitting);
     const double nowJd = julianDateNow();
     // The key went down after the last answer that said the radio receives, and before this
     // one: the middle is the best guess of the moment, within half the time between them.
@@ -287,23 +288,23 @@ void Corvane::takeState(int splitNow, int transmittingNow, bool answersStateRead
             ? (lastReceivingJd + nowJd) / 2
             : nowJd;
     // The key is up, whoever let it up: nothing is owed, nothing for a last word to say.
-    if (transmitting == 0) {
+    if (radioState.receiving()) {
         lastReceivingJd = nowJd;
         keyUpOwed = keyUpAsked = false;
         setOwnKey(false);
-    } else if (transmitting == 1 && keyUpOwed) {
+    } else if (radioState.keyed() && keyUpOwed) {
         due(Job::KeyUp);
     }
     if (answersStateReads)
-        requests->answerStateReads(stateValue());
+        requests->answerStateReads(radioState);
     // An over begins: which VFO it transmits on is read before anything is corrected.
-    if (!wasTransmitting && transmitting == 1 && sync.keyedDown(keyDownJd))
+    if (!wasTransmitting && radioState.keyed() && sync.keyedDown(keyDownJd))
         due(Job::ReadKeyedVfos);
-    if (wasTransmitting && transmitting != 1)
+    if (wasTransmitting && !radioState.keyed())
         sync.keyedUp();
-    if (wasTransmitting && transmitting == 0)
+    if (wasTransmitting && radioState.receiving())
         requests->keyUp();
-    if (waitsForKeyUp() && transmitting == 1) {
+    if (waitsForKeyUp() && radioState.keyed()) {
         keyUpTimer.start();
     } else if (sync.active() && wasTransmitting) {
         // Key-up. What the knob reported during the over was the uplink's and was set aside:
@@ -325,13 +326,15 @@ void Corvane::onKeyWatched(const Outcome &outcome)
 
 void Corvane::takeKeyState(int transmittingNow)
 {
-    const bool wasTransmitting = transmitting == 1;
-    if (transmittingNow == -1) {
+    const bool wasTransmitting = radioState.keyed();
+    const std::optional<bool> keyed = RadioState::fromAnswer(transmittingNow);
+    if (!keyed) {
         watchForKeyUp();
         return;
     }
-    takeState(split, transmittingNow, false); // a client's state read waits for a whole check
-    if (wasTransmitting && transmittingNow == 0)
+    // A client's state read waits for a whole check.
+    takeState({radioState.split, keyed}, false);
+    if (wasTransmitting && !*keyed)
         due(Job::Check);
 }
 
@@ -339,7 +342,7 @@ void Corvane::takeKeyState(int transmittingNow)
 void Corvane::onKeyedVfosRead(const Outcome &outcome)
 {
     takeKeyState(outcome.value(Kind::TransmitState));
-    if (transmitting == 1) {
+    if (radioState.keyed()) {
         run(sync.vfosAtKeyDown(outcome)); // a repair goes out in this turn
         return;
     }
@@ -350,7 +353,7 @@ void Corvane::onKeyedVfosRead(const Outcome &outcome)
 void Corvane::onOverChecked(const Outcome &outcome)
 {
     takeKeyState(outcome.value(Kind::TransmitState));
-    if (transmitting == 1) {
+    if (radioState.keyed()) {
         run(sync.overChecked(outcome));
         return;
     }
@@ -372,11 +375,11 @@ void Corvane::onChecked(const Outcome &outcome)
         return;
     }
     takeState(outcome);
-    if (transmitting != 0) {
+    if (!radioState.receiving()) {
         if (checked)
             qCDebug(lcCiv) << "Not the downlink, the radio transmits:" << *checked;
         knob.notTheKnob(); // what a read found was the uplink
-        run(sync.transmittingAtCheck(transmitting));
+        run(sync.transmittingAtCheck(radioState.transmitting));
         return;
     }
     run(sync.receivingAtCheck(checked));
@@ -397,7 +400,7 @@ void Corvane::onDownlinkRead(const Outcome &outcome)
 void Corvane::onUplinkRead(const Outcome &outcome)
 {
     if (outcome.status == Status::Answered)
-        frequencies.applyTx(outcome.value(Kind::TxFrequency), split == 1);
+        frequencies.applyTx(outcome.value(Kind::TxFrequency), radioState.splitOn());
     endKnobTurn();
 }
 
@@ -458,8 +461,8 @@ void Corvane::watchForKeyUp()
 // As at the radio's own key-up (takeState): the over ends, what waited for it follows.
 void Corvane::takeKey(bool keyed)
 {
-    const bool wasTransmitting = transmitting == 1;
-    transmitting = keyed ? 1 : 0;
+    const bool wasTransmitting = radioState.keyed();
+    radioState.transmitting = keyed;
     if (keyed) {
         if (sync.active())
             keyUpTimer.start();
@@ -496,13 +499,13 @@ void Corvane::downlinkSet(int hz)
 void Corvane::uplinkSet(int hz)
 {
     sync.writes().wrote(true, hz);
-    frequencies.applyTx(hz, split == 1);
+    frequencies.applyTx(hz, radioState.splitOn());
     due(Job::ReadUplink);
 }
 
 void Corvane::splitSet(bool on)
 {
-    split = on ? 1 : 0;
+    radioState.split = on;
     due(Job::ReadUplink); // 1C 03 reads another VFO now
 }
 
@@ -574,11 +577,11 @@ bool Corvane::downlinkReadDue() const
 
 bool Corvane::quiet() const
 {
-    return state == State::Idle && !report && dueJobs == 0 && transmitting == 0;
+    return state == State::Idle && !report && dueJobs == 0 && radioState.receiving();
 }
 
 bool Corvane::quietWhileKeyed() const
 {
     return state == State::Idle && !report && (dueJobs & ~int(Job::WatchKey)) == 0
-            && transmitting == 1;
+            && radioState.keyed();
 }

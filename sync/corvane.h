@@ -8,6 +8,8 @@
 #include "knobwatch.h"
 #include "linkstatus.h"
 #include "radiomode.h"
+#include "radiostate.h"
+#include "requestanswer.h"
 #include "synctracking.h"
 
 #include <QElapsedTimer>
@@ -200,7 +202,7 @@ public:
     bool knobReported() const { return knob.reported(); }
 
 signals:
-    void requestFinished(int id, Corvane::RequestResult result, int value);
+    void requestFinished(int id, Corvane::RequestResult result, const RequestAnswer &answer);
     void initDone(bool success, QString message);
     void rxFrequencyChanged();
     void txFrequencyChanged();
@@ -245,7 +247,7 @@ private:
     // The clients' requests, served in the controller's turns (ClientRequests::Controller).
     CivExchange &radio() override { return exchange; }
     bool checking() const override { return state == State::Checking; }
-    int transmitState() const override { return transmitting; }
+    RadioState lastState() const override { return radioState; }
     int heldUplink() const override { return frequencies.tx(); }
     void downlinkSet(int hz) override;
     void uplinkSet(int hz) override;
@@ -253,7 +255,7 @@ private:
     void keyDownGoing() override { setOwnKey(true); }
     void keyDownRefused() override
     {
-        if (transmitting != 1)
+        if (!radioState.keyed())
             setOwnKey(false);
     }
     void splitSet(bool on) override;
@@ -291,7 +293,7 @@ private:
     bool downlinkReadDue() const override;
     bool quiet() const override;
     bool quietWhileKeyed() const override;
-    bool splitOn() const override { return split == 1; }
+    bool splitOn() const override { return radioState.splitOn(); }
     void trackingStopped() override;
     // Whether a client's downlink may be set while tracking.
     bool acceptsDownlink(int rxHz) const override { return sync.acceptsDownlink(rxHz); }
@@ -315,13 +317,11 @@ private:
              std::function<void(const Outcome &)> handler);
     void ask(State asking, const QList<CivExchange::Question> &questions,
              void (Corvane::*handler)(const Outcome &));
-    // What the last check said, as a state read answers it: bit 0 transmitting, bit 1 split.
-    int stateValue() const override { return (transmitting == 1 ? 1 : 0) | (split == 1 ? 2 : 0); }
     void endKnobTurn();
     void takeState(const Outcome &outcome) override;
     // Split and the transmitter as the radio said; a client's state read takes them when split
     // was asked too.
-    void takeState(int splitNow, int transmittingNow, bool answersStateReads);
+    void takeState(const RadioState &now, bool answersStateReads);
     void onKeyWatched(const Outcome &outcome);
     void onKeyedVfosRead(const Outcome &outcome);
     void onOverChecked(const Outcome &outcome);
@@ -347,8 +347,7 @@ private:
     std::optional<int> report; // the knob's latest report, not yet checked
     bool askedAgain = false; // a check went unanswered or refused, and was asked once more
     bool clientsTurn = false; // the knob had the last turn and a client waits
-    int split = -1; // 1 on, 0 off, -1 not known
-    int transmitting = -1;
+    RadioState radioState; // as the last check said
     bool ownKey = false; // a key-down of Corvane's holds the transmitter
     bool keyUpOwed = false; // ... and nobody holds it any more: it comes up when the radio is back
     bool keyUpAsked = false; // ... and its key-up is on its way

@@ -5,21 +5,21 @@
 
 #include <utility>
 
-void CrossedWriteWatch::checked(int transmitting)
+void CrossedWriteWatch::checked(std::optional<bool> transmitting)
 {
-    if (last && transmitting == 1) {
+    if (last && transmitting == true) {
         qCWarning(lcCiv) << "A write may have crossed a key-down:"
                          << (last->uplink ? "uplink" : "downlink") << last->hz
                          << "; the VFOs are read back at key-up";
         m_crossed = last;
     }
-    if (lastKeyed && transmitting == 0) {
+    if (lastKeyed && transmitting == false) {
         qCWarning(lcCiv) << "A write while keyed may have crossed the key-up: uplink"
                          << lastKeyed->hz << "; the VFOs are read back";
         // Kept beside a write the key-down crossed: either may have landed on the receiver.
         m_crossedKeyUp = lastKeyed;
     }
-    if (transmitting != -1) {
+    if (transmitting) {
         last.reset();
         lastKeyed.reset();
     }

@@ -34,8 +34,8 @@ public:
     void wrote(bool uplink, int hz) { last = Write {uplink, hz}; }
     // The uplink was just written while the radio transmits, to the VFO it transmits on.
     void wroteKeyed(int hz) { lastKeyed = Write {true, hz}; }
-    // The check after the write said whether the radio transmits (1, 0, or -1 not known).
-    void checked(int transmitting);
+    // The check after the write said whether the radio transmits (or could not tell).
+    void checked(std::optional<bool> transmitting);
     // A write crossed a key-down (or a key-up) and waits for key-up to be repaired.
     bool crossed() const { return m_crossed.has_value() || m_crossedKeyUp.has_value(); }
     // That write, for the key-down's reading of the VFOs.

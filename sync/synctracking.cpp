@@ -121,9 +121,9 @@ void SyncTracking::release(Release why, qint64 hz)
 
 // Between the preset's steps the VFOs may be exchanged: a key-down there means the last step
 // may have landed on the wrong VFO.
-SyncTracking::Next SyncTracking::transmittingAtCheck(int transmitting)
+SyncTracking::Next SyncTracking::transmittingAtCheck(std::optional<bool> transmitting)
 {
-    if (transmitting == 1 && preset && preset->started()) {
+    if (transmitting == true && preset && preset->started()) {
         qCWarning(lcCiv) << "Keyed while the radio was set for the satellite: putting back";
         preset->interrupt();
         release(Release::PresetInterrupted);

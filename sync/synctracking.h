@@ -133,9 +133,9 @@ public:
     // Whether the drift calls for a correction now: a periodic read waits its next turn.
     bool correctionOwed() const;
 
-    // The turns that follow a check: it found the radio transmitting (1) or not knowing (-1);
+    // The turns that follow a check: it found the radio transmitting (true) or could not tell;
     // or receiving, with the knob's report `checked` if there was one.
-    Next transmittingAtCheck(int transmitting);
+    Next transmittingAtCheck(std::optional<bool> transmitting);
     Next receivingAtCheck(std::optional<int> checked);
     // The VFOs read back at key-up after a crossed write; the answer, or not.
     Next vfosRead(const CivExchange::Outcome &outcome);

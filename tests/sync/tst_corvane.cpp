@@ -84,8 +84,8 @@ public:
         connect(&controller, &Corvane::syncReleased, this,
                 [this](Release why, qint64 hz) { released.append({why, hz}); });
         connect(&controller, &Corvane::requestFinished, this,
-                [this](int id, Result result, int value) {
-                    finished.append({id, result, value, controller.rxFrequency(),
+                [this](int id, Result result, const RequestAnswer &answer) {
+                    finished.append({id, result, written(answer), controller.rxFrequency(),
                                      controller.txFrequency()});
                 });
     }
@@ -133,11 +133,29 @@ public:
         return frames;
     }
 
+    static QString written(const RequestAnswer &answer)
+    {
+        const auto known = [](std::optional<bool> b) { return b ? (*b ? "1" : "0") : "?"; };
+        QStringList out;
+        if (answer.hz)
+            out << QStringLiteral("hz %1").arg(*answer.hz);
+        if (answer.mode)
+            out << QStringLiteral("mode %1 data %2 filter %3 width %4")
+                            .arg(answer.mode->mode)
+                            .arg(answer.mode->data)
+                            .arg(answer.mode->filter)
+                            .arg(answer.mode->widthHz);
+        if (answer.state)
+            out << QStringLiteral("transmitting %1 split %2")
+                            .arg(known(answer.state->transmitting), known(answer.state->split));
+        return out.join(' ');
+    }
+
     struct Finished
     {
         int id;
         Result result;
-        int value;
+        QString answer; // "hz N", "mode M data D filter F width W", "transmitting T split S"
         int rx; // what the controller knew when it answered
         int tx;
     };
@@ -774,7 +792,7 @@ void TestCorvane::requestsGoThroughTheStateCheck_data()
     QTest::addColumn<bool>("tracking");
     QTest::addColumn<bool>("refuses");
     QTest::addColumn<Result>("result");
-    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("answer"); // what it was answered with, written out
     QTest::addColumn<QByteArrayList>("written");
     const QByteArray setRx = setOperating(435301000);
     const QByteArray readMode = hex("fefea4e004fd");
@@ -782,39 +800,40 @@ void TestCorvane::requestsGoThroughTheStateCheck_data()
     const QByteArray followRx = setUnselectedVfo(145899665);
 
     QTest::newRow("downlink") << "downlink" << 435301000 << false << false << false << Result::Done
-                              << -1 << QByteArrayList {kReadSplit, kReadPtt, setRx};
+                              << QString() << QByteArrayList {kReadSplit, kReadPtt, setRx};
     QTest::newRow("downlink refused by the radio")
-            << "downlink" << 435301000 << false << false << true << Result::Refused << -1
+            << "downlink" << 435301000 << false << false << true << Result::Refused << QString()
             << QByteArrayList {kReadSplit, kReadPtt, setRx};
     // Taken, and set once the key is up (below): nothing is written while it transmits.
     QTest::newRow("downlink while transmitting")
-            << "downlink" << 435301000 << true << false << false << Result::Done << -1
+            << "downlink" << 435301000 << true << false << false << Result::Done << QString()
             << QByteArrayList {kReadSplit, kReadPtt};
     QTest::newRow("downlink while tracking: the uplink follows")
-            << "downlink" << 435301000 << false << true << false << Result::Done << -1
+            << "downlink" << 435301000 << false << true << false << Result::Done << QString()
             << QByteArrayList {kReadSplit, kReadPtt, setRx, kReadSplit, kReadPtt, followRx,
                                kReadTx};
     QTest::newRow("downlink outside the tracked window")
-            << "downlink" << 436000000 << false << true << false << Result::OutOfRange << -1
+            << "downlink" << 436000000 << false << true << false << Result::OutOfRange << QString()
             << QByteArrayList {};
     QTest::newRow("downlink beyond the radio")
-            << "downlink" << 300000000 << false << false << false << Result::OutOfRange << -1
+            << "downlink" << 300000000 << false << false << false << Result::OutOfRange << QString()
             << QByteArrayList {};
     QTest::newRow("uplink") << "uplink" << 145901000 << false << false << false << Result::Done
-                            << -1
+                            << QString()
                             << QByteArrayList {kReadSplit, kReadPtt, setUnselectedVfo(145901000),
                                                kReadTx};
     QTest::newRow("uplink while tracking") << "uplink" << 145901000 << false << true << false
-                                           << Result::Rejected << -1 << QByteArrayList {};
+                                           << Result::Rejected << QString() << QByteArrayList {};
     QTest::newRow("uplink while transmitting")
-            << "uplink" << 145901000 << true << false << false << Result::Rejected << -1
+            << "uplink" << 145901000 << true << false << false << Result::Rejected << QString()
             << QByteArrayList {kReadSplit, kReadPtt};
     // USB, data off, FIL1, 3000 Hz
     QTest::newRow("mode, also while transmitting")
             << "mode" << -1 << true << false << false << Result::Done
-            << (0x01 << 24 | 0 << 20 | 1 << 16 | 3000)
+            << QString("mode 1 data 0 filter 1 width 3000")
             << QByteArrayList {readMode, hex("fefea4e01a06fd"), hex("fefea4e01a03fd")};
-    QTest::newRow("state") << "state" << -1 << true << false << false << Result::Done << 3
+    QTest::newRow("state") << "state" << -1 << true << false << false << Result::Done
+                           << QString("transmitting 1 split 1")
                            << QByteArrayList {kReadSplit, kReadPtt};
 }
 
@@ -826,7 +845,7 @@ void TestCorvane::requestsGoThroughTheStateCheck()
     QFETCH(bool, tracking);
     QFETCH(bool, refuses);
     QFETCH(Result, result);
-    QFETCH(int, value);
+    QFETCH(QString, answer);
     QFETCH(QByteArrayList, written);
 
     Fixture f;
@@ -845,7 +864,7 @@ void TestCorvane::requestsGoThroughTheStateCheck()
     QCOMPARE(f.finished.size(), 1);
     QCOMPARE(f.finished.first().id, id);
     QCOMPARE(f.finished.first().result, result);
-    QCOMPARE(f.finished.first().value, value);
+    QCOMPARE(f.finished.first().answer, answer);
     QCOMPARE(f.controller.tracking(), tracking);
     if (result == Result::Done && kind == "downlink" && !transmitting)
         QCOMPARE(f.finished.first().rx, hz); // a read right after it gives the new value
@@ -894,7 +913,7 @@ void TestCorvane::stateRequestTakesTheCheckUnderWay()
     QCOMPARE(f.link.written.count(kReadPtt), 1);
     QCOMPARE(f.finished.size(), 1);
     QCOMPARE(f.finished.first().id, id);
-    QCOMPARE(f.finished.first().value, 2); // receiving, split on
+    QCOMPARE(f.finished.first().answer, QString("transmitting 0 split 1"));
 }
 
 void TestCorvane::requestWithoutAnswerFailsAndTheNextIsServed()
@@ -911,7 +930,7 @@ void TestCorvane::requestWithoutAnswerFailsAndTheNextIsServed()
     QCOMPARE(f.finished.size(), 2);
     QCOMPARE(f.finished.last().id, second);
     QCOMPARE(f.finished.last().result, Result::Done);
-    QCOMPARE(f.finished.last().value, 2);
+    QCOMPARE(f.finished.last().answer, QString("transmitting 0 split 1"));
 }
 
 void TestCorvane::lostRadioFailsWaitingRequests()

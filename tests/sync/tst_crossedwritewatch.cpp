@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crossedwritewatch.h"
 
+#include "radiostate.h"
+
 #include <QtTest>
 
 using Action = CrossedWriteWatch::Repair::Action;
@@ -72,7 +74,7 @@ void TestCrossedWriteWatch::repairsWhatACrossedWriteMoved()
         else if (verb == "keyed")
             watch.wroteKeyed(value);
         else
-            watch.checked(value);
+            watch.checked(RadioState::fromAnswer(value));
     }
     QCOMPARE(watch.crossed(), crossed);
     const CrossedWriteWatch::Repair repair = watch.repairFor(selectedAtKeyUp, 435'300'000);

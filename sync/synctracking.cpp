@@ -53,12 +53,12 @@ void SyncTracking::setSatellite(std::shared_ptr<const SatelliteTrack> track)
 
 void SyncTracking::recalibrate(std::shared_ptr<const SatelliteTrack> track)
 {
-    if (!m_active) {
+    if (!isActive()) {
         setSatellite(std::move(track));
         return;
     }
     m_drift.setTrack(std::move(track));
-    if (presetOwed || preset)
+    if (phase == Phase::PresetOwed || preset)
         return; // the retune after the preset takes it
     retuneWanted = true;
     turns.check();
@@ -81,11 +81,10 @@ bool SyncTracking::acceptsDownlink(int rxHz) const
 
 bool SyncTracking::start()
 {
-    m_active = true;
+    phase = Phase::Tracking;
     confirmed = false;
     if (m_drift.track()) {
-        presetOwed = true;
-        channelOwed = m_drift.track()->transponder().isChannel();
+        phase = Phase::PresetOwed;
         m_drift.start(frequencies.rx());
     } else if (frequencies.rule().checkNominals() != Refusal::None && turns.splitOn()) {
         release(Release::NominalsUnusable);
@@ -101,10 +100,8 @@ bool SyncTracking::start()
 
 void SyncTracking::stop()
 {
-    m_active = false;
+    phase = Phase::Off;
     retuneWanted = false;
-    presetOwed = false;
-    channelOwed = false;
     downlinkCorrection = -1;
     m_keyed.end();
     m_drift.stop();
@@ -113,7 +110,7 @@ void SyncTracking::stop()
 
 void SyncTracking::release(Release why, qint64 hz)
 {
-    if (!m_active)
+    if (!isActive())
         return;
     stop();
     emit released(why, hz);
@@ -138,15 +135,15 @@ SyncTracking::Next SyncTracking::receivingAtCheck(std::optional<int> checked)
     if (preset && preset->started()) {
         return continuePreset();
     }
-    if (m_active && !turns.splitOn())
+    if (isActive() && !turns.splitOn())
         release(confirmed ? Release::SplitSwitchedOff : Release::SplitOff);
-    confirmed = m_active;
+    confirmed = isActive();
 
     if (checked) {
         // The radio reports the uplink as its operating frequency while it transmits, and a
         // report made just before key-up can be checked just after it: read the downlink once
         // more before calling it a swap of the VFOs.
-        if (m_active && !verifyingSwap
+        if (isActive() && !verifyingSwap
             && verdictFor(*checked).refusal == Refusal::DownlinkIsUplink) {
             verifyingSwap = true;
             turns.readDownlink();
@@ -164,28 +161,28 @@ SyncTracking::Next SyncTracking::receivingAtCheck(std::optional<int> checked)
             downlinkCorrection = -1;
             m_drift.knobTurned(frequencies.rx());
         }
-        if (!m_active)
+        if (!isActive())
             turns.readUplink();
     }
     // Engaging a satellite: its modes and tone first, with the radio receiving.
-    if (m_active && presetOwed) {
-        presetOwed = false;
+    if (phase == Phase::PresetOwed) {
+        phase = Phase::Presetting;
         preset.emplace(m_drift.track()->transponder());
         return continuePreset();
     }
     // An FM satellite, its modes set: the downlink goes onto its channel as heard now, wherever
     // the dial was (the published channel is kilohertz off it, by the Doppler shift).
-    if (m_active && channelOwed) {
-        channelOwed = false;
+    if (phase == Phase::ChannelOwed) {
+        phase = Phase::Tracking;
         const int dial = m_drift.toChannel();
         if (dial > 0 && dial != frequencies.rx())
             downlinkCorrection = dial;
     }
-    if (m_active && downlinkCorrection != -1) {
+    if (isActive() && downlinkCorrection != -1) {
         return writeDownlink(downlinkCorrection);
     }
     // At key-up the downlink is read first: the retune follows its check.
-    if (m_active && retuneWanted && !turns.downlinkReadDue()) {
+    if (isActive() && retuneWanted && !turns.downlinkReadDue()) {
         return retune(verdictFor(frequencies.rx()));
     }
     return Next::end();
@@ -288,8 +285,10 @@ SyncTracking::Next SyncTracking::finishPreset()
     const bool completed = !preset->interrupted();
     preset.reset();
     turns.dropReport();
-    if (completed && m_active)
+    if (completed && isActive()) {
         retuneWanted = true;
+        phase = m_drift.track()->transponder().isChannel() ? Phase::ChannelOwed : Phase::Tracking;
+    }
     turns.readDownlink();
     return Next::end();
 }
@@ -298,11 +297,12 @@ SyncTracking::Next SyncTracking::finishPreset()
 // asked for) goes through the same check as a turn of the knob, so never while transmitting.
 void SyncTracking::onDriftCheck()
 {
-    if (m_active && m_keyed.known()) {
+    if (isActive() && m_keyed.known()) {
         correctWhileKeyed();
         return;
     }
-    if (!m_active || !m_drift.track() || !turns.quiet() || retuneWanted || presetOwed || preset)
+    if (!isActive() || !m_drift.track() || !turns.quiet() || retuneWanted
+        || phase == Phase::PresetOwed || preset)
         return;
     const SatelliteDrift::Correction owed
             = m_drift.correctionFor(frequencies.rx(), frequencies.tx());
@@ -321,7 +321,7 @@ void SyncTracking::onDriftCheck()
 
 bool SyncTracking::correctionOwed() const
 {
-    if (!m_active || !m_drift.track())
+    if (!isActive() || !m_drift.track())
         return false;
     const SatelliteDrift::Correction owed
             = m_drift.correctionFor(frequencies.rx(), frequencies.tx());
@@ -363,7 +363,7 @@ SyncTracking::Next SyncTracking::onDownlinkCorrected(const Outcome &outcome)
 SyncTracking::Next SyncTracking::vfosRead(const Outcome &outcome)
 {
     using Action = CrossedWriteWatch::Repair::Action;
-    const int selected = outcome.status == Status::Answered && m_active
+    const int selected = outcome.status == Status::Answered && isActive()
             ? outcome.value(Kind::SelectedFrequency)
             : -1;
     const CrossedWriteWatch::Repair repair = m_writes.repairFor(selected, frequencies.rx());
@@ -391,12 +391,12 @@ bool SyncTracking::keyedDown(double atJd)
 {
     m_keyed.end();
     keyDownJd = atJd;
-    return m_active && !preset;
+    return isActive() && !preset;
 }
 
 SyncTracking::Next SyncTracking::vfosAtKeyDown(const Outcome &outcome)
 {
-    if (!m_active)
+    if (!isActive())
         return Next::end();
     const bool answered = outcome.status == Status::Answered;
     const QString doubt = answered
@@ -455,7 +455,7 @@ SyncTracking::Next SyncTracking::onReceiverRestored(const Outcome &outcome, int 
         // Left to key-up, when the VFOs are read back and the downlink is put back.
         qCWarning(lcCiv) << "Keyed: the radio refused the downlink" << hz
                          << "- it goes back at key-up";
-    } else if (m_active) {
+    } else if (isActive()) {
         // The crossed write is still read back at key-up: a key-up that crossed this write
         // sent it to the transmit VFO instead.
         qCWarning(lcCiv) << "Repaired during the over: the receiver is back on the downlink" << hz
@@ -508,7 +508,7 @@ void SyncTracking::correctWhileKeyed()
 // in this over.
 SyncTracking::Next SyncTracking::overChecked(const Outcome &outcome)
 {
-    if (!m_active || !m_keyed.known()) {
+    if (!isActive() || !m_keyed.known()) {
         return Next::end();
     }
     const int holds = outcome.status == Status::Answered ? outcome.value(m_keyed.answerKind()) : -1;
@@ -569,7 +569,7 @@ void SyncTracking::keyedUp()
 {
     const double station = m_keyed.known() ? m_keyed.stationHz() : -1;
     m_keyed.end();
-    if (!m_active || station <= 0 || !m_drift.correctsDownlink()
+    if (!isActive() || station <= 0 || !m_drift.correctsDownlink()
         || m_drift.track()->transponder().isChannel())
         return;
     const int dial = m_drift.dialForStation(station);

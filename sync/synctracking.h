@@ -113,7 +113,7 @@ public:
     void stop();
     // Tracking stops for `why`, said by `released`; nothing if it was not on.
     void release(Release why, qint64 hz = -1);
-    bool active() const { return m_active; }
+    bool active() const { return isActive(); }
     // The radio is being set for the satellite, or put back: only keying and state reads may
     // come between the steps.
     bool presetting() const { return preset.has_value(); }
@@ -195,13 +195,16 @@ private:
     QTimer readBackTimer;
     std::chrono::milliseconds readBackRest {300};
     QElapsedTimer sinceRetune;
-    bool m_active = false;
+    // Where tracking is. Between Off and Tracking, a satellite's engagement: its modes and tone
+    // owed to the radio at the next check, then under way (`preset`), then for an FM satellite
+    // its channel. (A preset interrupted goes on putting the radio back after Off.)
+    enum class Phase { Off, PresetOwed, Presetting, ChannelOwed, Tracking };
+    Phase phase = Phase::Off;
+    bool isActive() const { return phase != Phase::Off; }
     bool confirmed = false; // split seen on since Sync was pressed
     bool retuneWanted = false; // retune from the downlink at the next check, moved or not
     bool verifyingSwap = false; // the downlink was read again before calling it the uplink
     int retuneHz = -1;
-    bool presetOwed = false; // the satellite's modes go to the radio at the next check
-    bool channelOwed = false; // an FM satellite's downlink goes to its channel after them
     std::optional<SatellitePreset> preset; // under way, or putting back
     int downlinkCorrection = -1; // the downlink to write at the next check, or -1
     int writtenDownlink = -1; // the last downlink written: its report is no turn of the knob

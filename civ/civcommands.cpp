@@ -2,6 +2,7 @@
 #include "civcommands.h"
 
 #include "bcd.h"
+#include "ic705modes.h"
 
 namespace CivCommands {
 namespace {
@@ -69,7 +70,8 @@ std::optional<QByteArray> payloadFor(const Entry &entry, int value)
         const int rest = dataOn ? value - CivCodec::kDataOn : value;
         const int mode = rest / 256;
         const int filter = rest % 256;
-        if (rest < 0 || mode > 0x17 || filter < 1 || filter > 3)
+        // Only a mode the IC-705 has: any other byte is a frame it would not know.
+        if (rest < 0 || !Ic705Modes::find(mode) || filter < 1 || filter > 3)
             return std::nullopt;
         data.append(char(mode));
         if (entry.payload == Payload::ModeWithData)

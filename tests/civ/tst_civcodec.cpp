@@ -295,6 +295,11 @@ void TestCivCodec::buildsEveryQuestion_data()
             << Command::SetSelectedMode << 0x10101 << hex("fefea4e02600010101fd") << Kind::Ok;
     QTest::newRow("set mode USB with data: 06 has no data byte")
             << Command::SetMode << 0x10101 << QByteArray() << Kind::Ok;
+    QTest::newRow("set mode WFM, FIL1") << Command::SetMode << 0x0601 << hex("fefea4e0060601fd")
+                                        << Kind::Ok;
+    // 09 to 16 are no IC-705 modes (DV is 17): a frame it would not know is not built.
+    QTest::newRow("set mode 0C, which the IC-705 has not")
+            << Command::SetMode << 0x0C01 << QByteArray() << Kind::Ok;
     QTest::newRow("set tone 67.0 Hz")
             << Command::SetRepeaterTone << 670 << hex("fefea4e01b00000670fd") << Kind::Ok;
     QTest::newRow("set tone 254.1 Hz")

@@ -6,7 +6,6 @@
 #include <chrono>
 
 namespace {
-constexpr int kBaudRate = 115200;
 constexpr std::chrono::milliseconds kWriteWait {1000};
 } // namespace
 
@@ -35,7 +34,7 @@ void IC705Serial::init()
 
 void IC705Serial::onFound(const QString &name)
 {
-    channel = std::make_unique<UsbCdc>(name, kBaudRate, int(kWriteWait.count()));
+    channel = std::make_unique<UsbCdc>(name, TransceiverDiscovery::kBaudRate, int(kWriteWait.count()));
     if (!channel->isOpen()) {
         // Taken by another program between the probe and now: look again.
         channel.reset();

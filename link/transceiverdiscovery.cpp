@@ -20,7 +20,6 @@ Q_LOGGING_CATEGORY(lcDiscovery, "corvane.discovery")
 namespace {
 constexpr quint16 kIcomVendorId = 0x0C26;
 constexpr quint16 kIc705ProductId = 0x0036;
-constexpr int kBaudRate = 115200;
 constexpr std::chrono::milliseconds kReadWait {1000};
 // Nothing in /dev changes when another program lets go of a candidate, or when a radio that was
 // just switched on starts answering CI-V: while there is such a candidate, look again now and

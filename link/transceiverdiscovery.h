@@ -28,6 +28,10 @@ class TransceiverDiscovery : public QObject
     Q_OBJECT
 
 public:
+    // The IC-705's CI-V speed over USB (its menu's "CI-V USB Baud Rate"), for the probe and
+    // the link alike.
+    static constexpr int kBaudRate = 115200;
+
     struct PortCandidate
     {
         QString name;

@@ -39,7 +39,12 @@ SyncTracking::SyncTracking(Turns &turns, FrequencyModel &frequencies, QObject *p
     : QObject(parent)
     , turns(turns)
     , frequencies(frequencies)
+    , m_over(turns, frequencies, m_drift, m_writes)
 {
+    connect(&m_over, &OverCorrections::transmitterRepaired, this,
+            &SyncTracking::repairedWhileKeyed);
+    connect(&m_over, &OverCorrections::receiverRepaired, this,
+            &SyncTracking::receiverRepairedWhileKeyed);
     readBackTimer.setSingleShot(true);
     connect(&readBackTimer, &QTimer::timeout, this, &SyncTracking::onReadBackTimer);
     connect(&m_drift, &SatelliteDrift::tick, this, &SyncTracking::onDriftCheck);
@@ -103,7 +108,7 @@ void SyncTracking::stop()
     phase = Phase::Off;
     retuneWanted = false;
     downlinkCorrection = -1;
-    m_keyed.end();
+    m_over.end();
     m_drift.stop();
     turns.trackingStopped();
 }
@@ -297,8 +302,8 @@ SyncTracking::Next SyncTracking::finishPreset()
 // asked for) goes through the same check as a turn of the knob, so never while transmitting.
 void SyncTracking::onDriftCheck()
 {
-    if (isActive() && m_keyed.known()) {
-        correctWhileKeyed();
+    if (isActive() && m_over.known()) {
+        m_over.driftLook();
         return;
     }
     if (!isActive() || !m_drift.track() || !turns.quiet() || retuneWanted
@@ -389,8 +394,7 @@ SyncTracking::Next SyncTracking::vfosRead(const Outcome &outcome)
 // wrong VFO, the VFOs read now would not fit the uplink and the downlink.
 bool SyncTracking::keyedDown(double atJd)
 {
-    m_keyed.end();
-    keyDownJd = atJd;
+    m_over.keyedDown(atJd);
     return isActive() && !preset;
 }
 
@@ -398,151 +402,14 @@ SyncTracking::Next SyncTracking::vfosAtKeyDown(const Outcome &outcome)
 {
     if (!isActive())
         return Next::end();
-    const bool answered = outcome.status == Status::Answered;
-    const QString doubt = answered
-            ? m_keyed.learn(outcome.value(Kind::SelectedFrequency),
-                            outcome.value(Kind::UnselectedFrequency),
-                            outcome.value(Kind::TxFrequency), frequencies.tx(), frequencies.rx(),
-                            m_writes.crossedWrite(),
-                            [this](int hz) { return verdictFor(hz).refusal == Refusal::None; })
-            : QStringLiteral("the radio refused to say");
-    if (!doubt.isEmpty()) {
-        m_keyed.end();
-        qCWarning(lcCiv).noquote() << "Keyed: which VFO transmits is not certain:" << doubt
-                                   << "- the uplink is not corrected in this over";
-        return Next::end();
-    }
-    // The dial stands still while he talks, but the station he was listening to stands still
-    // in the satellite's frame: that is where his partner is, and what the over must hold.
-    if (m_drift.track())
-        m_keyed.holdStation(m_drift.holdStation(m_keyed.downlinkHz(), keyDownJd));
-    qCInfo(lcCiv) << "Keyed: the radio transmits on the"
-                  << (m_keyed.vfo() == KeyedUplink::Vfo::Selected ? "selected VFO (25 00)"
-                                                                  : "unselected VFO (25 01)")
-                  << "- the uplink is corrected there during the over";
-    if (m_keyed.receiverMisplacedHz() != -1) {
-        // Right after the check that found the key down: the receive VFO is the unselected one
-        // now, and the operator listens there for the whole over.
-        const int downlink = m_keyed.downlinkHz();
-        qCWarning(lcCiv) << "Keyed: the uplink written as the key went down reached the receive "
-                            "VFO, which receives on"
-                         << m_keyed.receiverMisplacedHz() << "- the downlink goes back there now";
-        return {{{Command::SetUnselectedFrequency, downlink}},
-                [this, downlink](const Outcome &answer) {
-                    return onReceiverRestored(answer, downlink);
-                }};
-    }
-    const int owed = overCorrectionOwed();
-    if (m_keyed.repairing() && owed != -1) {
-        qCWarning(lcCiv) << "Keyed: the downlink written as the key went down reached the "
-                            "transmit VFO, which transmits on"
-                         << m_keyed.heldHz() << "- the uplink goes back there now";
-        return {{{m_keyed.setCommand(), owed}},
-                [this, owed](const Outcome &answer) { return onOverCorrected(answer, owed); }};
-    }
-    // A correction owed already (the knob turned just before the key, or the drift since the
-    // last retune) goes out after its check, without waiting for the drift's next look.
-    if (owed != -1)
-        turns.checkOver();
-    return Next::end();
+    return m_over.vfosRead(outcome, [this](int hz) {
+        return verdictFor(hz).refusal == Refusal::None;
+    });
 }
 
-SyncTracking::Next SyncTracking::onReceiverRestored(const Outcome &outcome, int hz)
-{
-    const int was = m_keyed.receiverMisplacedHz();
-    m_keyed.receiverRestored();
-    if (outcome.status == Status::Refused) {
-        // Left to key-up, when the VFOs are read back and the downlink is put back.
-        qCWarning(lcCiv) << "Keyed: the radio refused the downlink" << hz
-                         << "- it goes back at key-up";
-    } else if (isActive()) {
-        // The crossed write is still read back at key-up: a key-up that crossed this write
-        // sent it to the transmit VFO instead.
-        qCWarning(lcCiv) << "Repaired during the over: the receiver is back on the downlink" << hz
-                         << "from" << was;
-        emit receiverRepairedWhileKeyed(was, hz);
-        if (overCorrectionOwed() != -1)
-            turns.checkOver();
-    }
-    return Next::end();
-}
-
-QList<CivExchange::Question> SyncTracking::overCheck() const
-{
-    return {{Command::ReadTransmitState}, {m_keyed.readCommand()}};
-}
-
-int SyncTracking::overCorrectionOwed() const
-{
-    if (!m_keyed.known())
-        return -1;
-    // The nominal pair's uplink does not drift: only a transmitter a crossed write moved is
-    // put back, on the uplink the controller holds.
-    if (!m_drift.track())
-        return m_keyed.repairing() && frequencies.tx() > 0 ? frequencies.tx() : -1;
-    if (m_keyed.stationHz() <= 0)
-        return -1;
-    const TrackingRule::Verdict verdict
-            = m_drift.verdictForStation(m_keyed.stationHz(), m_drift.leadS());
-    const std::int64_t step = SatelliteRule::correctionStepHz(m_drift.track()->transponder());
-    if (verdict.refusal != Refusal::None || std::llabs(verdict.uplinkHz - m_keyed.heldHz()) < step)
-        return -1;
-    return int(verdict.uplinkHz);
-}
-
-// The Doppler shift drifts on while the operator talks: the uplink he transmits on follows
-// what the transponder needs for the station he was listening to at key-down, held in the
-// satellite's frame, in the same steps as between overs. (Held at the dial instead, the uplink
-// would slide through the passband at the downlink's Doppler rate, away from his partner.) The
-// ratio rule's uplink does not drift, so without a satellite nothing is owed.
-void SyncTracking::correctWhileKeyed()
-{
-    if (!turns.quietWhileKeyed() || overCorrectionOwed() == -1)
-        return;
-    turns.checkOver();
-    turns.wake();
-}
-
-// Still keyed (the controller took the transmitter's answer): the transmitting VFO must still
-// hold what it was last given, or something else moved it, and nothing more is written to it
-// in this over.
 SyncTracking::Next SyncTracking::overChecked(const Outcome &outcome)
 {
-    if (!isActive() || !m_keyed.known()) {
-        return Next::end();
-    }
-    const int holds = outcome.status == Status::Answered ? outcome.value(m_keyed.answerKind()) : -1;
-    if (holds != m_keyed.heldHz()) {
-        qCWarning(lcCiv) << "Keyed: the transmitting VFO holds" << holds << "not the uplink"
-                         << m_keyed.heldHz() << "- not corrected any more in this over";
-        m_keyed.end();
-        return Next::end();
-    }
-    const int hz = overCorrectionOwed();
-    if (hz == -1) {
-        return Next::end();
-    }
-    return {{{m_keyed.setCommand(), hz}},
-            [this, hz](const Outcome &answer) { return onOverCorrected(answer, hz); }};
-}
-
-SyncTracking::Next SyncTracking::onOverCorrected(const Outcome &outcome, int hz)
-{
-    if (outcome.status == Status::Refused) {
-        qCWarning(lcCiv) << "Keyed: the radio refused the uplink" << hz
-                         << "- not corrected any more in this over";
-        m_keyed.end();
-    } else if (m_keyed.known()) {
-        if (m_keyed.repairing()) {
-            qCWarning(lcCiv) << "Repaired during the over: the transmitter is back on the uplink"
-                             << hz << "from" << m_keyed.heldHz();
-            emit repairedWhileKeyed(m_keyed.heldHz(), hz);
-        }
-        m_keyed.corrected(hz);
-        m_writes.wroteKeyed(hz);
-        frequencies.applyTx(hz, turns.splitOn());
-    }
-    return Next::end();
+    return isActive() ? m_over.checked(outcome) : Next::end();
 }
 
 void SyncTracking::silence(bool lost)
@@ -567,8 +434,7 @@ void SyncTracking::lost()
 
 void SyncTracking::keyedUp()
 {
-    const double station = m_keyed.known() ? m_keyed.stationHz() : -1;
-    m_keyed.end();
+    const double station = m_over.end();
     if (!isActive() || station <= 0 || !m_drift.correctsDownlink()
         || m_drift.track()->transponder().isChannel())
         return;

@@ -5,8 +5,11 @@
 #include "crossedwritewatch.h"
 #include "frequencymodel.h"
 #include "keyeduplink.h"
+#include "overcorrections.h"
 #include "satellitedrift.h"
 #include "satellitepreset.h"
+#include "syncturns.h"
+#include "syncwrite.h"
 #include "trackingrule.h"
 
 #include <QElapsedTimer>
@@ -52,49 +55,8 @@ public:
     };
     Q_ENUM(Release)
 
-    // What Sync asks next in the controller's turn: questions, asked at once (the radio said
-    // just now that it receives, or during an over that it still transmits, on the VFO
-    // written), and what follows from their answer; or nothing (ends()): the turn is over.
-    struct Next
-    {
-        QList<CivExchange::Question> questions;
-        std::function<Next(const CivExchange::Outcome &)> then;
-
-        static Next end() { return {}; }
-        bool ends() const { return questions.isEmpty(); }
-    };
-
-    // The controller's turns, as far as Sync needs them: what is due after this turn.
-    class Turns
-    {
-    public:
-        virtual ~Turns() = default;
-        // Outside a turn: asks what is due, if the radio is free.
-        virtual void wake() = 0;
-        // Due: a read of the downlink (taken as the knob's report), of the uplink, a check.
-        virtual void readDownlink() = 0;
-        virtual void readUplink() = 0;
-        virtual void check() = 0;
-        // Due: while keyed, the transmitter and the transmitting VFO, before a correction.
-        virtual void checkOver() = 0;
-        // Due: whether the key went down, asked while nothing else is (1C 00 alone).
-        virtual void watchKeyDown() = 0;
-        // `hz` is the knob's latest report, to be checked; or what the radio reported is no
-        // turn of the knob.
-        virtual void takeReport(int hz) = 0;
-        virtual void dropReport() = 0;
-        // The knob's move found by a read stands: the radio receives.
-        virtual void knobMoveConfirmed() = 0;
-        // A read of the downlink is due first: the retune waits for its check.
-        virtual bool downlinkReadDue() const = 0;
-        // Nothing under way or due, no report waiting, and the radio receiving.
-        virtual bool quiet() const = 0;
-        // Nothing under way or due but the key-up watch, no report waiting, the radio keyed.
-        virtual bool quietWhileKeyed() const = 0;
-        virtual bool splitOn() const = 0;
-        // Tracking stopped: what watched for it can stop.
-        virtual void trackingStopped() = 0;
-    };
+    using Next = SyncWrite;
+    using Turns = SyncTurns;
 
     SyncTracking(Turns &turns, FrequencyModel &frequencies, QObject *parent = nullptr);
 
@@ -126,7 +88,7 @@ public:
     // Or of the uplink written during an over, on a radio that operates on it while keyed.
     bool isOwnWrite(int hz)
     {
-        return hz == std::exchange(writtenDownlink, -1) || m_keyed.isOwnWrite(hz);
+        return hz == std::exchange(writtenDownlink, -1) || m_over.isOwnWrite(hz);
     }
     // The uplink belongs where the downlink is at the next check, moved or not.
     void wantRetune() { retuneWanted = true; }
@@ -147,9 +109,9 @@ public:
     // A transmitter (or receiver) a crossed write moved is put back at once, in this turn,
     // right after this read, whose last question (1C 00) found the key still down.
     Next vfosAtKeyDown(const CivExchange::Outcome &outcome);
-    const KeyedUplink &keyed() const { return m_keyed; }
+    const KeyedUplink &keyed() const { return m_over.keyed(); }
     // The check before a correction during the over, and its answer while still keyed.
-    QList<CivExchange::Question> overCheck() const;
+    QList<CivExchange::Question> overCheck() const { return m_over.check(); }
     Next overChecked(const CivExchange::Outcome &outcome);
     // The over ended. With the downlink corrected too, the dial goes to where the station held
     // through the over is heard now; otherwise it is the operator's, and the uplink follows it.
@@ -180,18 +142,12 @@ private:
     void onDriftCheck();
     Next onDownlinkCorrected(const CivExchange::Outcome &outcome);
     Next writeDownlink(int hz);
-    void correctWhileKeyed();
-    Next onOverCorrected(const CivExchange::Outcome &outcome, int hz);
-    Next onReceiverRestored(const CivExchange::Outcome &outcome, int hz);
-    // The uplink for the station the operator was on at key-down, now, if it is a step off
-    // what the transmitting VFO holds; -1 otherwise.
-    int overCorrectionOwed() const;
 
     Turns &turns;
     FrequencyModel &frequencies;
     SatelliteDrift m_drift;
     CrossedWriteWatch m_writes;
-    KeyedUplink m_keyed;
+    OverCorrections m_over;
     QTimer readBackTimer;
     std::chrono::milliseconds readBackRest {300};
     QElapsedTimer sinceRetune;
@@ -208,5 +164,4 @@ private:
     std::optional<SatellitePreset> preset; // under way, or putting back
     int downlinkCorrection = -1; // the downlink to write at the next check, or -1
     int writtenDownlink = -1; // the last downlink written: its report is no turn of the knob
-    double keyDownJd = 0; // when the over under way began, as near as the radio told
 };

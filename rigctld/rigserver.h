@@ -67,6 +67,8 @@ signals:
     void message(QString text);
 
 private:
+    friend class RigSession; // one client's protocol, over this server's connection and key
+
     struct Client
     {
         QByteArray input;
@@ -90,12 +92,9 @@ private:
     // A half-closed client with nothing left to answer is closed.
     void closeIfAnswered(QTcpSocket *socket);
     void serveLines(QTcpSocket *socket);
-    void serve(QTcpSocket *socket, const RigCommand &command);
     void onRequestFinished(int id, Corvane::RequestResult result, const RequestAnswer &answer);
     void drop(QTcpSocket *socket, const char *why, const QByteArray &lastWord);
     void send(QTcpSocket *socket, const QByteArray &bytes);
-    void refuseUplink(QTcpSocket *socket, const RigCommand &command);
-    void serveKey(QTcpSocket *socket, const RigCommand &command);
     // The keyed limit as the operator reads it: "10 minutes".
     QString limitText() const;
 

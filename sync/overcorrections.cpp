@@ -15,8 +15,7 @@ using Refusal = TrackingRule::Refusal;
 } // namespace
 
 OverCorrections::OverCorrections(SyncTurns &turns, FrequencyModel &frequencies,
-                                 SatelliteDrift &drift, CrossedWriteWatch &writes,
-                                 QObject *parent)
+                                 SatelliteDrift &drift, CrossedWriteWatch &writes, QObject *parent)
     : QObject(parent)
     , turns(turns)
     , frequencies(frequencies)

@@ -402,9 +402,8 @@ SyncTracking::Next SyncTracking::vfosAtKeyDown(const Outcome &outcome)
 {
     if (!isActive())
         return Next::end();
-    return m_over.vfosRead(outcome, [this](int hz) {
-        return verdictFor(hz).refusal == Refusal::None;
-    });
+    return m_over.vfosRead(outcome,
+                           [this](int hz) { return verdictFor(hz).refusal == Refusal::None; });
 }
 
 SyncTracking::Next SyncTracking::overChecked(const Outcome &outcome)

@@ -3,7 +3,8 @@
 # test per function, and the functions named in `rows` one test per data row, so that long
 # real-time cases run side by side instead of one after the other. The cases are asked of the
 # program itself (-datatags), so a case added to it is never left out. Each gets its own HOME
-# and settings. Set before including: cmake, binary, prefix, rows, row_processors, timeout, env, home.
+# and settings. Set before including: cmake, binary, prefix, rows, row_processors, serial (a
+# regular expression: the cases it matches run alone), timeout, env, home.
 if(NOT EXISTS "${binary}")
     add_test("${prefix}:not-built" "${binary}")
     return()
@@ -48,4 +49,7 @@ foreach(case IN LISTS cases)
     endif()
     set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${caseEnv}" TIMEOUT ${timeout}
                                               PROCESSORS ${processors})
+    if(NOT serial STREQUAL "" AND case MATCHES "${serial}")
+        set_tests_properties("${name}" PROPERTIES RUN_SERIAL TRUE)
+    endif()
 endforeach()

@@ -53,6 +53,7 @@ Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
     });
     connect(&sync, &SyncTracking::released, this, &Corvane::syncReleased);
     connect(&sync, &SyncTracking::repairedWhileKeyed, this, &Corvane::transmitterRepaired);
+    connect(&key, &RadioKey::ownChanged, this, &Corvane::ownKeyChanged);
     connect(&sync, &SyncTracking::receiverRepairedWhileKeyed, this, &Corvane::receiverRepaired);
     setTiming({});
 }
@@ -86,7 +87,7 @@ void Corvane::onLinkUp()
     due(Job::ReadSetting);
     // A key-down of ours lost its holder while the radio was away: whether it still transmits
     // is the first thing to know.
-    if (keyUpOwed)
+    if (key.owed())
         due(Job::Check);
     next();
 }
@@ -100,9 +101,7 @@ void Corvane::onConnectionLost()
     exchange.clear();
     keyUpTimer.stop();
     knob.stop();
-    // A key-up asked for and lost with the radio is owed when it is back.
-    keyUpOwed = keyUpOwed || (keyUpAsked && ownKey);
-    keyUpAsked = false;
+    key.radioLost();
     report.reset();
     dueJobs = 0;
     sync.lost();
@@ -145,7 +144,7 @@ void Corvane::onReport(int hz)
 
 bool Corvane::waitsForKeyUp() const
 {
-    return sync.active() || sync.presetting() || requests->downlinkDeferred() || keyUpOwed;
+    return sync.active() || sync.presetting() || requests->downlinkDeferred() || key.owed();
 }
 
 void Corvane::onKeyUpWatch()
@@ -290,9 +289,8 @@ void Corvane::takeState(const RadioState &now, bool answersStateReads)
     // The key is up, whoever let it up: nothing is owed, nothing for a last word to say.
     if (radioState.receiving()) {
         lastReceivingJd = nowJd;
-        keyUpOwed = keyUpAsked = false;
-        setOwnKey(false);
-    } else if (radioState.keyed() && keyUpOwed) {
+        key.receiving();
+    } else if (radioState.keyed() && key.owed()) {
         due(Job::KeyUp);
     }
     if (answersStateReads)
@@ -471,8 +469,7 @@ void Corvane::takeKey(bool keyed)
         return;
     }
     keyUpTimer.stop();
-    setOwnKey(false);
-    keyUpOwed = keyUpAsked = false;
+    key.receiving();
     if (!wasTransmitting)
         return;
     sync.keyedUp();
@@ -531,27 +528,14 @@ void Corvane::unkeyNow()
 
 Corvane::KeyRelease Corvane::letKeyUp(int *id)
 {
-    // A key-down still on its way is Corvane's too: the key-up goes out after it.
-    if (!ownKey && !(requests->keyDownWaiting() && state != State::Offline))
-        return KeyRelease::NotOurs;
-    // Until the radio says it receives, or takes the key-up.
-    if (state == State::Offline) {
-        keyUpOwed = true;
-        return KeyRelease::Owed;
+    const KeyRelease release
+            = key.release(requests->keyDownWaiting(), state == State::Offline);
+    if (release == KeyRelease::Requested) {
+        const int request = requestPtt(false);
+        if (id)
+            *id = request;
     }
-    keyUpAsked = true;
-    const int request = requestPtt(false);
-    if (id)
-        *id = request;
-    return KeyRelease::Requested;
-}
-
-void Corvane::setOwnKey(bool keyed)
-{
-    if (ownKey == keyed)
-        return;
-    ownKey = keyed;
-    emit ownKeyChanged(keyed);
+    return release;
 }
 
 // The un-key goes out first, and the transmitter is asked right after: it is said only once
@@ -564,7 +548,7 @@ void Corvane::onOwedKeyUp(const Outcome &outcome)
                          << "un-keyed";
         takeKeyState(0);
         emit unheldKeyLetUp();
-    } else if (keyUpOwed) {
+    } else if (key.owed()) {
         due(Job::KeyUp); // asked again in the next turn
     }
     endKnobTurn();

@@ -8,6 +8,7 @@
 #include "knobwatch.h"
 #include "linkstatus.h"
 #include "radiomode.h"
+#include "radiokey.h"
 #include "radiostate.h"
 #include "requestanswer.h"
 #include "synctracking.h"
@@ -173,14 +174,11 @@ public:
     // A key-down of Corvane's has nobody holding it any more (its client left, or kept it down
     // past the limit): the key comes up now, or the moment the radio is back if it is away.
     // Never an over Corvane did not key, such as the operator's from the front panel.
-    enum class KeyRelease {
-        NotOurs, // nothing sent: the transmitter is not Corvane's to let up
-        Requested, // the key-up is on its way; `*id` is its request
-        Owed, // the radio is away: the key-up goes out when it is back and transmitting
-    };
+    // Requested: the key-up is on its way, `*id` its request.
+    using KeyRelease = RadioKey::Release;
     KeyRelease letKeyUp(int *id = nullptr);
     // Whether a key-down of Corvane's holds the transmitter, as far as the radio last said.
-    bool keyedByCorvane() const { return ownKey; }
+    bool keyedByCorvane() const { return key.own(); }
     // The key-up frame, for a last word written without the event loop.
     QByteArray keyUpFrame() const { return codec.request(CivCodec::Command::SetTransmitState, 0); }
 
@@ -252,11 +250,11 @@ private:
     void downlinkSet(int hz) override;
     void uplinkSet(int hz) override;
     void keySet(bool keyed) override { takeKey(keyed); }
-    void keyDownGoing() override { setOwnKey(true); }
+    void keyDownGoing() override { key.setOwn(true); }
     void keyDownRefused() override
     {
         if (!radioState.keyed())
-            setOwnKey(false);
+            key.setOwn(false);
     }
     void splitSet(bool on) override;
     void serving() override { state = State::Serving; }
@@ -337,7 +335,6 @@ private:
     void onSettingRead(const Outcome &outcome);
     void onPositionRead(const Outcome &outcome);
     void onSilence();
-    void setOwnKey(bool keyed);
     void onOwedKeyUp(const Outcome &outcome);
 
     CivCodec codec;
@@ -348,9 +345,7 @@ private:
     bool askedAgain = false; // a check went unanswered or refused, and was asked once more
     bool clientsTurn = false; // the knob had the last turn and a client waits
     RadioState radioState; // as the last check said
-    bool ownKey = false; // a key-down of Corvane's holds the transmitter
-    bool keyUpOwed = false; // ... and nobody holds it any more: it comes up when the radio is back
-    bool keyUpAsked = false; // ... and its key-up is on its way
+    RadioKey key; // Corvane's own key-down, and a key-up owed on it
     double lastReceivingJd = 0; // when the radio last said it receives (the controller's clock)
     QElapsedTimer sinceBytesLost; // since bytes from the radio were last lost on the line
     FrequencyModel frequencies;

@@ -607,8 +607,9 @@ void TestSatellite::uplinkInForceBetweenOvers()
     QVERIFY2(off.size() > 500, qPrintable(QString::number(off.size())));
     std::sort(off.begin(), off.end());
     const double worst = off.last();
-    std::fprintf(stderr, "uplink in force: median %.1f Hz, p95 %.1f Hz, worst %.1f Hz over %d samples\n",
-          off.at(off.size() / 2), off.at(off.size() * 95 / 100), worst, int(off.size()));
+    std::fprintf(stderr,
+                 "uplink in force: median %.1f Hz, p95 %.1f Hz, worst %.1f Hz over %d samples\n",
+                 off.at(off.size() / 2), off.at(off.size() * 95 / 100), worst, int(off.size()));
     QVERIFY2(worst <= kKeyedBoundHz, qPrintable(QStringLiteral("%1 Hz off").arg(worst)));
 }
 

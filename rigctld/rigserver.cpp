@@ -123,8 +123,7 @@ void RigServer::onDisconnected(QTcpSocket *socket)
     const auto it = clients.find(socket);
     if (it == clients.end())
         return;
-    const bool asked = it->requestId != 0 || !it->pending.isEmpty() || it->input.contains('\n');
-    if (socket->error() == QAbstractSocket::RemoteHostClosedError && asked && it->spare
+    if (socket->error() == QAbstractSocket::RemoteHostClosedError && it->owesAnswers() && it->spare
         && it->spare->valid() && !it->halfClosed) {
         it->halfClosed = true;
         qCInfo(lcRigServer).noquote() << "Client" << socket->peerAddress().toString()
@@ -151,7 +150,7 @@ void RigServer::closeIfAnswered(QTcpSocket *socket)
     const auto it = clients.find(socket);
     if (it == clients.end() || !it->halfClosed)
         return;
-    if (it->requestId == 0 && it->pending.isEmpty() && !it->input.contains('\n'))
+    if (!it->owesAnswers())
         forgetClient(socket); // the spare handle closes with it
 }
 

@@ -83,6 +83,12 @@ private:
         // then the connection closes. Nothing it asked keys the transmitter any more.
         bool halfClosed = false;
         std::shared_ptr<SpareReplyChannel> spare;
+
+        // Something it sent still waits for its answer: a request, a line's commands, a line.
+        bool owesAnswers() const
+        {
+            return requestId != 0 || !pending.isEmpty() || input.contains('\n');
+        }
     };
 
     void onNewConnection();

@@ -58,7 +58,7 @@ void SyncTracking::setSatellite(std::shared_ptr<const SatelliteTrack> track)
 
 void SyncTracking::recalibrate(std::shared_ptr<const SatelliteTrack> track)
 {
-    if (!isActive()) {
+    if (!active()) {
         setSatellite(std::move(track));
         return;
     }
@@ -115,7 +115,7 @@ void SyncTracking::stop()
 
 void SyncTracking::release(Release why, qint64 hz)
 {
-    if (!isActive())
+    if (!active())
         return;
     stop();
     emit released(why, hz);
@@ -140,15 +140,15 @@ SyncTracking::Next SyncTracking::receivingAtCheck(std::optional<int> checked)
     if (preset && preset->started()) {
         return continuePreset();
     }
-    if (isActive() && !turns.splitOn())
+    if (active() && !turns.splitOn())
         release(confirmed ? Release::SplitSwitchedOff : Release::SplitOff);
-    confirmed = isActive();
+    confirmed = active();
 
     if (checked) {
         // The radio reports the uplink as its operating frequency while it transmits, and a
         // report made just before key-up can be checked just after it: read the downlink once
         // more before calling it a swap of the VFOs.
-        if (isActive() && !verifyingSwap
+        if (active() && !verifyingSwap
             && verdictFor(*checked).refusal == Refusal::DownlinkIsUplink) {
             verifyingSwap = true;
             turns.readDownlink();
@@ -166,7 +166,7 @@ SyncTracking::Next SyncTracking::receivingAtCheck(std::optional<int> checked)
             downlinkCorrection = -1;
             m_drift.knobTurned(frequencies.rx());
         }
-        if (!isActive())
+        if (!active())
             turns.readUplink();
     }
     // Engaging a satellite: its modes and tone first, with the radio receiving.
@@ -183,11 +183,11 @@ SyncTracking::Next SyncTracking::receivingAtCheck(std::optional<int> checked)
         if (dial > 0 && dial != frequencies.rx())
             downlinkCorrection = dial;
     }
-    if (isActive() && downlinkCorrection != -1) {
+    if (active() && downlinkCorrection != -1) {
         return writeDownlink(downlinkCorrection);
     }
     // At key-up the downlink is read first: the retune follows its check.
-    if (isActive() && retuneWanted && !turns.downlinkReadDue()) {
+    if (active() && retuneWanted && !turns.downlinkReadDue()) {
         return retune(verdictFor(frequencies.rx()));
     }
     return Next::end();
@@ -290,7 +290,7 @@ SyncTracking::Next SyncTracking::finishPreset()
     const bool completed = !preset->interrupted();
     preset.reset();
     turns.dropReport();
-    if (completed && isActive()) {
+    if (completed && active()) {
         retuneWanted = true;
         phase = m_drift.track()->transponder().isChannel() ? Phase::ChannelOwed : Phase::Tracking;
     }
@@ -302,11 +302,11 @@ SyncTracking::Next SyncTracking::finishPreset()
 // asked for) goes through the same check as a turn of the knob, so never while transmitting.
 void SyncTracking::onDriftCheck()
 {
-    if (isActive() && m_over.known()) {
+    if (active() && m_over.known()) {
         m_over.driftLook();
         return;
     }
-    if (!isActive() || !m_drift.track() || !turns.quiet() || retuneWanted
+    if (!active() || !m_drift.track() || !turns.quiet() || retuneWanted
         || phase == Phase::PresetOwed || preset)
         return;
     const SatelliteDrift::Correction owed
@@ -326,7 +326,7 @@ void SyncTracking::onDriftCheck()
 
 bool SyncTracking::correctionOwed() const
 {
-    if (!isActive() || !m_drift.track())
+    if (!active() || !m_drift.track())
         return false;
     const SatelliteDrift::Correction owed
             = m_drift.correctionFor(frequencies.rx(), frequencies.tx());
@@ -368,7 +368,7 @@ SyncTracking::Next SyncTracking::onDownlinkCorrected(const Outcome &outcome)
 SyncTracking::Next SyncTracking::vfosRead(const Outcome &outcome)
 {
     using Action = CrossedWriteWatch::Repair::Action;
-    const int selected = outcome.status == Status::Answered && isActive()
+    const int selected = outcome.status == Status::Answered && active()
             ? outcome.value(Kind::SelectedFrequency)
             : -1;
     const CrossedWriteWatch::Repair repair = m_writes.repairFor(selected, frequencies.rx());
@@ -395,12 +395,12 @@ SyncTracking::Next SyncTracking::vfosRead(const Outcome &outcome)
 bool SyncTracking::keyedDown(double atJd)
 {
     m_over.keyedDown(atJd);
-    return isActive() && !preset;
+    return active() && !preset;
 }
 
 SyncTracking::Next SyncTracking::vfosAtKeyDown(const Outcome &outcome)
 {
-    if (!isActive())
+    if (!active())
         return Next::end();
     return m_over.vfosRead(outcome,
                            [this](int hz) { return verdictFor(hz).refusal == Refusal::None; });
@@ -408,7 +408,7 @@ SyncTracking::Next SyncTracking::vfosAtKeyDown(const Outcome &outcome)
 
 SyncTracking::Next SyncTracking::overChecked(const Outcome &outcome)
 {
-    return isActive() ? m_over.checked(outcome) : Next::end();
+    return active() ? m_over.checked(outcome) : Next::end();
 }
 
 void SyncTracking::silence(bool lost)
@@ -434,7 +434,7 @@ void SyncTracking::lost()
 void SyncTracking::keyedUp()
 {
     const double station = m_over.end();
-    if (!isActive() || station <= 0 || !m_drift.correctsDownlink()
+    if (!active() || station <= 0 || !m_drift.correctsDownlink()
         || m_drift.track()->transponder().isChannel())
         return;
     const int dial = m_drift.dialForStation(station);

@@ -75,7 +75,7 @@ public:
     void stop();
     // Tracking stops for `why`, said by `released`; nothing if it was not on.
     void release(Release why, qint64 hz = -1);
-    bool active() const { return isActive(); }
+    bool active() const { return phase != Phase::Off; }
     // The radio is being set for the satellite, or put back: only keying and state reads may
     // come between the steps.
     bool presetting() const { return preset.has_value(); }
@@ -156,7 +156,6 @@ private:
     // its channel. (A preset interrupted goes on putting the radio back after Off.)
     enum class Phase { Off, PresetOwed, Presetting, ChannelOwed, Tracking };
     Phase phase = Phase::Off;
-    bool isActive() const { return phase != Phase::Off; }
     bool confirmed = false; // split seen on since Sync was pressed
     bool retuneWanted = false; // retune from the downlink at the next check, moved or not
     bool verifyingSwap = false; // the downlink was read again before calling it the uplink

@@ -18,11 +18,11 @@ constexpr int kLastWordWait = 2000; // ms a dropped client has to take its last 
 
 } // namespace
 
-RigServer::RigServer(Corvane *controller, QObject *parent)
+RigServer::RigServer(RigControl *controller, QObject *parent)
     : RigServer(controller, Options {}, parent)
 { }
 
-RigServer::RigServer(Corvane *controller, const Options &options, QObject *parent)
+RigServer::RigServer(RigControl *controller, const Options &options, QObject *parent)
     : QObject(parent)
     , controller(controller)
     , options(options)
@@ -35,24 +35,24 @@ RigServer::RigServer(Corvane *controller, const Options &options, QObject *paren
     // Said once it is true: when the radio took the key-up, or that it waits for the radio.
     connect(&keys, &KeyOwnership::limitReached, this, [this] {
         switch (released) {
-        case Corvane::KeyRelease::Requested:
+        case RigControl::KeyRelease::Requested:
             limitReleaseId = releaseId;
             break;
-        case Corvane::KeyRelease::Owed:
+        case RigControl::KeyRelease::Owed:
             emit message(tr("rigctld: a client kept the transmitter keyed for %1. The IC705 is "
                             "away: Corvane un-keys it the moment it is back.")
                                  .arg(limitText()));
             break;
-        case Corvane::KeyRelease::NotOurs:
+        case RigControl::KeyRelease::NotOurs:
             break;
         }
     });
-    connect(controller, &Corvane::unheldKeyLetUp, this, [this] {
+    connect(controller, &RigControl::unheldKeyLetUp, this, [this] {
         emit message(tr("rigctld: the IC705 came back transmitting, its key held by nobody: "
                         "Corvane un-keyed it."));
     });
     connect(&server, &QTcpServer::newConnection, this, &RigServer::onNewConnection);
-    connect(controller, &Corvane::requestFinished, this, &RigServer::onRequestFinished);
+    connect(controller, &RigControl::requestFinished, this, &RigServer::onRequestFinished);
 }
 
 // Quitting with a client's key down, or its key-down on the way: the transmitter must not stay
@@ -244,12 +244,12 @@ QString RigServer::limitText() const
                  int(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
 }
 
-void RigServer::onRequestFinished(int id, Corvane::RequestResult result,
+void RigServer::onRequestFinished(int id, RigControl::RequestResult result,
                                   const RequestAnswer &answer)
 {
     if (id == limitReleaseId && limitReleaseId != 0) {
         limitReleaseId = 0;
-        if (result == Corvane::RequestResult::Done)
+        if (result == RigControl::RequestResult::Done)
             emit message(tr("rigctld: a client kept the transmitter keyed for %1: Corvane "
                             "un-keyed it.")
                                  .arg(limitText()));
@@ -269,7 +269,7 @@ void RigServer::onRequestFinished(int id, Corvane::RequestResult result,
     // A key-down the radio refused, or that found no radio, keyed nothing. One unanswered may
     // have: its client still holds the key.
     if (command.name() == Name::SetPtt && command.arguments().value(0).toInt() != 0
-        && result != Corvane::RequestResult::Done && result != Corvane::RequestResult::NoAnswer)
+        && result != RigControl::RequestResult::Done && result != RigControl::RequestResult::NoAnswer)
         keys.keyDownFailed(socket);
     RigSession(*this, socket).answer(command, result, answer);
     if (socket && clients.contains(socket)) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "corvane.h"
+#include "rigcontrol.h"
 #include "keyownership.h"
 #include "rigcommand.h"
 #include "sparereplychannel.h"
@@ -48,8 +48,8 @@ public:
 
     using Options = RigServerOptions;
 
-    explicit RigServer(Corvane *controller, QObject *parent = nullptr);
-    RigServer(Corvane *controller, const Options &options, QObject *parent = nullptr);
+    explicit RigServer(RigControl *controller, QObject *parent = nullptr);
+    RigServer(RigControl *controller, const Options &options, QObject *parent = nullptr);
     ~RigServer() override;
 
     bool listen(const QHostAddress &address, quint16 port);
@@ -98,19 +98,19 @@ private:
     // A half-closed client with nothing left to answer is closed.
     void closeIfAnswered(QTcpSocket *socket);
     void serveLines(QTcpSocket *socket);
-    void onRequestFinished(int id, Corvane::RequestResult result, const RequestAnswer &answer);
+    void onRequestFinished(int id, RigControl::RequestResult result, const RequestAnswer &answer);
     void drop(QTcpSocket *socket, const char *why, const QByteArray &lastWord);
     void send(QTcpSocket *socket, const QByteArray &bytes);
     // The keyed limit as the operator reads it: "10 minutes".
     QString limitText() const;
 
-    Corvane *controller;
+    RigControl *controller;
     QTcpServer server;
     QHash<QTcpSocket *, Client> clients;
     QHash<int, QPointer<QTcpSocket>> waitingFor; // request id -> its client
     Options options;
     KeyOwnership keys;
-    Corvane::KeyRelease released = Corvane::KeyRelease::NotOurs; // the last key-up nobody asked
+    RigControl::KeyRelease released = RigControl::KeyRelease::NotOurs; // the last key-up nobody asked
     int releaseId = 0; // its request, when it was sent
     int limitReleaseId = 0; // the key-up at the limit, said once the radio took it
 };

@@ -12,19 +12,19 @@
 Q_DECLARE_LOGGING_CATEGORY(lcRigServer)
 
 namespace {
-int replyCode(Corvane::RequestResult result)
+int replyCode(RigControl::RequestResult result)
 {
     switch (result) {
-    case Corvane::RequestResult::Done:
+    case RigControl::RequestResult::Done:
         return RigCommand::kOk;
-    case Corvane::RequestResult::Refused:
-    case Corvane::RequestResult::Rejected:
+    case RigControl::RequestResult::Refused:
+    case RigControl::RequestResult::Rejected:
         return RigCommand::kRejected;
-    case Corvane::RequestResult::OutOfRange:
+    case RigControl::RequestResult::OutOfRange:
         return RigCommand::kInvalid;
-    case Corvane::RequestResult::NoRadio:
+    case RigControl::RequestResult::NoRadio:
         return RigCommand::kIoError;
-    case Corvane::RequestResult::NoAnswer:
+    case RigControl::RequestResult::NoAnswer:
         return RigCommand::kTimeout;
     }
     return RigCommand::kIoError;
@@ -229,11 +229,11 @@ void RigSession::serveKey(const RigCommand &command)
 }
 
 // The radio's answer to what this client asked, in rigctld's words.
-void RigSession::answer(const RigCommand &command, Corvane::RequestResult result,
+void RigSession::answer(const RigCommand &command, RigControl::RequestResult result,
                         const RequestAnswer &answer)
 {
     using Name = RigCommand::Name;
-    if (result != Corvane::RequestResult::Done) {
+    if (result != RigControl::RequestResult::Done) {
         send(command.report(replyCode(result)));
     } else if (command.name() == Name::GetPtt) {
         send(command.answer({{"PTT", answer.state && answer.state->keyed() ? "1" : "0"}}));

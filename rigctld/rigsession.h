@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "corvane.h"
 #include "rigcommand.h"
+#include "rigcontrol.h"
 #include "rigserver.h"
 
 class QTcpSocket;
@@ -17,7 +17,7 @@ public:
     RigSession(RigServer &server, QTcpSocket *socket);
 
     void serve(const RigCommand &command);
-    void answer(const RigCommand &command, Corvane::RequestResult result,
+    void answer(const RigCommand &command, RigControl::RequestResult result,
                 const RequestAnswer &answer);
 
 private:

@@ -18,7 +18,7 @@ using Status = CivExchange::Outcome::Status;
 } // namespace
 
 Corvane::Corvane(IICOMcomm *link, quint8 radioAddress, QObject *parent)
-    : QObject(parent)
+    : RigControl(parent)
     , codec(radioAddress)
     , exchange(link, codec)
     , requests(std::make_unique<ClientRequests>(static_cast<ClientRequests::Controller &>(*this)))

@@ -11,6 +11,7 @@
 #include "radiokey.h"
 #include "radiostate.h"
 #include "requestanswer.h"
+#include "rigcontrol.h"
 #include "synctracking.h"
 
 #include <QElapsedTimer>
@@ -56,7 +57,7 @@ class IICOMcomm;
 //   Retuning    -> Idle         the radio's OK (the uplink is read back once the knob rests)
 //   Reading, Serving -> Idle
 //   any         -> Offline      the link is lost
-class Corvane : public QObject, private ClientRequests::Controller, private SyncTracking::Turns
+class Corvane : public RigControl, private ClientRequests::Controller, private SyncTracking::Turns
 {
     Q_OBJECT
 
@@ -129,56 +130,40 @@ public:
     // Asks the radio where its GPS says it is; radioPosition() tells, if it has a fix.
     void readPosition();
 
-    int rxFrequency() const { return frequencies.rx(); }
+    int rxFrequency() const override { return frequencies.rx(); }
     int txFrequency() const { return frequencies.tx(); }
     int nominalRxFrequency() const { return frequencies.nominalRx(); }
     int nominalTxFrequency() const { return frequencies.nominalTx(); }
     void setNominalRxFrequency(int hz) { frequencies.setNominalRx(hz); }
     void setNominalTxFrequency(int hz) { frequencies.setNominalTx(hz); }
 
-    // What another program may ask of the radio through Corvane. Every request waits its turn
-    // (the next after the knob's exchange under way), goes through the same checks of the
-    // radio's state as a knob step, and is answered exactly once by requestFinished, never from
-    // inside the call.
-    using RequestResult = ::RequestResult;
-    // Sets the operating frequency: the downlink. While tracking, the uplink follows as after
-    // a knob step; a downlink outside the tracked window is not sent at all.
-    int requestDownlink(int hz) { return requests->add(ClientRequests::Kind::Downlink, hz); }
-    // Sets the uplink on the unselected VFO, only while not tracking.
-    int requestUplink(int hz) { return requests->add(ClientRequests::Kind::Uplink, hz); }
-    // Reads the unselected VFO (25 01), as Hamlib's IC-705 backend reads the split frequency:
-    // split on or off. The value is in Hz.
-    int requestUplinkRead() { return requests->add(ClientRequests::Kind::UplinkRead, -1); }
-    // Reads the operating mode: the value is a RadioMode's, with the width of the filter in use.
-    int requestMode() { return requests->add(ClientRequests::Kind::Mode, -1); }
-    // Whether it transmits and whether split is on: the value has bit 0 set while it
-    // transmits and bit 1 while split is on. Answered by the check under way, if there is one.
-    int requestState() { return requests->add(ClientRequests::Kind::State, -1); }
-    // Keys (or un-keys) the transmitter, in turn: after the retune under way. While keyed
-    // nothing is written to either VFO; at un-keying tracking goes on as after any over. A
-    // downlink requested while the radio transmits is taken (Done) and set at key-up.
-    int requestPtt(bool on) { return requests->add(ClientRequests::Kind::Ptt, on ? 1 : 0); }
-    // Switches split, with Sync released and the radio receiving; Done at once when it is
-    // already as asked (tracking needs it on: switching it off then is Rejected).
-    int requestSplit(bool on) { return requests->add(ClientRequests::Kind::Split, on ? 1 : 0); }
-    // Sets the operating VFO's mode and data mode and, when its width is above 0, the width of
-    // the filter in use; the filter stays the one in use. Not while the radio transmits.
-    int requestSetMode(const RadioMode &mode)
+    // What a rig client may ask of the radio (RigControl says what each does).
+    int requestDownlink(int hz) override
+    {
+        return requests->add(ClientRequests::Kind::Downlink, hz);
+    }
+    int requestUplink(int hz) override { return requests->add(ClientRequests::Kind::Uplink, hz); }
+    int requestUplinkRead() override
+    {
+        return requests->add(ClientRequests::Kind::UplinkRead, -1);
+    }
+    int requestMode() override { return requests->add(ClientRequests::Kind::Mode, -1); }
+    int requestState() override { return requests->add(ClientRequests::Kind::State, -1); }
+    int requestPtt(bool on) override
+    {
+        return requests->add(ClientRequests::Kind::Ptt, on ? 1 : 0);
+    }
+    int requestSplit(bool on) override
+    {
+        return requests->add(ClientRequests::Kind::Split, on ? 1 : 0);
+    }
+    int requestSetMode(const RadioMode &mode) override
     {
         return requests->add(ClientRequests::Kind::SetMode, mode.toValue());
     }
-    // Un-keys at once, ahead of anything queued, and waits a moment for the radio to say it
-    // receives: Corvane is quitting with a client's key down. Nothing else reaches the radio
-    // afterwards.
-    void unkeyNow();
-    // A key-down of Corvane's has nobody holding it any more (its client left, or kept it down
-    // past the limit): the key comes up now, or the moment the radio is back if it is away.
-    // Never an over Corvane did not key, such as the operator's from the front panel.
-    // Requested: the key-up is on its way, `*id` its request.
-    using KeyRelease = RadioKey::Release;
-    KeyRelease letKeyUp(int *id = nullptr);
-    // Whether a key-down of Corvane's holds the transmitter, as far as the radio last said.
-    bool keyedByCorvane() const { return key.own(); }
+    void unkeyNow() override;
+    KeyRelease letKeyUp(int *id = nullptr) override;
+    bool keyedByCorvane() const override { return key.own(); }
     // The key-up frame, for a last word written without the event loop.
     QByteArray keyUpFrame() const { return codec.request(CivCodec::Command::SetTransmitState, 0); }
 
@@ -200,7 +185,6 @@ public:
     bool knobReported() const { return knob.reported(); }
 
 signals:
-    void requestFinished(int id, Corvane::RequestResult result, const RequestAnswer &answer);
     void initDone(bool success, QString message);
     void rxFrequencyChanged();
     void txFrequencyChanged();
@@ -232,9 +216,6 @@ signals:
     void receiverRepaired(qint64 wasHz, qint64 nowHz);
     // Corvane's own key-down holds the transmitter now, or no longer does.
     void ownKeyChanged(bool keyed);
-    // The radio came back transmitting on a key-down of Corvane's that nobody held any more,
-    // and took the key-up sent at once.
-    void unheldKeyLetUp();
     // Where the radio's GPS puts it (degrees north and east, metres).
     void radioPosition(double latitudeDeg, double longitudeDeg, double altitudeM);
     // The radio's GPS said its UTC was `gpsUtcMs` (whole seconds) in the answer taken at

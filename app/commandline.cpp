@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 
+#include "rotatorfollower.h"
+#include "rotatorsetup.h"
+
+#include <QHostInfo>
+#include <QNetworkInterface>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The options QGuiApplication and QApplication take for themselves (Qt's documentation of
@@ -99,4 +106,115 @@ CommandLine::Outcome CommandLine::parse(const QStringList &arguments, bool befor
     if (parser.isSet(version))
         return Outcome::Version;
     return Outcome::Run;
+}
+
+namespace {
+// An address, or a name of this computer (localhost): listening elsewhere is impossible, and a
+// name that resolves abroad is a mistake worth saying. A null address if it is none of ours.
+QHostAddress listeningAddress(const QString &host)
+{
+    QHostAddress address;
+    if (address.setAddress(host))
+        return address;
+    const QList<QHostAddress> local = QNetworkInterface::allAddresses();
+    // IPv4 first: clients given "localhost" mostly try 127.0.0.1.
+    for (const QHostAddress &candidate : QHostInfo::fromName(host).addresses()) {
+        const bool ours = candidate.isLoopback() || local.contains(candidate);
+        if (ours && (address.isNull()
+                     || (candidate.protocol() == QAbstractSocket::IPv4Protocol
+                         && address.protocol() != QAbstractSocket::IPv4Protocol)))
+            address = candidate;
+    }
+    return address;
+}
+} // namespace
+
+std::optional<CommandLine::Options> CommandLine::options(QString *mistake) const
+{
+    const auto refuse = [mistake](const QString &why) {
+        *mistake = why;
+        return std::nullopt;
+    };
+    Options options;
+    const auto given = [this](const QCommandLineOption &option) {
+        return isSet(option) ? std::optional<QString>(value(option)) : std::nullopt;
+    };
+    options.port = given(port);
+    if (isSet(civAddress)) {
+        bool ok = false;
+        const uint address = value(civAddress).toUInt(&ok, 16);
+        // 00 is everybody, E0 is Corvane's own; past DF are controllers' addresses.
+        if (!ok || address == 0 || address >= CivCodec::kControllerAddress)
+            return refuse(QStringLiteral("--civ-address needs a radio's CI-V address in hex, "
+                                         "01 to DF, such as A4."));
+        options.civAddress = quint8(address);
+    }
+    if (isSet(rigctld)) {
+        bool ok = false;
+        const uint tcpPort = value(rigctld).toUInt(&ok);
+        if (!ok || tcpPort == 0 || tcpPort > 65535)
+            return refuse(QStringLiteral("--rigctld needs a TCP port from 1 to 65535."));
+        options.rigctldPort = quint16(tcpPort);
+    }
+    if (isSet(rigctldHost)) {
+        if (!isSet(rigctld))
+            return refuse(QStringLiteral("--rigctld-host needs --rigctld PORT."));
+        options.rigctldHost = listeningAddress(value(rigctldHost));
+        if (options.rigctldHost.isNull())
+            return refuse(QStringLiteral("--rigctld-host %1 is no address of this computer.")
+                                  .arg(value(rigctldHost)));
+    }
+    options.rigctld.ptt = !isSet(rigctldNoPtt);
+    {
+        bool ok = false;
+        const int minutes = value(rigctldPttLimit).toInt(&ok);
+        if (!ok || minutes < 1 || minutes > 60)
+            return refuse(QStringLiteral("--rigctld-ptt-limit needs 1 to 60 minutes."));
+        options.rigctld.keyedLimit = std::chrono::minutes(minutes);
+    }
+
+    if (isSet(observer) && isSet(locator))
+        return refuse(QStringLiteral("give --observer or --locator, not both."));
+    options.satellite = given(satellite);
+    options.tle = given(tle);
+    options.place = isSet(observer) ? given(observer) : given(locator);
+
+    // The rotator as the command line sets it, for this run; the window's setup otherwise.
+    if (isSet(rotctld)) {
+        QString host;
+        quint16 tcpPort = 0;
+        if (!RotatorSetup::parseWhere(value(rotctld), &host, &tcpPort))
+            return refuse(QStringLiteral("--rotctld needs HOST or HOST:PORT, the port from 1 "
+                                         "to 65535."));
+        options.rotctld = given(rotctld);
+    }
+    // Each rotator setting is checked alone (the defaults too), so that the message names the
+    // one at fault.
+    using Settings = RotatorFollower::Settings;
+    bool ok = false;
+    const double toleranceDeg = value(rotatorTolerance).toDouble(&ok);
+    if (!ok || !(toleranceDeg >= Settings::kMinToleranceDeg)
+        || !(toleranceDeg <= Settings::kMaxToleranceDeg))
+        return refuse(QStringLiteral("--rotator-tolerance needs 0.1 to 30 degrees."));
+    const double leadSeconds = value(rotatorLead).toDouble(&ok);
+    if (!ok || !(leadSeconds >= 0) || !(leadSeconds <= Settings::kMaxLeadSeconds))
+        return refuse(QStringLiteral("--rotator-lead needs 0 to 3600 seconds."));
+    const double cycleMs = value(rotatorCycle).toDouble(&ok) * 1000;
+    if (!ok || !(cycleMs >= Settings::kMinCycleMs) || !(cycleMs <= Settings::kMaxCycleMs))
+        return refuse(QStringLiteral("--rotator-cycle needs 0.1 to 60 seconds."));
+    if (isSet(rotatorTolerance))
+        options.rotatorToleranceDeg = toleranceDeg;
+    if (isSet(rotatorLead))
+        options.rotatorLeadSeconds = leadSeconds;
+    if (isSet(rotatorCycle))
+        options.rotatorCycleMs = int(std::lround(cycleMs));
+    if (isSet(rotatorPark)) {
+        Settings park;
+        park.park = RotatorSetup::parsePark(value(rotatorPark));
+        if (!park.park || !park.valid())
+            return refuse(QStringLiteral("--rotator-park needs AZ,EL in degrees, azimuth -180 "
+                                         "to 450, elevation 0 to 180."));
+        options.rotatorPark = park.park;
+    }
+    return options;
 }

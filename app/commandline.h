@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "civcodec.h"
+#include "rigserver.h"
+#include "rotatorplan.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Corvane's command line: its options, and what the arguments ask for. Parsed before anything
 // needs a display, so that --help, --version and a mistake are answered over SSH and in
@@ -20,6 +27,27 @@ public:
         Mistake, // errorText() says what
     };
 
+    // What a program run is asked to do, every value checked. What is not given stays as kept
+    // (the port: found by the radio's USB ids). A text given is given, even empty: whoever
+    // takes it says what is wrong with it.
+    struct Options
+    {
+        std::optional<QString> port;
+        quint8 civAddress = CivCodec::kIc705Address;
+        quint16 rigctldPort = 0; // 0: no rig server
+        QHostAddress rigctldHost {QHostAddress::LocalHost};
+        RigServerOptions rigctld;
+        std::optional<QString> satellite;
+        std::optional<QString> tle;
+        std::optional<QString> place; // --observer or --locator, as given
+        std::optional<QString> rotctld; // host[:port], checked
+        // The rotator's settings given for this run, each alone.
+        std::optional<double> rotatorToleranceDeg;
+        std::optional<double> rotatorLeadSeconds;
+        std::optional<int> rotatorCycleMs;
+        std::optional<RotatorPlan::Pointing> rotatorPark;
+    };
+
     CommandLine();
 
     // `arguments` with the program's name first. Before the window's application exists an
@@ -30,6 +58,11 @@ public:
 
     bool isSet(const QCommandLineOption &option) const { return parser.isSet(option); }
     QString value(const QCommandLineOption &option) const { return parser.value(option); }
+
+    // After a parse that said Run: the options, or why they cannot be (`*mistake`, a sentence
+    // naming the option at fault). Checked before anything opens and before a display is
+    // needed: a mistyped option must not leave the server off unnoticed.
+    std::optional<Options> options(QString *mistake) const;
 
     const QCommandLineOption port;
     const QCommandLineOption civAddress;

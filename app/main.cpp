@@ -16,16 +16,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QHostInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QNetworkInterface>
 #include <QTranslator>
 
 #include <clocale>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -61,108 +57,11 @@ int main(int argc, char **argv)
         break;
     }
 
-    // Checked before anything opens, and before a display is needed: a mistyped option must not
-    // leave the server off unnoticed.
-    quint8 civAddress = CivCodec::kIc705Address;
-    if (line.isSet(line.civAddress)) {
-        bool ok = false;
-        const uint address = line.value(line.civAddress).toUInt(&ok, 16);
-        // 00 is everybody, E0 is Corvane's own; past DF are controllers' addresses.
-        if (!ok || address == 0 || address >= CivCodec::kControllerAddress) {
-            std::fprintf(stderr, "corvane: --civ-address needs a radio's CI-V address in hex, "
-                                 "01 to DF, such as A4.\n");
-            return 2;
-        }
-        civAddress = quint8(address);
-    }
-    quint16 rigctldPort = 0;
-    QHostAddress rigctldHost(QHostAddress::LocalHost);
-    if (line.isSet(line.rigctld)) {
-        bool ok = false;
-        const uint port = line.value(line.rigctld).toUInt(&ok);
-        if (!ok || port == 0 || port > 65535) {
-            std::fprintf(stderr, "corvane: --rigctld needs a TCP port from 1 to 65535.\n");
-            return 2;
-        }
-        rigctldPort = quint16(port);
-    }
-    if (line.isSet(line.rigctldHost)) {
-        if (!line.isSet(line.rigctld)) {
-            std::fprintf(stderr, "corvane: --rigctld-host needs --rigctld PORT.\n");
-            return 2;
-        }
-        // An address, or a name of this computer (localhost): listening elsewhere is
-        // impossible, and a name that resolves abroad is a mistake worth saying.
-        const QString host = line.value(line.rigctldHost);
-        if (!rigctldHost.setAddress(host)) {
-            const QList<QHostAddress> local = QNetworkInterface::allAddresses();
-            rigctldHost.clear();
-            // IPv4 first: clients given "localhost" mostly try 127.0.0.1.
-            for (const QHostAddress &address : QHostInfo::fromName(host).addresses()) {
-                const bool ours = address.isLoopback() || local.contains(address);
-                if (ours && (rigctldHost.isNull()
-                             || (address.protocol() == QAbstractSocket::IPv4Protocol
-                                 && rigctldHost.protocol() != QAbstractSocket::IPv4Protocol)))
-                    rigctldHost = address;
-            }
-            if (rigctldHost.isNull()) {
-                std::fprintf(stderr,
-                             "corvane: --rigctld-host %s is no address of this computer.\n",
-                             qPrintable(host));
-                return 2;
-            }
-        }
-    }
-    // The rotator as the command line sets it, for this run; the window's setup otherwise.
-    {
-        QString host;
-        quint16 port = 0;
-        if (line.isSet(line.rotctld)
-            && !RotatorSetup::parseWhere(line.value(line.rotctld), &host, &port)) {
-            std::fprintf(stderr, "corvane: --rotctld needs HOST or HOST:PORT, the port from 1 "
-                                 "to 65535.\n");
-            return 2;
-        }
-    }
-    // Each rotator setting given is checked alone, so that the message names the one at fault.
-    using RotatorSettings = RotatorFollower::Settings;
-    RotatorSettings rotatorGiven;
-    {
-        const auto mistake = [](const char *text) {
-            std::fprintf(stderr, "corvane: %s\n", text);
-            return 2;
-        };
-        bool ok = false;
-        rotatorGiven.toleranceDeg = line.value(line.rotatorTolerance).toDouble(&ok);
-        if (!ok || !(rotatorGiven.toleranceDeg >= RotatorSettings::kMinToleranceDeg)
-            || !(rotatorGiven.toleranceDeg <= RotatorSettings::kMaxToleranceDeg))
-            return mistake("--rotator-tolerance needs 0.1 to 30 degrees.");
-        rotatorGiven.leadSeconds = line.value(line.rotatorLead).toDouble(&ok);
-        if (!ok || !(rotatorGiven.leadSeconds >= 0)
-            || !(rotatorGiven.leadSeconds <= RotatorSettings::kMaxLeadSeconds))
-            return mistake("--rotator-lead needs 0 to 3600 seconds.");
-        const double cycleMs = line.value(line.rotatorCycle).toDouble(&ok) * 1000;
-        if (!ok || !(cycleMs >= RotatorSettings::kMinCycleMs)
-            || !(cycleMs <= RotatorSettings::kMaxCycleMs))
-            return mistake("--rotator-cycle needs 0.1 to 60 seconds.");
-        rotatorGiven.cycleMs = int(std::lround(cycleMs));
-        if (line.isSet(line.rotatorPark)) {
-            rotatorGiven.park = RotatorSetup::parsePark(line.value(line.rotatorPark));
-            if (!rotatorGiven.park || !rotatorGiven.valid())
-                return mistake("--rotator-park needs AZ,EL in degrees, azimuth -180 to 450, "
-                               "elevation 0 to 180.");
-        }
-    }
-    RigServerOptions rigctldOptions;
-    rigctldOptions.ptt = !line.isSet(line.rigctldNoPtt);
-    {
-        bool ok = false;
-        const int minutes = line.value(line.rigctldPttLimit).toInt(&ok);
-        if (!ok || minutes < 1 || minutes > 60) {
-            std::fprintf(stderr, "corvane: --rigctld-ptt-limit needs 1 to 60 minutes.\n");
-            return 2;
-        }
-        rigctldOptions.keyedLimit = std::chrono::minutes(minutes);
+    QString mistake;
+    const std::optional<CommandLine::Options> options = line.options(&mistake);
+    if (!options) {
+        std::fprintf(stderr, "corvane: %s\n", qPrintable(mistake));
+        return 2;
     }
 
     // Corvane draws no OpenGL, but on X11 Qt loads its GL integration anyway, and with it the
@@ -215,10 +114,10 @@ int main(int argc, char **argv)
     // The radio's link, the controller that drives it and the window that shows it, each
     // handed to the next; destroyed in the reverse order.
     IC705Serial link;
-    if (line.isSet(line.port))
-        link.useOnlyPort(line.value(line.port));
-    link.useRadioAddress(civAddress);
-    Corvane controller(&link, civAddress);
+    if (options->port)
+        link.useOnlyPort(*options->port);
+    link.useRadioAddress(options->civAddress);
+    Corvane controller(&link, options->civAddress);
     QObject::connect(&controller, &Corvane::ownKeyChanged, [&controller](bool keyed) {
         if (keyed)
             LastWordUnkey::arm(controller.keyUpFrame());
@@ -234,16 +133,12 @@ int main(int argc, char **argv)
         return 2;
     };
     QString why;
-    if (line.isSet(line.observer) && line.isSet(line.locator))
-        return satelliteFailure(QStringLiteral("give --observer or --locator, not both."));
-    if (line.isSet(line.tle) && !satellites->useTleFile(line.value(line.tle), &why))
+    if (options->tle && !satellites->useTleFile(*options->tle, &why))
         return satelliteFailure(why);
-    if (line.isSet(line.observer) && !satellites->setObserver(line.value(line.observer), &why))
+    if (options->place && !satellites->setObserver(*options->place, &why))
         return satelliteFailure(why);
-    if (line.isSet(line.locator) && !satellites->setObserver(line.value(line.locator), &why))
-        return satelliteFailure(why);
-    if (line.isSet(line.satellite)) {
-        if (!satellites->choose(line.value(line.satellite), &why))
+    if (options->satellite) {
+        if (!satellites->choose(*options->satellite, &why))
             return satelliteFailure(why);
         window.satellitePanel()->show();
     }
@@ -253,36 +148,34 @@ int main(int argc, char **argv)
     RotatorFollower follower(*satellites, rotator);
     RotatorSetup rotatorSetup(rotator, follower);
     rotatorSetup.restore();
-    if (line.isSet(line.rotctld)) {
-        rotatorSetup.setWhere(line.value(line.rotctld), RotatorSetup::Keep::ThisRunOnly);
+    if (options->rotctld) {
+        rotatorSetup.setWhere(*options->rotctld, RotatorSetup::Keep::ThisRunOnly);
         rotatorSetup.setFollowing(true, RotatorSetup::Keep::ThisRunOnly);
     }
     {
         // Only what was given: the rest stays as kept.
-        RotatorSettings settings = rotatorSetup.settings();
-        if (line.isSet(line.rotatorTolerance))
-            settings.toleranceDeg = rotatorGiven.toleranceDeg;
-        if (line.isSet(line.rotatorLead))
-            settings.leadSeconds = rotatorGiven.leadSeconds;
-        if (line.isSet(line.rotatorCycle))
-            settings.cycleMs = rotatorGiven.cycleMs;
-        if (line.isSet(line.rotatorPark))
-            settings.park = rotatorGiven.park;
+        RotatorFollower::Settings settings = rotatorSetup.settings();
+        settings.toleranceDeg = options->rotatorToleranceDeg.value_or(settings.toleranceDeg);
+        settings.leadSeconds = options->rotatorLeadSeconds.value_or(settings.leadSeconds);
+        settings.cycleMs = options->rotatorCycleMs.value_or(settings.cycleMs);
+        if (options->rotatorPark)
+            settings.park = options->rotatorPark;
         rotatorSetup.setSettings(settings, RotatorSetup::Keep::ThisRunOnly);
     }
     window.showRotator(new RotatorStatus(rotator, rotatorSetup, &window), &rotatorSetup,
                        &follower, &rotator);
     // Destroyed before the window and the controller: its last word may be a key-up.
     std::unique_ptr<RigServer> rigServer;
-    if (rigctldPort != 0) {
-        rigServer = std::make_unique<RigServer>(&controller, rigctldOptions);
-        if (rigServer->listen(rigctldHost, rigctldPort)) {
+    if (options->rigctldPort != 0) {
+        rigServer = std::make_unique<RigServer>(&controller, options->rigctld);
+        if (rigServer->listen(options->rigctldHost, options->rigctldPort)) {
             window.showRigServer(rigServer.get());
             // The desktop session ending: the key comes up now, whatever follows.
             QObject::connect(&app, &QGuiApplication::commitDataRequest, rigServer.get(),
                              &RigServer::releaseKeyNow);
         } else {
-            window.showRigServerFailure(rigctldHost, rigctldPort, rigServer->errorString());
+            window.showRigServerFailure(options->rigctldHost, options->rigctldPort,
+                                       rigServer->errorString());
             rigServer.reset();
         }
     }

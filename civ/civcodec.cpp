@@ -15,8 +15,6 @@ namespace {
 constexpr char kPreambleByte = char(0xFE);
 constexpr char kEndMarker = char(0xFD);
 constexpr char kBroadcastAddress = char(0x00);
-constexpr char kOkCode = char(0xFB);
-constexpr char kNakCode = char(0xFA);
 
 constexpr int kAddressOffset = 2;
 constexpr int kCommandOffset = 4;
@@ -41,37 +39,12 @@ const QByteArray &readFrequencyCommand()
     return bytes;
 }
 
-const QByteArray &transceiveCommand()
-{
-    static const QByteArray bytes("\x00", 1);
-    return bytes;
-}
-
 const QByteArray &readIdCommand()
 {
     static const QByteArray bytes("\x19\x00", 2);
     return bytes;
 }
 
-const QByteArray &readTxFrequencyCommand()
-{
-    static const QByteArray bytes("\x1C\x03", 2);
-    return bytes;
-}
-
-const QByteArray &readTransmitStateCommand()
-{
-    static const QByteArray bytes("\x1C\x00", 2);
-    return bytes;
-}
-
-const QByteArray &splitCommand()
-{
-    static const QByteArray bytes("\x0F", 1);
-    return bytes;
-}
-
-constexpr char kVfoFrequencyCommand = char(0x25);
 constexpr char kOff = 0x00;
 constexpr char kOn = 0x01;
 // 0F answers 00 for split off and 01 for on; 10, 11 and 12 are simplex and the two repeater
@@ -124,11 +97,96 @@ std::optional<CivCodec::Message::Place> placeFrom(const QByteArray &data)
                                      utcFrom(data.mid(20, 7))};
 }
 
-const QByteArray &transceiveSettingCommand()
+std::optional<int> frequencyIn(const char *data)
 {
-    static const QByteArray bytes(entryOf(CivCodec::Command::ReadTransceiveSetting).bytes());
-    return bytes;
+    const int hz = Bcd::decodeFrequency(data);
+    return hz != -1 ? std::optional<int>(hz) : std::nullopt;
 }
+
+std::optional<int> switchIn(const char *data)
+{
+    return data[0] == kOn ? std::optional<int>(1)
+            : data[0] == kOff ? std::optional<int>(0)
+                              : std::nullopt;
+}
+
+std::optional<int> splitIn(const char *data)
+{
+    switch (data[0]) {
+    case kOn:
+        return 1;
+    case kOff:
+    case kSimplex:
+    case kDuplexMinus:
+    case kDuplexPlus:
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// <mode> <filter 1-3>: the mode byte times 256 plus the filter.
+std::optional<int> modeIn(const char *data)
+{
+    const auto mode = quint8(data[0]);
+    const auto filter = quint8(data[1]);
+    return filter >= 1 && filter <= 3 ? std::optional<int>(mode << 8 | filter) : std::nullopt;
+}
+
+std::optional<int> byteIn(const char *data)
+{
+    return quint8(data[0]);
+}
+
+// Off, the filter byte is 00 and means nothing; on, it names the filter, 1 to 3.
+std::optional<int> dataModeIn(const char *data)
+{
+    const int dataMode = quint8(data[0]);
+    const int filter = quint8(data[1]);
+    if (dataMode > 3 || filter > 3 || (dataMode != 0 && filter == 0))
+        return std::nullopt;
+    return dataMode == 0 ? 0 : dataMode * 256 + filter;
+}
+
+std::optional<int> widthIndexIn(const char *data)
+{
+    const qint64 index = Bcd::digits(QByteArray::fromRawData(data, 1));
+    return index >= 0 && index <= 49 ? std::optional<int>(int(index)) : std::nullopt;
+}
+
+// Every answer and report Corvane understands, one row each: the bytes it starts with, how many
+// data bytes follow, whether the radio may send it to everybody (its own reports, and the
+// frequency reads, which some firmware broadcasts) or only to this controller, and what its
+// data means. A frame of the right length whose data mean nothing is Unknown: no value is made
+// up for it.
+struct Answer
+{
+    CivCodec::Kind kind;
+    const char *command;
+    int commandSize;
+    int dataSize;
+    bool toEverybodyToo;
+    std::optional<int> (*value)(const char *data); // none: the position, read apart
+};
+
+const Answer kAnswers[] = {
+        // Reports first: the knob sends most of what arrives.
+        {CivCodec::Kind::Report, "\x00", 1, kFrequencyBytes, true, frequencyIn},
+        {CivCodec::Kind::OperatingFrequency, "\x03", 1, kFrequencyBytes, true, frequencyIn},
+        {CivCodec::Kind::Ok, "\xFB", 1, 0, false, nullptr},
+        {CivCodec::Kind::Nak, "\xFA", 1, 0, false, nullptr},
+        {CivCodec::Kind::TxFrequency, "\x1C\x03", 2, kFrequencyBytes, true, frequencyIn},
+        {CivCodec::Kind::TransmitState, "\x1C\x00", 2, 1, false, switchIn},
+        {CivCodec::Kind::SelectedFrequency, "\x25\x00", 2, kFrequencyBytes, false, frequencyIn},
+        {CivCodec::Kind::UnselectedFrequency, "\x25\x01", 2, kFrequencyBytes, false, frequencyIn},
+        {CivCodec::Kind::Split, "\x0F", 1, 1, false, splitIn},
+        {CivCodec::Kind::Mode, "\x04", 1, 2, false, modeIn},
+        {CivCodec::Kind::Identity, "\x19\x00", 2, 1, false, byteIn},
+        {CivCodec::Kind::DataMode, "\x1A\x06", 2, 2, false, dataModeIn},
+        {CivCodec::Kind::FilterWidth, "\x1A\x03", 2, 1, false, widthIndexIn},
+        {CivCodec::Kind::Position, "\x23\x00", 2, kPositionBytes, false, nullptr},
+        {CivCodec::Kind::TransceiveSetting, "\x1A\x05\x01\x31", 4, 1, false, switchIn},
+};
 
 } // namespace
 
@@ -137,13 +195,8 @@ CivCodec::CivCodec(quint8 radio, quint8 controller)
     , m_controllerAddress(1, char(controller))
     , m_frameOverhead(m_controllerAddress.size() + endMarker().size() + m_radioAddress.size()
                       + preamble().size())
-    , m_okReply(reply(QByteArray(1, kOkCode), {}))
     , m_readFrequencyRequest(request(readFrequencyCommand(), {}))
-    , m_readTxFrequencyRequest(request(readTxFrequencyCommand(), {}))
     , m_readIdRequest(request(readIdCommand(), {}))
-    , m_readTransmitStateRequest(request(readTransmitStateCommand(), {}))
-    , m_readSplitRequest(request(splitCommand(), {}))
-    , m_nakReply(reply(QByteArray(1, kNakCode), {}))
     // The IC-705 answers the identity request with its model byte, A4 (the address it leaves
     // the factory with), whatever its address now: Hamlib's probe reads the model from it.
     , m_idReply(reply(readIdCommand(), QByteArray(1, char(kIc705Address))))
@@ -182,7 +235,6 @@ CivCodec::Kind CivCodec::answerTo(Command command)
     return entryOf(command).answer;
 }
 
-// Reports first: the knob sends most of what arrives.
 CivCodec::Message CivCodec::decode(const QByteArray &frame) const
 {
     if (frame.size() < m_frameOverhead + 1 || !frame.startsWith(preamble())
@@ -194,61 +246,24 @@ CivCodec::Message CivCodec::decode(const QByteArray &frame) const
     if (frame.at(kAddressOffset + 1) != m_radioAddress.at(0)
         || (destination != m_controllerAddress.at(0) && destination != kBroadcastAddress))
         return {};
-
-    // A frequency whose digits are no number is no report and no answer: Unknown, below.
-    if (const int hz = transceiveFrequency(frame); hz != -1)
-        return {Kind::Report, hz};
-    if (const int hz = frequencyReply(frame); hz != -1)
-        return {Kind::OperatingFrequency, hz};
-    if (frame == m_okReply)
-        return {Kind::Ok, -1};
-    if (frame == m_nakReply)
-        return {Kind::Nak, -1};
-    if (const int hz = txFrequencyReply(frame); hz != -1)
-        return {Kind::TxFrequency, hz};
-    if (const int on = transmitStateReply(frame); on != -1)
-        return {Kind::TransmitState, on};
-    // FE FE E0 A4 25 <00|01> <frequency> FD: a VFO read by itself.
-    for (const Command read : {Command::ReadSelectedFrequency, Command::ReadUnselectedFrequency}) {
-        const CivCommands::Entry &entry = entryOf(read);
-        if (destination != m_controllerAddress.at(0))
-            break;
-        if (const int hz = frequencyOf(frame, entry.bytes()); hz != -1)
-            return {entry.answer, hz};
-    }
-    if (const int on = splitReply(frame); on != -1)
-        return {Kind::Split, on};
-    if (const int mode = modeReply(frame); mode != -1)
-        return {Kind::Mode, mode};
-    if (matches(frame, readIdCommand(), 1) && destination == m_controllerAddress.at(0))
-        return {Kind::Identity, quint8(frame.at(kCommandOffset + readIdCommand().size()))};
-    if (destination == m_controllerAddress.at(0)
-        && matches(frame, entryOf(Command::ReadDataMode).bytes(), 2)) {
-        const int data = quint8(frame.at(kCommandOffset + 2));
-        const int filter = quint8(frame.at(kCommandOffset + 3));
-        // Off, the filter byte is 00 and means nothing; on, it names the filter, 1 to 3.
-        if (data <= 3 && filter <= 3 && (data == 0 || filter >= 1))
-            return {Kind::DataMode, data == 0 ? 0 : data * 256 + filter};
-    }
-    if (destination == m_controllerAddress.at(0)
-        && matches(frame, entryOf(Command::ReadFilterWidth).bytes(), 1)) {
-        const qint64 index = Bcd::digits(frame.mid(kCommandOffset + 2, 1));
-        if (index >= 0 && index <= 49)
-            return {Kind::FilterWidth, int(index)};
-    }
-    const CivCommands::Entry &position = entryOf(Command::ReadPosition);
-    if (destination == m_controllerAddress.at(0)
-        && matches(frame, position.bytes(), kPositionBytes)) {
-        Message message {Kind::Position, 1};
-        message.position = placeFrom(frame.mid(kCommandOffset + position.size, kPositionBytes));
-        if (message.position)
-            return message;
-    }
-    if (matches(frame, transceiveSettingCommand(), 1)
-        && destination == m_controllerAddress.at(0)) {
-        const char setting = frame.at(kCommandOffset + transceiveSettingCommand().size());
-        if (setting == kOn || setting == kOff)
-            return {Kind::TransceiveSetting, setting == kOn ? 1 : 0};
+    const bool toUs = destination == m_controllerAddress.at(0);
+    const int size = frame.size() - m_frameOverhead;
+    for (const Answer &answer : kAnswers) {
+        if (size != answer.commandSize + answer.dataSize || (!toUs && !answer.toEverybodyToo)
+            || std::memcmp(frame.constData() + kCommandOffset, answer.command,
+                           size_t(answer.commandSize))
+                    != 0)
+            continue;
+        const char *data = frame.constData() + kCommandOffset + answer.commandSize;
+        if (answer.kind == Kind::Position) {
+            Message message {Kind::Position, 1};
+            message.position = placeFrom(QByteArray(data, answer.dataSize));
+            return message.position ? message : Message {Kind::Unknown, -1};
+        }
+        if (!answer.value)
+            return {answer.kind, -1};
+        const std::optional<int> value = answer.value(data);
+        return value ? Message {answer.kind, *value} : Message {Kind::Unknown, -1};
     }
     return {Kind::Unknown, -1};
 }
@@ -273,96 +288,6 @@ int CivCodec::identityAnswerFrom(const QByteArray &frame)
         || frame.mid(kCommandOffset, readIdCommand().size()) != readIdCommand())
         return -1;
     return quint8(frame.at(kAddressOffset + 1));
-}
-
-QByteArray CivCodec::setVfoFrequencyRequest(int hz, quint8 vfo) const
-{
-    const char command[] = {kVfoFrequencyCommand, char(vfo)};
-    return request(QByteArray::fromRawData(command, sizeof command), encodeFrequency(hz));
-}
-
-QByteArray CivCodec::setOperatingFrequencyRequest(int hz) const
-{
-    return request(QByteArray(1, 0x05), encodeFrequency(hz));
-}
-
-// FE FE E0 A4 04 <mode> <filter> FD, to this controller only.
-int CivCodec::modeReply(const QByteArray &frame) const
-{
-    if (!matches(frame, QByteArray(1, 0x04), 2)
-        || frame.at(kAddressOffset) != m_controllerAddress.at(0))
-        return -1;
-    const auto mode = quint8(frame.at(kCommandOffset + 1));
-    const auto filter = quint8(frame.at(kCommandOffset + 2));
-    return filter >= 1 && filter <= 3 ? mode << 8 | filter : -1;
-}
-
-bool CivCodec::matches(const QByteArray &frame, const QByteArray &command, quint8 dataLength) const
-{
-    const int expectedSize = m_frameOverhead + dataLength + command.size();
-    if (frame.size() != expectedSize || !frame.startsWith(preamble())
-        || !frame.endsWith(endMarker()))
-        return false;
-
-    // Answers come to us; unsolicited reports go to everybody. Either way, from the radio.
-    const char destination = frame.at(kAddressOffset);
-    if ((destination != m_controllerAddress.at(0) && destination != kBroadcastAddress)
-        || frame.at(kAddressOffset + 1) != m_radioAddress.at(0))
-        return false;
-
-    return std::memcmp(frame.constData() + kCommandOffset, command.constData(),
-                       size_t(command.size()))
-            == 0;
-}
-
-int CivCodec::frequencyOf(const QByteArray &frame, const QByteArray &command) const
-{
-    if (!matches(frame, command, kFrequencyBytes))
-        return -1;
-    return Bcd::decodeFrequency(frame.constData() + kCommandOffset + command.size());
-}
-
-int CivCodec::frequencyReply(const QByteArray &frame) const
-{
-    return frequencyOf(frame, readFrequencyCommand());
-}
-
-int CivCodec::transceiveFrequency(const QByteArray &frame) const
-{
-    return frequencyOf(frame, transceiveCommand());
-}
-
-int CivCodec::txFrequencyReply(const QByteArray &frame) const
-{
-    return frequencyOf(frame, readTxFrequencyCommand());
-}
-
-// FE FE E0 A4 1C 00 <00|01> FD
-int CivCodec::transmitStateReply(const QByteArray &frame) const
-{
-    if (!matches(frame, readTransmitStateCommand(), 1)
-        || frame.at(kAddressOffset) != m_controllerAddress.at(0))
-        return -1;
-    const char state = frame.at(kCommandOffset + readTransmitStateCommand().size());
-    return state == kOn ? 1 : state == kOff ? 0 : -1;
-}
-
-// FE FE E0 A4 0F <setting> FD
-int CivCodec::splitReply(const QByteArray &frame) const
-{
-    if (!matches(frame, splitCommand(), 1) || frame.at(kAddressOffset) != m_controllerAddress.at(0))
-        return -1;
-    switch (frame.at(kCommandOffset + splitCommand().size())) {
-    case kOn:
-        return 1;
-    case kOff:
-    case kSimplex:
-    case kDuplexMinus:
-    case kDuplexPlus:
-        return 0;
-    default:
-        return -1;
-    }
 }
 
 bool CivCodec::isRequest(const QByteArray &frame) const

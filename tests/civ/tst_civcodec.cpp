@@ -21,12 +21,6 @@ private slots:
     void encodesFrequency();
     void decodesFrequency_data();
     void decodesFrequency();
-    void recognisesFrames_data();
-    void recognisesFrames();
-    void recognisesRadioState_data();
-    void recognisesRadioState();
-    void okReplyIsExact_data();
-    void okReplyIsExact();
     void otherAddressesBuildOtherFrames();
     void buildsEveryQuestion_data();
     void buildsEveryQuestion();
@@ -48,23 +42,8 @@ void TestCivCodec::buildsFrames_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("read frequency") << codec.readFrequencyRequest() << hex("fefea4e003fd");
-    QTest::newRow("read tx frequency") << codec.readTxFrequencyRequest() << hex("fefea4e01c03fd");
     QTest::newRow("read id") << codec.readIdRequest() << hex("fefea4e01900fd");
     QTest::newRow("id reply") << codec.idReply() << hex("fefee0a41900a4fd");
-    QTest::newRow("ok reply") << codec.okReply() << hex("fefee0a4fbfd");
-    QTest::newRow("nak reply") << codec.nakReply() << hex("fefee0a4fafd");
-    QTest::newRow("read transmit state")
-            << codec.readTransmitStateRequest() << hex("fefea4e01c00fd");
-    QTest::newRow("read split") << codec.readSplitRequest() << hex("fefea4e00ffd");
-    QTest::newRow("set unselected VFO 145.8 MHz")
-            << codec.setVfoFrequencyRequest(145800000, 0x01) << hex("fefea4e0250100008045 01fd");
-    QTest::newRow("set selected VFO 435 MHz")
-            << codec.setVfoFrequencyRequest(435000000, 0x00) << hex("fefea4e0250000000035 04fd");
-    QTest::newRow("set VFO out of range gives zero digits")
-            << codec.setVfoFrequencyRequest(1000000000, 0x01) << hex("fefea4e0250100000000 00fd");
-    QTest::newRow("set operating frequency 435.3 MHz")
-            << codec.setOperatingFrequencyRequest(435300000) << hex("fefea4e0050000303504fd");
-    QTest::newRow("read mode") << codec.readModeRequest() << hex("fefea4e004fd");
     QTest::newRow("request with data")
             << codec.request(hex("05"), hex("0000804501")) << hex("fefea4e0050000804501fd");
     QTest::newRow("reply with data")
@@ -127,118 +106,14 @@ void TestCivCodec::decodesFrequency()
     QCOMPARE(CivCodec::decodeFrequency(bcd), hz);
 }
 
-void TestCivCodec::recognisesFrames_data()
-{
-    QTest::addColumn<QByteArray>("frame");
-    QTest::addColumn<int>("frequencyReply");
-    QTest::addColumn<int>("transceive");
-    QTest::addColumn<int>("txReply");
-
-    QTest::newRow("03 reply") << hex("fefee0a4030000804501fd") << 145800000 << -1 << -1;
-    QTest::newRow("03 reply, broadcast") << hex("fefe00a4030000804501fd") << 145800000 << -1 << -1;
-    QTest::newRow("03 reply from other radio") << hex("fefee094030000804501fd") << -1 << -1 << -1;
-    QTest::newRow("03 reply to other controller")
-            << hex("fefee1a4030000804501fd") << -1 << -1 << -1;
-    QTest::newRow("03 request echoed") << hex("fefea4e003fd") << -1 << -1 << -1;
-    QTest::newRow("03 reply one byte long") << hex("fefee0a403000080450100fd") << -1 << -1 << -1;
-    QTest::newRow("03 reply one byte short") << hex("fefee0a40300008045fd") << -1 << -1 << -1;
-    QTest::newRow("03 reply without end marker") << hex("fefee0a4030000804501fc") << -1 << -1 << -1;
-    QTest::newRow("03 reply with one preamble byte")
-            << hex("fe00e0a4030000804501fd") << -1 << -1 << -1;
-    QTest::newRow("03 reply with hex digit") << hex("fefee0a403000080450afd") << -1 << -1 << -1;
-    QTest::newRow("transceive broadcast") << hex("fefe00a4000050343504fd") << -1 << 435345000 << -1;
-    QTest::newRow("transceive to us") << hex("fefee0a4000050343504fd") << -1 << 435345000 << -1;
-    QTest::newRow("transceive past int") << hex("fefe00a4004836484721fd") << -1 << -1 << -1;
-    QTest::newRow("1C 03 reply") << hex("fefee0a41c030000904501fd") << -1 << -1 << 145900000;
-    QTest::newRow("1C 03 reply, four data bytes")
-            << hex("fefee0a41c0300009045fd") << -1 << -1 << -1;
-    QTest::newRow("1C 04 reply") << hex("fefee0a41c040000904501fd") << -1 << -1 << -1;
-    QTest::newRow("ok") << hex("fefee0a4fbfd") << -1 << -1 << -1;
-    QTest::newRow("nak") << hex("fefee0a4fafd") << -1 << -1 << -1;
-    QTest::newRow("empty") << QByteArray() << -1 << -1 << -1;
-}
-
-void TestCivCodec::recognisesFrames()
-{
-    QFETCH(QByteArray, frame);
-    QFETCH(int, frequencyReply);
-    QFETCH(int, transceive);
-    QFETCH(int, txReply);
-
-    QCOMPARE(codec.frequencyReply(frame), frequencyReply);
-    QCOMPARE(codec.transceiveFrequency(frame), transceive);
-    QCOMPARE(codec.txFrequencyReply(frame), txReply);
-}
-
-void TestCivCodec::recognisesRadioState_data()
-{
-    QTest::addColumn<QByteArray>("frame");
-    QTest::addColumn<int>("transmitting");
-    QTest::addColumn<int>("split");
-    QTest::addColumn<bool>("isRequest");
-    QTest::addColumn<int>("mode");
-
-    QTest::newRow("receiving") << hex("fefee0a41c0000fd") << 0 << -1 << false << -1;
-    QTest::newRow("transmitting") << hex("fefee0a41c0001fd") << 1 << -1 << false << -1;
-    QTest::newRow("transmit state 02") << hex("fefee0a41c0002fd") << -1 << -1 << false << -1;
-    QTest::newRow("transmit state, no data") << hex("fefee0a41c00fd") << -1 << -1 << false << -1;
-    QTest::newRow("transmit state broadcast") << hex("fefe00a41c0001fd") << -1 << -1 << false << -1;
-    QTest::newRow("split on") << hex("fefee0a40f01fd") << -1 << 1 << false << -1;
-    QTest::newRow("split off") << hex("fefee0a40f00fd") << -1 << 0 << false << -1;
-    QTest::newRow("duplex minus") << hex("fefee0a40f11fd") << -1 << 0 << false << -1;
-    QTest::newRow("split 05") << hex("fefee0a40f05fd") << -1 << -1 << false << -1;
-    QTest::newRow("split, two data bytes") << hex("fefee0a40f0100fd") << -1 << -1 << false << -1;
-    QTest::newRow("split from another radio") << hex("fefee0940f01fd") << -1 << -1 << false << -1;
-    QTest::newRow("own request echoed") << hex("fefea4e01c00fd") << -1 << -1 << true << -1;
-    QTest::newRow("another controller's request")
-            << hex("fefea4e11c00fd") << -1 << -1 << false << -1;
-    QTest::newRow("mode USB, filter 1") << hex("fefee0a4040101fd") << -1 << -1 << false << 0x0101;
-    QTest::newRow("mode FM, filter 3") << hex("fefee0a4040503fd") << -1 << -1 << false << 0x0503;
-    QTest::newRow("mode, filter 0") << hex("fefee0a4040100fd") << -1 << -1 << false << -1;
-    QTest::newRow("mode, no filter") << hex("fefee0a40401fd") << -1 << -1 << false << -1;
-    QTest::newRow("mode broadcast") << hex("fefe00a4040101fd") << -1 << -1 << false << -1;
-}
-
-void TestCivCodec::recognisesRadioState()
-{
-    QFETCH(QByteArray, frame);
-    QFETCH(int, transmitting);
-    QFETCH(int, split);
-    QFETCH(bool, isRequest);
-    QFETCH(int, mode);
-
-    QCOMPARE(codec.transmitStateReply(frame), transmitting);
-    QCOMPARE(codec.modeReply(frame), mode);
-    QCOMPARE(codec.splitReply(frame), split);
-    QCOMPARE(codec.isRequest(frame), isRequest);
-}
-
-void TestCivCodec::okReplyIsExact_data()
-{
-    QTest::addColumn<QByteArray>("frame");
-    QTest::addColumn<bool>("isOk");
-
-    QTest::newRow("ok") << hex("fefee0a4fbfd") << true;
-    QTest::newRow("nak") << hex("fefee0a4fafd") << false;
-    QTest::newRow("ok broadcast") << hex("fefe00a4fbfd") << false;
-    QTest::newRow("ok with a data byte") << hex("fefee0a4fb00fd") << false;
-}
-
-void TestCivCodec::okReplyIsExact()
-{
-    QFETCH(QByteArray, frame);
-    QFETCH(bool, isOk);
-    QCOMPARE(frame == codec.okReply(), isOk);
-}
-
 void TestCivCodec::otherAddressesBuildOtherFrames()
 {
     const CivCodec other(0x94, 0xE1);
     QCOMPARE(other.readFrequencyRequest().toHex(' '), hex("fefe94e103fd").toHex(' '));
-    QCOMPARE(other.okReply().toHex(' '), hex("fefee194fbfd").toHex(' '));
-    QCOMPARE(other.frameOverhead(), 5);
-    QCOMPARE(other.frequencyReply(hex("fefee194030000804501fd")), 145800000);
-    QCOMPARE(other.frequencyReply(hex("fefee0a4030000804501fd")), -1);
+    QCOMPARE(other.reply(hex("fb"), {}).toHex(' '), hex("fefee194fbfd").toHex(' '));
+    QCOMPARE(other.decode(hex("fefee194fbfd")).kind, CivCodec::Kind::Ok);
+    QCOMPARE(other.decode(hex("fefee194030000804501fd")).value, 145800000);
+    QCOMPARE(other.decode(hex("fefee0a4030000804501fd")).kind, CivCodec::Kind::Foreign);
     // An IC-705 moved to 94 still names its model, A4, in its identity answer.
     QCOMPARE(CivCodec(0x94).idReply().toHex(' '), hex("fefee0941900a4fd").toHex(' '));
     QCOMPARE(CivCodec(0x94).identityRequestToEverybody().toHex(' '),
@@ -399,6 +274,40 @@ void TestCivCodec::decodesWhatAFrameIs_data()
     QTest::newRow("empty") << QByteArray() << Kind::Foreign << -1;
     QTest::newRow("a command not spoken") << hex("fefee0a4140200fd") << Kind::Unknown << -1;
     QTest::newRow("ok broadcast") << hex("fefe00a4fbfd") << Kind::Unknown << -1;
+    QTest::newRow("ok with a data byte") << hex("fefee0a4fb00fd") << Kind::Unknown << -1;
+    // Frequencies: some firmware sends the reads to everybody; a wrong length or a digit that
+    // is no number is nothing.
+    QTest::newRow("03 answer to everybody") << hex("fefe00a4030000804501fd")
+                                            << Kind::OperatingFrequency << 145800000;
+    QTest::newRow("03 answer one byte long") << hex("fefee0a403000080450100fd") << Kind::Unknown
+                                             << -1;
+    QTest::newRow("03 answer one byte short") << hex("fefee0a40300008045fd") << Kind::Unknown
+                                              << -1;
+    QTest::newRow("03 answer with one preamble byte") << hex("fe00e0a4030000804501fd")
+                                                      << Kind::Foreign << -1;
+    QTest::newRow("03 answer, a hex digit") << hex("fefee0a403000080450afd") << Kind::Unknown
+                                            << -1;
+    QTest::newRow("knob report past int") << hex("fefe00a4004836484721fd") << Kind::Unknown << -1;
+    QTest::newRow("1C 03 answer, four data bytes") << hex("fefee0a41c0300009045fd")
+                                                   << Kind::Unknown << -1;
+    QTest::newRow("1C 04 answer") << hex("fefee0a41c040000904501fd") << Kind::Unknown << -1;
+    QTest::newRow("25 00 answer to everybody") << hex("fefe00a425000000353504fd") << Kind::Unknown
+                                               << -1;
+    // The radio's state: only what the IC-705 answers, only to us.
+    QTest::newRow("transmit state 02") << hex("fefee0a41c0002fd") << Kind::Unknown << -1;
+    QTest::newRow("transmit state, no data") << hex("fefee0a41c00fd") << Kind::Unknown << -1;
+    QTest::newRow("transmit state to everybody") << hex("fefe00a41c0001fd") << Kind::Unknown << -1;
+    QTest::newRow("split off") << hex("fefee0a40f00fd") << Kind::Split << 0;
+    QTest::newRow("duplex minus") << hex("fefee0a40f11fd") << Kind::Split << 0;
+    QTest::newRow("simplex") << hex("fefee0a40f10fd") << Kind::Split << 0;
+    QTest::newRow("split 05") << hex("fefee0a40f05fd") << Kind::Unknown << -1;
+    QTest::newRow("split, two data bytes") << hex("fefee0a40f0100fd") << Kind::Unknown << -1;
+    QTest::newRow("mode FM, filter 3") << hex("fefee0a4040503fd") << Kind::Mode << 0x0503;
+    QTest::newRow("mode WFM, filter 1") << hex("fefee0a4040601fd") << Kind::Mode << 0x0601;
+    QTest::newRow("mode, filter 0") << hex("fefee0a4040100fd") << Kind::Unknown << -1;
+    QTest::newRow("mode, no filter") << hex("fefee0a40401fd") << Kind::Unknown << -1;
+    QTest::newRow("mode to everybody") << hex("fefe00a4040101fd") << Kind::Unknown << -1;
+    QTest::newRow("identity to everybody") << hex("fefe00a41900a4fd") << Kind::Unknown << -1;
 }
 
 void TestCivCodec::decodesWhatAFrameIs()

@@ -314,7 +314,7 @@ void TestIC705Serial::writesDroppedUntilUp()
     MessageCapture log;
     link.write(codec.readFrequencyRequest());
     QVERIFY(startLink(link)); // the radio stays silent: not found
-    link.write(codec.readTxFrequencyRequest());
+    link.write(codec.request(CivCodec::Command::ReadTxFrequency));
     QTest::qWait(100);
     QCOMPARE(radio.received(),
              (QByteArrayList {QByteArray::fromHex("fefea4e01900fd"),

@@ -13,6 +13,13 @@
 namespace {
 const CivCodec codec(0xA4, 0xE0);
 
+// The frequency a knob report carries, or -1 for any other frame.
+int reported(const QByteArray &frame)
+{
+    const CivCodec::Message message = codec.decode(frame);
+    return message.kind == CivCodec::Kind::Report ? message.value : -1;
+}
+
 // A controller on the simulator's port, reading every chunk separately.
 class Client
 {
@@ -180,7 +187,7 @@ void TestRadioSim::passStartsWhenClientSpeaks()
     for (const QByteArray &chunk : client.reads(200)) {
         for (const QByteArray &frame : splitter.feed(chunk)) {
             if (frame.startsWith(QByteArray::fromHex("fefe00a400")))
-                knob.append(codec.transceiveFrequency(frame));
+                knob.append(reported(frame));
         }
     }
     // From +1 kHz down to -1 kHz around 435.3 MHz in 100 Hz steps, each step sent once.
@@ -284,7 +291,7 @@ void TestRadioSim::knobReportsQueueOrMerge()
     FrameSplitter splitter;
     QList<int> steps;
     for (const QByteArray &frame : splitter.feed(stream))
-        steps.append(codec.transceiveFrequency(frame));
+        steps.append(reported(frame));
     QCOMPARE(steps.last(), 435300000 + 2000);
     if (queued) {
         QCOMPARE(steps.size(), 200);

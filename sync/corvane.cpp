@@ -272,20 +272,21 @@ void Corvane::takeState(const Outcome &outcome)
 {
     takeState({RadioState::fromAnswer(outcome.value(Kind::Split)),
                RadioState::fromAnswer(outcome.value(Kind::TransmitState))},
-              true);
+              StateSource::Check);
 }
 
-void Corvane::takeState(const RadioState &now, bool answersStateReads)
+void Corvane::takeState(const RadioState &now, StateSource source)
 {
     const bool wasTransmitting = radioState.keyed();
     radioState = now;
-    sync.writes().checked(radioState.transmitting);
+    if (source != StateSource::OwnKey)
+        sync.writes().checked(radioState.transmitting);
     const double nowJd = julianDateNow();
     // The key went down after the last answer that said the radio receives, and before this
     // one: the middle is the best guess of the moment, within half the time between them.
-    const double keyDownJd = lastReceivingJd > 0 && nowJd - lastReceivingJd < kKeyDownGuessDays
-            ? (lastReceivingJd + nowJd) / 2
-            : nowJd;
+    const bool guessed = source != StateSource::OwnKey && lastReceivingJd > 0
+            && nowJd - lastReceivingJd < kKeyDownGuessDays;
+    const double keyDownJd = guessed ? (lastReceivingJd + nowJd) / 2 : nowJd;
     // The key is up, whoever let it up: nothing is owed, nothing for a last word to say.
     if (radioState.receiving()) {
         lastReceivingJd = nowJd;
@@ -293,7 +294,7 @@ void Corvane::takeState(const RadioState &now, bool answersStateReads)
     } else if (radioState.keyed() && key.owed()) {
         due(Job::KeyUp);
     }
-    if (answersStateReads)
+    if (source == StateSource::Check)
         requests->answerStateReads(radioState);
     // An over begins: which VFO it transmits on is read before anything is corrected.
     if (!wasTransmitting && radioState.keyed() && sync.keyedDown(keyDownJd))
@@ -331,7 +332,7 @@ void Corvane::takeKeyState(int transmittingNow)
         return;
     }
     // A client's state read waits for a whole check.
-    takeState({radioState.split, keyed}, false);
+    takeState({radioState.split, keyed}, StateSource::KeyWatch);
     if (wasTransmitting && !*keyed)
         due(Job::Check);
 }
@@ -454,30 +455,6 @@ void Corvane::watchForKeyUp()
 {
     if (!keyUpTimer.isActive())
         keyUpTimer.start();
-}
-
-// As at the radio's own key-up (takeState): the over ends, what waited for it follows.
-void Corvane::takeKey(bool keyed)
-{
-    const bool wasTransmitting = radioState.keyed();
-    radioState.transmitting = keyed;
-    if (keyed) {
-        if (sync.active())
-            keyUpTimer.start();
-        if (!wasTransmitting && sync.keyedDown(julianDateNow()))
-            due(Job::ReadKeyedVfos);
-        return;
-    }
-    keyUpTimer.stop();
-    key.receiving();
-    if (!wasTransmitting)
-        return;
-    sync.keyedUp();
-    requests->keyUp();
-    if (sync.active()) {
-        sync.wantRetune();
-        due(Job::ReadDownlink);
-    }
 }
 
 // The radio does not report a change made over CI-V, and it said it receives just before: a

@@ -230,7 +230,10 @@ private:
     int heldUplink() const override { return frequencies.tx(); }
     void downlinkSet(int hz) override;
     void uplinkSet(int hz) override;
-    void keySet(bool keyed) override { takeKey(keyed); }
+    void keySet(bool keyed) override
+    {
+        takeState({radioState.split, keyed}, StateSource::OwnKey);
+    }
     void keyDownGoing() override { key.setOwn(true); }
     void keyDownRefused() override
     {
@@ -282,7 +285,6 @@ private:
     void onReport(int hz);
     void onKeyUpWatch();
     // The radio keyed or un-keyed on a client's request.
-    void takeKey(bool keyed);
     // Asks every 25 ms whether the key came up: tracking, or a client's downlink
     // waits for it.
     void watchForKeyUp() override;
@@ -298,9 +300,11 @@ private:
              void (Corvane::*handler)(const Outcome &));
     void endKnobTurn();
     void takeState(const Outcome &outcome) override;
-    // Split and the transmitter as the radio said; a client's state read takes them when split
-    // was asked too.
-    void takeState(const RadioState &now, bool answersStateReads);
+    // Split and the transmitter as the radio said, in one place whoever said it: a state check
+    // (which answers the clients' state reads too), the key watch, or the radio's OK to a key
+    // Corvane sent (the key went up or down then, and no write of Corvane's can have crossed it).
+    enum class StateSource { Check, KeyWatch, OwnKey };
+    void takeState(const RadioState &now, StateSource source);
     void onKeyWatched(const Outcome &outcome);
     void onKeyedVfosRead(const Outcome &outcome);
     void onOverChecked(const Outcome &outcome);

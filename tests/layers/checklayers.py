@@ -20,13 +20,13 @@ FLOORS = {
     "corvane_catalogue": ("orbit", 2),
     "corvane_linkapi": ("link", 1),
     "corvane_link": ("link", 2),
-    "corvane_app": ("app", 1),
     "corvane_rule": ("sync", 3),
     "corvane_sync": ("sync", 4),
     "corvane_session": ("session", 5),
     "corvane_rigserver": ("rigctld", 5),
     "corvane_rotator": ("rotator", 6),
     "corvane_gui": ("gui", 7),
+    "corvane_app": ("app", 7),
     "corvane": ("app", 8),
 }
 

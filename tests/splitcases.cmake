@@ -4,8 +4,7 @@
 # real-time cases run side by side instead of one after the other. The cases are asked of the
 # program itself (-datatags), so a case added to it is never left out. Each gets its own HOME
 # and settings. Set before including: cmake, binary, prefix, rows, row_processors, serial (a
-# regular expression: the cases it matches run alone, and once more if they fail), runtwice,
-# timeout, env, home.
+# regular expression: the cases it matches run with nothing beside them), timeout, env, home.
 if(NOT EXISTS "${binary}")
     add_test("${prefix}:not-built" "${binary}")
     return()
@@ -41,12 +40,7 @@ foreach(case IN LISTS cases)
     string(REGEX REPLACE "[^A-Za-z0-9_.-]+" "_" folder "${case}")
     set(caseHome "${home}/${folder}")
     file(MAKE_DIRECTORY "${caseHome}")
-    if(NOT serial STREQUAL "" AND case MATCHES "${serial}")
-        # Timed alone, and given a second run: see tests/runtwice.cmake.
-        add_test("${name}" "${cmake}" "-Dbinary=${binary}" "-Dcase=${case}" -P "${runtwice}")
-    else()
-        add_test("${name}" "${binary}" "${case}")
-    endif()
+    add_test("${name}" "${binary}" "${case}")
     set(caseEnv ${env} "HOME=${caseHome}" "XDG_CONFIG_HOME=${caseHome}/.config"
                 "XDG_DATA_HOME=${caseHome}/.local/share" "XDG_CACHE_HOME=${caseHome}/.cache")
     set(processors 1)

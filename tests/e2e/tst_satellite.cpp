@@ -501,7 +501,9 @@ void TestSatellite::overStaysOnFrequency()
     QTest::qWait(500);
     // Keyed right after a retune landed: no write is under way (a key-down that crosses one
     // leaves the over in doubt, as another test shows), and no knob step waits for its retune.
-    QVERIFY(p.sim.command("ptt after fefea4e02501xxxxxxxxxxfd 1"));
+    // Not after a retune the knob stepped under: decided before the step could be heard of,
+    // it is for the dial before, and nothing can follow the step until the key-down is read.
+    QVERIFY(p.sim.command("ptt after fefea4e02501xxxxxxxxxxfd 1 settled"));
     QTRY_VERIFY(p.sim.transmitting());
     QTest::qWait(30'000);
     // The key up right after a correction landed: no write is under way (a key-up that

@@ -11,6 +11,8 @@
 //   ptt after HEX N        the key down right after the Nth frame from now that starts with
 //                          the bytes HEX (fefea4e007b0 and the like; xx is any byte)
 //   ptt before HEX N       the key down just before the radio takes that frame
+//   ptt after HEX N settled  the same, counting only frames that came with the knob still
+//                          since the frame before them (so not a write for an older dial)
 //   unkey before HEX N     the key up just before the radio takes that frame
 //   unkey after HEX N      the key up right after the radio took it
 //   pass on|off            start the pass again, or stop it

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -276,7 +277,9 @@ void RadioSimulator::takeFrames()
             queue(frame, 0);
         bool wasTransmitting = radio.isTransmitting();
         const int receiveBefore = radio.receiveFrequency();
-        const bool keyNow = !keyAfterPrefix.isEmpty() && startsLike(frame) && --keyAfterCount == 0;
+        const bool settled = !keyAfterSettled || !std::exchange(knobSteppedSinceFrame, false);
+        const bool keyNow = !keyAfterPrefix.isEmpty() && startsLike(frame) && settled
+                && --keyAfterCount == 0;
         if (keyNow && keyBefore) {
             keyAfterPrefix.clear();
             announce(radio.setTransmitting(keyDown));
@@ -384,7 +387,8 @@ bool RadioSimulator::runOne(const QStringList &words)
               && (argument == QLatin1String("after") || argument == QLatin1String("before")))
              || (verb == QLatin1String("unkey")
                  && (argument == QLatin1String("after") || argument == QLatin1String("before")))) {
-        if (words.size() != 4)
+        keyAfterSettled = words.size() == 5 && words.at(4) == QLatin1String("settled");
+        if (words.size() != 4 && !keyAfterSettled)
             return false;
         keyBefore = argument == QLatin1String("before");
         keyDown = verb == QLatin1String("ptt");
@@ -545,6 +549,7 @@ void RadioSimulator::onPassTick()
         if (!radio.isTransmitting() && dial != operating
             && std::abs(dial - operating) < kHearingHz) {
             dialBeforeHz = radio.operatingFrequency();
+            knobSteppedSinceFrame = true;
             announce(radio.tune(dial));
         }
         return;

@@ -163,6 +163,10 @@ private:
     int keyAfterCount = 0;
     bool keyBefore = false;
     bool keyDown = true; // or up: "unkey before"
+    // "... settled": only a frame that came with the knob still since the frame before it. A
+    // write the controller decided before a step it had not heard of yet is for the old dial.
+    bool keyAfterSettled = false;
+    bool knobSteppedSinceFrame = false;
     int spinStepHz = 0;
     int spinSteps = 0;
     int spinDone = 0;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // A satellite Corvane can track, and how to work it.
 struct CatalogueSatellite
 {
@@ -28,6 +30,12 @@ struct CatalogueSatellite
 class SatelliteCatalogue
 {
 public:
+    SatelliteCatalogue() = default;
+    // These satellites, as they stand (unchecked: the readers below check what they read).
+    explicit SatelliteCatalogue(QList<CatalogueSatellite> satellites)
+        : entries(std::move(satellites))
+    { }
+
     // Reads a catalogue's JSON text; `source` names it in the problems listed.
     static SatelliteCatalogue parse(const QByteArray &json, const QString &source,
                                     QStringList *problems);
@@ -37,18 +45,6 @@ public:
     static SatelliteCatalogue load(const QString &userFile, QStringList *problems);
     // Where the operator's file is looked for: satellites.json in Corvane's data folder.
     static QString userFile();
-
-    // Reads SatNOGS DB's transmitter list (its JSON export, CC BY-SA 4.0): the active linear
-    // transponders and FM repeaters an IC-705 can work, each checked, since that data has known
-    // errors (edges reversed or in MHz, passbands of different widths, another satellite's
-    // frequencies). What is not taken is listed with the reason, one line per transmitter.
-    // Names come from `names` (catalogue number -> name) where known. Two transmitters of one
-    // satellite that contradict each other on one passband (one inverting, the other not) keep
-    // the first, and the second is listed. An FM channel without a tone in its description
-    // takes the tone `known` has for the same channel.
-    static SatelliteCatalogue fromSatnogs(const QByteArray &json,
-                                          const QHash<int, QString> &names, QStringList *rejected,
-                                          const SatelliteCatalogue *known = nullptr);
 
     // Entries of `other` replace those with the same catalogue number; the rest are added.
     void merge(const SatelliteCatalogue &other);

@@ -7,6 +7,7 @@
 
 #include "fuzzcheck.h"
 #include "satellitecatalogue.h"
+#include "satnogsimport.h"
 
 #include <QHash>
 #include <QStringList>
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList problems;
     const SatelliteCatalogue read = data[0] % 2 == 0
             ? SatelliteCatalogue::parse(json, QStringLiteral("fuzz"), &problems)
-            : SatelliteCatalogue::fromSatnogs(json, {{44909, QStringLiteral("RS-44")}}, &problems);
+            : SatnogsImport::transmitters(json, {{44909, QStringLiteral("RS-44")}}, &problems);
     for (const QString &problem : problems)
         check(!problem.isEmpty());
     checkWorkable(read);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "satellitecatalogue.h"
+#include "satnogsimport.h"
 #include "tlestore.h"
 
 #include <QtTest>
@@ -237,7 +238,7 @@ void TestCatalogue::channelsNeverInvert()
     QFETCH(QByteArray, json);
     QStringList problems;
     const SatelliteCatalogue read = satnogs
-            ? SatelliteCatalogue::fromSatnogs(json, {}, &problems)
+            ? SatnogsImport::transmitters(json, {}, &problems)
             : SatelliteCatalogue::parse(json, QStringLiteral("file"), &problems);
     QCOMPARE(problems, QStringList());
     QCOMPARE(read.satellites().size(), 1);
@@ -284,7 +285,7 @@ void TestCatalogue::satnogsImportChecksEveryTransmitter()
     QStringList rejected;
     // Corvane's own catalogue knows AO-91's tone, which its entry here does not say.
     const SatelliteCatalogue shipped = SatelliteCatalogue::shipped();
-    const SatelliteCatalogue catalogue = SatelliteCatalogue::fromSatnogs(
+    const SatelliteCatalogue catalogue = SatnogsImport::transmitters(
             json, {{44909, QStringLiteral("RS-44")}}, &rejected, &shipped);
     QCOMPARE(catalogue.satellites().size(), 3);
     QCOMPARE(catalogue.satellites().at(0).transponders.size(), 1); // the CW entry contradicted it

@@ -8,6 +8,7 @@
 #include "observer.h"
 #include "passfinder.h"
 #include "satellitecatalogue.h"
+#include "satnogsimport.h"
 #include "sgp4.h"
 #include "tle.h"
 #include "tlestore.h"
@@ -160,7 +161,7 @@ int importSatnogs(const QString &input, const QString &output, const QString &tl
     QStringList rejected;
     const SatelliteCatalogue shipped = SatelliteCatalogue::shipped();
     const SatelliteCatalogue catalogue
-            = SatelliteCatalogue::fromSatnogs(file.readAll(), names, &rejected, &shipped);
+            = SatnogsImport::transmitters(file.readAll(), names, &rejected, &shipped);
     for (const QString &line : rejected)
         std::fprintf(stderr, "left out: %s\n", qPrintable(line));
     if (catalogue.satellites().isEmpty())

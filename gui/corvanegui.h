@@ -37,8 +37,6 @@ public:
     // 145,800,000 Hz reads 145.800.00: megahertz, kilohertz and tens of hertz, ten characters
     // for the display's ten digits.
     static QString formatFrequency(int hz);
-    // What the status bar says when tracking stops, or does not start.
-    static QString releaseMessage(Corvane::Release why, qint64 hz, qint64 nominalRxHz);
 
     // How long a passing status message stays; tests shorten it.
     void setStatusMessageTimeout(int ms) { statusMessageTimeout = ms; }

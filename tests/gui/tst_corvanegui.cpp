@@ -7,6 +7,7 @@
 #include "rotatorstatus.h"
 #include "rotctldclient.h"
 #include "satellitepanel.h"
+#include "syncreleasetext.h"
 #include "fakelink.h"
 #include "lcdreading.h"
 #include "messagecapture.h"
@@ -621,7 +622,7 @@ void TestCorvaneGui::releaseReasonsAreWorded()
     QFETCH(Corvane::Release, why);
     QFETCH(qint64, hz);
     QFETCH(QString, text);
-    QCOMPARE(CorvaneGui::releaseMessage(why, hz, 435000000), text);
+    QCOMPARE(SyncReleaseText::of(why, hz, 435000000), text);
 }
 
 void TestCorvaneGui::unreportedKnobIsSaid()

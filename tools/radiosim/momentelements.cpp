@@ -6,6 +6,7 @@
 #include "tle.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
 
 #include <cmath>
@@ -84,4 +85,29 @@ QString MomentElements::make(const QString &tleText, const QString &satellite,
     const QString name = tle->name.empty() ? satellite : QString::fromStdString(tle->name);
     return name + QLatin1Char('\n') + withChecksum(line1) + QLatin1Char('\n')
             + withChecksum(line2) + QLatin1Char('\n');
+}
+
+// A set made for now, written where Corvane is to read it: the pass begins in a minute.
+QString MomentElements::rehearsal(const QString &sets, const QString &satellite,
+                                  const QString &observerText, double nowJd,
+                                  const QString &path, QString *why)
+{
+    constexpr double kLeadSeconds = 60;
+    const QStringList place = observerText.split(QLatin1Char(','));
+    const std::optional<Observer> observer = place.size() == 2
+            ? Observer::fromCoordinates(place.at(0).toDouble(), place.at(1).toDouble(), 0)
+            : std::nullopt;
+    if (!observer) {
+        *why = QStringLiteral("--observer needs LAT,LON");
+        return {};
+    }
+    const QString moment = make(sets, satellite, *observer, nowJd, kLeadSeconds, why);
+    QFile out(path);
+    if (moment.isEmpty())
+        return {};
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(moment.toUtf8()) < 0) {
+        *why = out.fileName() + QStringLiteral(": ") + out.errorString();
+        return {};
+    }
+    return moment;
 }

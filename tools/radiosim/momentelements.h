@@ -17,4 +17,9 @@ public:
     static QString make(const QString &tleText, const QString &satellite,
                         const Observer &observer, double nowJd, double leadSeconds,
                         QString *why);
+    // A rehearsal's set made for now, its pass beginning in a minute, written to `path` where
+    // Corvane is to read it; `observerText` is "LAT,LON". Empty, with the reason, on failure.
+    static QString rehearsal(const QString &sets, const QString &satellite,
+                             const QString &observerText, double nowJd, const QString &path,
+                             QString *why);
 };

@@ -2,13 +2,10 @@
 #include "radiosimulator.h"
 
 #include "momentelements.h"
-#include "satellitecatalogue.h"
+#include "radioframe.h"
 
 #include <QDateTime>
 #include <QFile>
-
-#include "radioframe.h"
-
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
@@ -19,17 +16,15 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+
 #include <fcntl.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
 constexpr int kPassTickMs = 5;
 constexpr int kSpinTickMs = 1;
 constexpr int kSplitGapMs = 20;
-constexpr int kBitsPerByte = 10; // start bit, eight data bits, stop bit
 const QByteArray kIdRequestBody("\x19\x00", 2);
 constexpr char kTransceiveCommand = 0x00;
 
@@ -45,6 +40,7 @@ RadioSimulator::RadioSimulator(const Options &options, QObject *parent)
     , options(options)
     , radio(options.rxHz, options.txHz, options.split)
     , pass(options.rxHz, options.peakShiftHz, options.passSeconds, options.stepHz)
+    , line(options.baud, options.queueReports)
 {
     radio.setAnnouncingPtt(options.announcePtt);
     radio.setSwapsWhenKeyed(options.swapsWhenKeyed);
@@ -58,12 +54,7 @@ RadioSimulator::RadioSimulator(const Options &options, QObject *parent)
 
 RadioSimulator::~RadioSimulator()
 {
-    notifier.reset();
     controls.clear();
-    if (master >= 0)
-        ::close(master);
-    if (slave >= 0)
-        ::close(slave);
     if (logFile && logFile != stderr)
         std::fclose(logFile);
 }
@@ -81,18 +72,20 @@ bool RadioSimulator::open()
         }
     }
 
-    char path[128] = {};
-    if (::openpty(&master, &slave, path, nullptr, nullptr) != 0) {
-        std::fprintf(stderr, "cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+    QString why;
+    if (!line.open(&why)) {
+        std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
         return false;
     }
-    termios settings {};
-    ::tcgetattr(slave, &settings);
-    ::cfmakeraw(&settings);
-    ::cfsetspeed(&settings, B115200);
-    ::tcsetattr(slave, TCSANOW, &settings);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    name = QString::fromLocal8Bit(path);
+    connect(&line, &PacedLine::arrived, this, [this](const QByteArray &bytes) {
+        input.append(bytes);
+        takeFrames();
+    });
+    connect(&line, &PacedLine::sent, this, [this](const QByteArray &bytes) { log("out", bytes); });
+    connect(&line, &PacedLine::dropped, this, [this](const QString &error) {
+        if (logFile)
+            std::fprintf(logFile, "dropped: %s\n", error.toLocal8Bit().constData());
+    });
 
     // The front panel: standard input, and a named pipe when asked for (created if missing).
     // Opened read-write so that the pipe never reports end-of-file between writers.
@@ -119,37 +112,27 @@ bool RadioSimulator::open()
         controls.append(control);
     }
 
-    clock.start();
-    flushTimer = new QTimer(this);
-    flushTimer->setSingleShot(true);
-    flushTimer->setTimerType(Qt::PreciseTimer);
-    connect(flushTimer, &QTimer::timeout, this, &RadioSimulator::flush);
-    inputTimer = new QTimer(this);
-    inputTimer->setSingleShot(true);
-    inputTimer->setTimerType(Qt::PreciseTimer);
-    connect(inputTimer, &QTimer::timeout, this, &RadioSimulator::takeArrived);
     spinTimer = new QTimer(this);
     spinTimer->setTimerType(Qt::PreciseTimer);
     spinTimer->setInterval(kSpinTickMs);
     connect(spinTimer, &QTimer::timeout, this, &RadioSimulator::onSpinTick);
 
-    notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
-    connect(notifier.get(), &QSocketNotifier::activated, this, &RadioSimulator::onReadable);
     if (!options.satellite.isEmpty()) {
         if (options.clockWallMs == 0)
             options.clockWallMs = QDateTime::currentMSecsSinceEpoch();
         if (options.clockJd == 0) // no clock given: the real time
             options.clockJd = 2440587.5 + double(options.clockWallMs) / 86'400'000.0;
         QFile sets(options.satelliteTlePath);
-        QString why = sets.errorString();
+        why = sets.errorString();
         if (sets.open(QIODevice::ReadOnly)) {
             QString text = QString::fromUtf8(sets.readAll());
             if (!options.rehearsalPath.isEmpty())
-                text = rehearsal(text, &why);
+                text = MomentElements::rehearsal(text, options.satellite, options.observer,
+                                                 julianDate(), options.rehearsalPath, &why);
             if (!text.isEmpty())
                 sky = SatelliteSky::create(text, options.satellite, options.observer,
                                            options.transponder.isEmpty()
-                                                   ? catalogueTransponder(options.satellite)
+                                                   ? SatelliteSky::shippedTransponder(options.satellite)
                                                    : options.transponder,
                                            &why);
         }
@@ -157,6 +140,7 @@ bool RadioSimulator::open()
             std::fprintf(stderr, "satellite mode: %s\n", why.toLocal8Bit().constData());
             return false;
         }
+        judge = std::make_unique<SkyJudge>(radio, *sky, options.judgeReceiving);
         // With the knob still, the operator starts where --rx puts him, or in a rehearsal on
         // the published frequency: on an FM satellite, its channel.
         if (options.pass)
@@ -176,92 +160,6 @@ bool RadioSimulator::open()
     return true;
 }
 
-// A set made for now, written where Corvane is to read it: the pass begins in a minute.
-QString RadioSimulator::rehearsal(const QString &sets, QString *why)
-{
-    constexpr double kLeadSeconds = 60;
-    const QStringList place = options.observer.split(QLatin1Char(','));
-    const std::optional<Observer> observer = place.size() == 2
-            ? Observer::fromCoordinates(place.at(0).toDouble(), place.at(1).toDouble(), 0)
-            : std::nullopt;
-    if (!observer) {
-        *why = QStringLiteral("--observer needs LAT,LON");
-        return {};
-    }
-    const QString moment = MomentElements::make(sets, options.satellite, *observer,
-                                                julianDate(), kLeadSeconds, why);
-    QFile out(options.rehearsalPath);
-    if (moment.isEmpty())
-        return {};
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(moment.toUtf8()) < 0) {
-        *why = out.fileName() + QStringLiteral(": ") + out.errorString();
-        return {};
-    }
-    return moment;
-}
-
-// The satellite's first transponder in the catalogue Corvane ships, as --transponder spells it.
-QString RadioSimulator::catalogueTransponder(const QString &satellite)
-{
-    const SatelliteCatalogue catalogue = SatelliteCatalogue::shipped();
-    const CatalogueSatellite *found = catalogue.find(satellite.section(QLatin1Char(' '), 0, 0));
-    if (!found || found->transponders.isEmpty())
-        return {};
-    const Transponder &t = found->transponders.first();
-    return QStringLiteral("%1,%2,%3,%4,%5")
-            .arg(t.downlinkLowHz)
-            .arg(t.downlinkHighHz)
-            .arg(t.uplinkLowHz)
-            .arg(t.uplinkHighHz)
-            .arg(t.inverting ? QStringLiteral("inv") : QStringLiteral("noninv"));
-}
-
-qint64 RadioSimulator::lineTimeUs(int bytes) const
-{
-    return options.baud > 0 ? qint64(bytes) * kBitsPerByte * 1'000'000 / options.baud : 0;
-}
-
-// On a paced line a byte reaches the radio one byte time after the one before it, so a frame
-// is whole only when its last byte has been carried: 1.04 ms for twelve bytes at 115200 baud.
-void RadioSimulator::onReadable()
-{
-    char buffer[4096];
-    const ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n <= 0)
-        return;
-    if (options.baud <= 0) {
-        input.append(buffer, int(n));
-        takeFrames();
-        return;
-    }
-    const qint64 now = clock.nsecsElapsed() / 1000;
-    if (onTheLine.isEmpty())
-        onTheLineStartUs = now;
-    onTheLine.append(buffer, int(n));
-    takeArrived();
-}
-
-void RadioSimulator::takeArrived()
-{
-    const qint64 now = clock.nsecsElapsed() / 1000;
-    const qint64 byteUs = lineTimeUs(1);
-    const int arrived = int(std::min<qint64>(onTheLine.size(), (now - onTheLineStartUs) / byteUs));
-    if (arrived > 0) {
-        input.append(onTheLine.left(arrived));
-        onTheLine.remove(0, arrived);
-        onTheLineStartUs += arrived * byteUs;
-        takeFrames();
-    }
-    if (onTheLine.isEmpty())
-        return;
-    // The next frame end, or the next byte: a timer for the bulk, and for the last millisecond
-    // the event loop's next turn, so that a frame is not taken a timer's granularity late.
-    const int end = onTheLine.indexOf(RadioFrame::kEnd);
-    const qint64 dueUs = onTheLineStartUs + (end >= 0 ? end + 1 : 1) * byteUs;
-    const qint64 waitUs = dueUs - now;
-    inputTimer->start(waitUs > 1500 ? int(waitUs / 1000) - 1 : 0);
-}
-
 void RadioSimulator::takeFrames()
 {
     for (const QByteArray &frame : RadioFrame::takeFrames(input)) {
@@ -274,23 +172,18 @@ void RadioSimulator::takeFrames()
             });
         }
         if (options.echo)
-            queue(frame, 0);
+            line.queue(frame, 0);
         bool wasTransmitting = radio.isTransmitting();
         const int receiveBefore = radio.receiveFrequency();
-        const bool settled = !keyAfterSettled || !std::exchange(knobSteppedSinceFrame, false);
-        const bool keyNow = !keyAfterPrefix.isEmpty() && startsLike(frame) && settled
-                && --keyAfterCount == 0;
-        if (keyNow && keyBefore) {
-            keyAfterPrefix.clear();
-            announce(radio.setTransmitting(keyDown));
-            log("ptt", keyDown ? "on" : "off", false);
-            wasTransmitting = keyDown;
+        const std::optional<KeyTrigger::Press> press = keyTrigger.take(frame);
+        if (press && press->when == KeyTrigger::When::Before) {
+            announce(radio.setTransmitting(press->down));
+            log("ptt", press->down ? "on" : "off", false);
+            wasTransmitting = press->down;
         }
         reply(frame);
-        if (keyNow && !keyBefore) {
-            keyAfterPrefix.clear();
-            announce(radio.setTransmitting(keyDown));
-        }
+        if (press && press->when == KeyTrigger::When::After)
+            announce(radio.setTransmitting(press->down));
         // The transmitter's state as the radio holds it, for tests to judge by: keyed over CI-V
         // here, from the front panel by "ptt on|off".
         if (radio.isTransmitting() != wasTransmitting)
@@ -383,36 +276,9 @@ bool RadioSimulator::runOne(const QStringList &words)
         radio.setSplit(on);
     else if (verb == QLatin1String("ptt") && onOff)
         announce(radio.setTransmitting(on));
-    else if ((verb == QLatin1String("ptt")
-              && (argument == QLatin1String("after") || argument == QLatin1String("before")))
-             || (verb == QLatin1String("unkey")
-                 && (argument == QLatin1String("after") || argument == QLatin1String("before")))) {
-        keyAfterSettled = words.size() == 5 && words.at(4) == QLatin1String("settled");
-        if (words.size() != 4 && !keyAfterSettled)
-            return false;
-        keyBefore = argument == QLatin1String("before");
-        keyDown = verb == QLatin1String("ptt");
-        // The operator's hand, as fast as no hand is: the key down right after the radio took
-        // a frame, before it reads the next.
-        bool countOk = false;
-        // "xx" stands for any byte: fefea4e02500xxxxxxxxxxfd is a set of 25 00, not a read.
-        const QString pattern = words.at(2).toLower();
-        keyAfterPrefix.clear();
-        keyAfterAny.clear();
-        for (int i = 0; i + 1 < pattern.size(); i += 2) {
-            const bool any = pattern.mid(i, 2) == QLatin1String("xx");
-            keyAfterAny.append(any);
-            keyAfterPrefix.append(any ? QByteArray(1, 0)
-                                      : QByteArray::fromHex(pattern.mid(i, 2).toLatin1()));
-        }
-        if (pattern.size() % 2 != 0)
-            keyAfterPrefix.clear();
-        keyAfterCount = words.at(3).toInt(&countOk);
-        if (!countOk || keyAfterCount < 1 || keyAfterPrefix.isEmpty()) {
-            keyAfterPrefix.clear();
-            return false;
-        }
-    }
+    else if ((verb == QLatin1String("ptt") || verb == QLatin1String("unkey"))
+             && (argument == QLatin1String("after") || argument == QLatin1String("before")))
+        return keyTrigger.set(words);
     else if (verb == QLatin1String("refuse") && onOff)
         radio.setRefusingSets(on);
     else if (verb == QLatin1String("transceive") && onOff)
@@ -447,67 +313,14 @@ double RadioSimulator::julianDate() const
 
 void RadioSimulator::logHearing(bool keyed)
 {
-    const int uplink = radio.transmitFrequency();
-    // While keyed the operator's partner is the station heard at key-down, not the dial: the
-    // "keyed" lines judge the over, and a write that came while keyed (even one the key came
-    // up right after) is the over's. Only a write after key-up is a hearing.
-    if (uplink == heardUplinkHz || !radio.isSplit())
-        return;
-    heardUplinkHz = uplink;
-    if (keyed)
-        return;
-    const double jd = julianDate();
-    const double heard = sky->heardAt(uplink, jd);
-    const QByteArray text = "hear " + QByteArray::number(heard - radio.receiveFrequency(), 'f', 1)
-            + " up " + QByteArray::number(sky->atSatellite(uplink, jd), 'f', 1) + " before "
-            + QByteArray::number(heard - dialBeforeHz, 'f', 1);
-    log("sky", text, false);
-}
-
-// Where the operator is heard against where he should be, every 20 ms while he transmits and
-// for half a second after: "keyed ERROR_HZ", then "unkeyed ERROR_HZ". While he transmits, his
-// partner is the station he heard at key-down, which stays put in the satellite's frame while
-// the shift drifts (his dial stands still, but it is no longer where that station is heard):
-// this is how far the uplink in force lands from that station. After key-up it is judged
-// against the dial again: the uplink is ready for the next over or not.
-bool RadioSimulator::startsLike(const QByteArray &frame) const
-{
-    if (frame.size() < keyAfterPrefix.size())
-        return false;
-    for (int i = 0; i < keyAfterPrefix.size(); ++i) {
-        if (!keyAfterAny.at(i) && frame.at(i) != keyAfterPrefix.at(i))
-            return false;
-    }
-    return true;
+    if (const std::optional<QByteArray> text = judge->hearing(keyed, julianDate()))
+        log("sky", *text, false);
 }
 
 void RadioSimulator::logOver()
 {
-    constexpr qint64 kEveryMs = 20;
-    constexpr qint64 kAfterMs = 500;
-    const double jd = julianDate();
-    if (radio.isTransmitting() && !keyedBefore)
-        overStationHz = sky->sentAt(radio.receiveFrequency(), jd);
-    if (radio.isTransmitting())
-        sinceKeyUp.invalidate();
-    else if (keyedBefore)
-        sinceKeyUp.start();
-    keyedBefore = radio.isTransmitting();
-    const bool after = options.judgeReceiving
-            || (sinceKeyUp.isValid() && sinceKeyUp.elapsed() <= kAfterMs);
-    if ((!radio.isTransmitting() && !after) || !radio.isSplit()
-        || (overLog.isValid() && overLog.elapsed() < kEveryMs))
-        return;
-    overLog.start();
-    const double heard = sky->heardAt(radio.transmitFrequency(), jd);
-    const double off = radio.isTransmitting() ? heard - sky->heardFrom(overStationHz, jd)
-                                              : heard - radio.receiveFrequency();
-    QByteArray text = (radio.isTransmitting() ? "keyed " : "unkeyed ") + QByteArray::number(off, 'f', 1);
-    // Receiving, also against the dial before its last step, as "hear" lines are judged: a
-    // step is a new need that nothing can meet before the radio reports it.
-    if (!radio.isTransmitting())
-        text += " before " + QByteArray::number(heard - dialBeforeHz, 'f', 1);
-    log("sky", text, false);
+    if (const std::optional<QByteArray> text = judge->over(julianDate()))
+        log("sky", *text, false);
 }
 
 void RadioSimulator::logSettings()
@@ -548,8 +361,8 @@ void RadioSimulator::onPassTick()
         const int operating = radio.operatingFrequency();
         if (!radio.isTransmitting() && dial != operating
             && std::abs(dial - operating) < kHearingHz) {
-            dialBeforeHz = radio.operatingFrequency();
-            knobSteppedSinceFrame = true;
+            judge->knobStepped(radio.operatingFrequency());
+            keyTrigger.knobStepped();
             announce(radio.tune(dial));
         }
         return;
@@ -580,7 +393,7 @@ void RadioSimulator::onSpinTick()
 void RadioSimulator::announce(const QByteArrayList &frames)
 {
     for (const QByteArray &frame : frames)
-        queue(frame, 0, isKnobReport(frame));
+        line.queue(frame, 0, isKnobReport(frame));
 }
 
 void RadioSimulator::reply(const QByteArray &frame)
@@ -597,53 +410,12 @@ void RadioSimulator::reply(const QByteArray &frame)
         answers.prepend(knob.join());
     }
     if (!options.splitReplies) {
-        queue(answers, options.replyDelayMs);
+        line.queue(answers, options.replyDelayMs);
         return;
     }
     const int half = answers.size() / 2;
-    queue(answers.left(half), options.replyDelayMs);
-    queue(answers.mid(half), options.replyDelayMs + kSplitGapMs);
-}
-
-void RadioSimulator::queue(const QByteArray &bytes, int delayMs, bool knobReport)
-{
-    // A report of the knob that has not started on the line yet is superseded by a newer one
-    // (the radio tells where the knob is, not where it has been), unless every report queues.
-    if (knobReport && !options.queueReports && !outbox.isEmpty() && outbox.last().knobReport) {
-        outbox.last().bytes = bytes;
-        flush();
-        return;
-    }
-    const qint64 now = clock.nsecsElapsed() / 1000;
-    const qint64 due = std::max(now + delayMs * 1000LL, outbox.isEmpty() ? 0 : outbox.last().dueUs);
-    outbox.append({due, bytes, knobReport});
-    flush();
-}
-
-void RadioSimulator::flush()
-{
-    const qint64 now = clock.nsecsElapsed() / 1000;
-    while (!outbox.isEmpty()) {
-        // On a paced line the last byte arrives one line time after the first could start.
-        const Pending &next = outbox.first();
-        const qint64 arrives = std::max(next.dueUs, lineFreeUs) + lineTimeUs(next.bytes.size());
-        if (arrives > now) {
-            // A timer for the bulk, the event loop's next turns for the last millisecond.
-            const qint64 waitUs = arrives - now;
-            flushTimer->start(waitUs > 1500 ? int(waitUs / 1000) - 1 : 0);
-            return;
-        }
-        lineFreeUs = arrives;
-        send(outbox.takeFirst().bytes);
-    }
-}
-
-void RadioSimulator::send(const QByteArray &bytes)
-{
-    log("out", bytes);
-    // Nobody may be reading: a full line drops what does not fit rather than stall the radio.
-    if (::write(master, bytes.constData(), size_t(bytes.size())) < 0 && logFile)
-        std::fprintf(logFile, "dropped: %s\n", std::strerror(errno));
+    line.queue(answers.left(half), options.replyDelayMs);
+    line.queue(answers.mid(half), options.replyDelayMs + kSplitGapMs);
 }
 
 void RadioSimulator::log(const char *direction, const QByteArray &text, bool asHex)

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "keytrigger.h"
+#include "pacedline.h"
 #include "radiostate.h"
 #include "satellitepass.h"
 #include "satellitesky.h"
+#include "skyjudge.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -81,23 +84,14 @@ public:
 
     // Opens the pseudo-terminal; false with a reason on standard error when it cannot.
     bool open();
-    QString portName() const { return name; }
+    QString portName() const { return line.portName(); }
 
     // One front-panel command line (several may be joined by ';', done together): false with a
     // reason on standard error when it is not understood.
     bool command(const QString &line);
 
 private:
-    struct Pending
-    {
-        qint64 dueUs;
-        QByteArray bytes;
-        bool knobReport; // a lone report of the knob, superseded by the next one
-    };
-
     bool runOne(const QStringList &words);
-    void onReadable();
-    void takeArrived();
     void takeFrames();
     void onControlReadable(int fd);
     void onPassTick();
@@ -110,63 +104,28 @@ private:
     void logSettings();
     void logOver();
     // Whether `frame` starts with the "ptt after" prefix, its wildcards matching any byte.
-    bool startsLike(const QByteArray &frame) const;
     void onSpinTick();
     void reply(const QByteArray &frame);
     void announce(const QByteArrayList &frames);
     // Writes go out in the order they were queued, each not before its time and, on a paced
     // line, not before the line has carried the one before, so a reply split or delayed never
     // interleaves with the next one.
-    void queue(const QByteArray &bytes, int delayMs, bool knobReport = false);
-    void flush();
-    void send(const QByteArray &bytes);
-    qint64 lineTimeUs(int bytes) const;
-    QString rehearsal(const QString &sets, QString *why);
-    static QString catalogueTransponder(const QString &satellite);
     void log(const char *direction, const QByteArray &text, bool asHex = true);
 
     Options options;
     RadioState radio;
     SatellitePass pass;
     std::unique_ptr<SatelliteSky> sky;
-    int heardUplinkHz = -1; // the uplink last logged by logHearing
-    int dialBeforeHz = 0; // where the knob was before its last step
+    std::unique_ptr<SkyJudge> judge; // with the sky
     int listenTicks = 0; // satellite mode with the knob still: the pass ticks counted
-    bool keyedBefore = false; // at the last pass tick
-    double overStationHz = 0; // what the dial heard at key-down, in the satellite's frame
-    QElapsedTimer sinceKeyUp; // invalid while keyed, and before the first over
-    QElapsedTimer overLog; // since the last "keyed" or "unkeyed" line
-    QByteArray input;
-    // On a paced line: bytes read from the pty that are still on their way over the line, and
-    // when the last of them arrives.
-    QByteArray onTheLine;
-    qint64 onTheLineStartUs = 0;
-    int master = -1;
-    int slave = -1; // kept open so clients coming and going never hang the line up
-    QString name;
-    std::unique_ptr<QSocketNotifier> notifier;
+    PacedLine line;
+    QByteArray input; // what the line has carried, frames not yet taken
     QTimer *passTimer = nullptr;
     QElapsedTimer passClock;
-    QList<Pending> outbox;
-    QElapsedTimer clock;
-    QTimer *flushTimer = nullptr;
-    qint64 lineFreeUs = 0; // when the line has carried everything sent so far
-    QTimer *inputTimer = nullptr;
     QTimer *spinTimer = nullptr;
     QElapsedTimer spinClock;
     int spinFromHz = 0;
-    // "ptt after" and "ptt before": key once the radio has taken this many more frames that
-    // start so, or just before it takes the last of them; "unkey after" and "unkey before": let
-    // the key up so.
-    QByteArray keyAfterPrefix;
-    QList<bool> keyAfterAny; // per byte of the prefix: any byte matches there
-    int keyAfterCount = 0;
-    bool keyBefore = false;
-    bool keyDown = true; // or up: "unkey before"
-    // "... settled": only a frame that came with the knob still since the frame before it. A
-    // write the controller decided before a step it had not heard of yet is for the old dial.
-    bool keyAfterSettled = false;
-    bool knobSteppedSinceFrame = false;
+    KeyTrigger keyTrigger;
     int spinStepHz = 0;
     int spinSteps = 0;
     int spinDone = 0;

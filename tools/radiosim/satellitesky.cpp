@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "satellitesky.h"
 
+#include "satellitecatalogue.h"
 #include "tle.h"
 
 #include <QStringList>
@@ -102,4 +103,20 @@ double SatelliteSky::heardAt(double uplinkHz, double jd) const
     else
         sent = double(transponder.downlinkLowHz) + (received - double(transponder.uplinkLowHz));
     return sent / (1 + rangeRateKmS(jd) / kLightKmS);
+}
+
+// The satellite's first transponder in the catalogue Corvane ships, as --transponder spells it.
+QString SatelliteSky::shippedTransponder(const QString &satellite)
+{
+    const SatelliteCatalogue catalogue = SatelliteCatalogue::shipped();
+    const CatalogueSatellite *found = catalogue.find(satellite.section(QLatin1Char(' '), 0, 0));
+    if (!found || found->transponders.isEmpty())
+        return {};
+    const ::Transponder &t = found->transponders.first();
+    return QStringLiteral("%1,%2,%3,%4,%5")
+            .arg(t.downlinkLowHz)
+            .arg(t.downlinkHighHz)
+            .arg(t.uplinkLowHz)
+            .arg(t.uplinkHighHz)
+            .arg(t.inverting ? QStringLiteral("inv") : QStringLiteral("noninv"));
 }

@@ -32,6 +32,9 @@ public:
     static std::unique_ptr<SatelliteSky> create(const QString &tleText, const QString &satellite,
                                                 const QString &observer,
                                                 const QString &transponder, QString *why);
+    // The satellite's first transponder in the catalogue Corvane ships, as `transponder` above
+    // spells it; empty if it has none.
+    static QString shippedTransponder(const QString &satellite);
 
     // The station the operator listens to, where the satellite sends it (Hz); its passband's
     // centre at first.

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QSocketNotifier;
+class QTimer;
+
+// The radio's end of its USB line: a pseudo-terminal, carried at a baud rate like a serial
+// line (or at the pty's own memory speed with none). What the client writes arrives a byte time
+// per byte, and what the radio says goes out in order, each write whole only once the line has
+// carried it. A knob report not yet started on the line is superseded by a newer one, as the
+// radio tells where its knob is, not where it has been (unless every report is to queue).
+class PacedLine : public QObject
+{
+    Q_OBJECT
+
+public:
+    PacedLine(int baud, bool queueReports, QObject *parent = nullptr);
+    ~PacedLine() override;
+
+    // Opens the pty, raw at 115200 baud; false with the reason in `*error`.
+    bool open(QString *error);
+    QString portName() const { return name; }
+
+    // `bytes` to go out `delayMs` from now, and never before what was queued before them.
+    void queue(const QByteArray &bytes, int delayMs, bool knobReport = false);
+
+signals:
+    // Bytes the line has carried from the client, in order.
+    void arrived(const QByteArray &bytes);
+    // Bytes handed to the client, or why they were dropped.
+    void sent(const QByteArray &bytes);
+    void dropped(const QString &why);
+
+private:
+    struct Pending
+    {
+        qint64 dueUs;
+        QByteArray bytes;
+        bool knobReport; // a lone report of the knob, superseded by the next one
+    };
+
+    qint64 lineTimeUs(int bytes) const;
+    qint64 nowUs() const { return clock.nsecsElapsed() / 1000; }
+    void onReadable();
+    void takeArrived();
+    void flush();
+
+    const int baud;
+    const bool queueReports;
+    int master = -1;
+    int slave = -1; // kept open so clients coming and going never hang the line up
+    QString name;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QElapsedTimer clock;
+    QByteArray onTheLine; // what the client wrote that the line has not carried yet
+    qint64 onTheLineStartUs = 0;
+    QTimer *inputTimer = nullptr;
+    QList<Pending> outbox;
+    qint64 lineFreeUs = 0; // when the line has carried everything sent so far
+    QTimer *flushTimer = nullptr;
+};

@@ -94,6 +94,21 @@ QJsonValue rangeJson(qint64 low, qint64 high)
 
 } // namespace
 
+QString CatalogueSatellite::statusName(Status status)
+{
+    switch (status) {
+    case Status::Active:
+        return QStringLiteral("active");
+    case Status::Inactive:
+        return QStringLiteral("inactive");
+    case Status::ReEntered:
+        return QStringLiteral("re-entered");
+    case Status::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
 QString SatelliteCatalogue::unworkable(const Transponder &t)
 {
     const std::string fault = t.fault();
@@ -139,18 +154,24 @@ SatelliteCatalogue SatelliteCatalogue::parse(const QByteArray &json, const QStri
             continue;
         }
         const QString status = object.value(QLatin1String("status")).toString(QStringLiteral("active"));
-        if (status == QLatin1String("active")) {
-            satellite.status = CatalogueSatellite::Status::Active;
-        } else if (status == QLatin1String("inactive")) {
-            satellite.status = CatalogueSatellite::Status::Inactive;
-        } else if (status == QLatin1String("unknown")) {
-            satellite.status = CatalogueSatellite::Status::Unknown;
-        } else {
-            problems->append(label + QStringLiteral(": status must be active, inactive or unknown"));
+        bool known = false;
+        for (const auto one : {CatalogueSatellite::Status::Active, CatalogueSatellite::Status::Inactive,
+                               CatalogueSatellite::Status::ReEntered,
+                               CatalogueSatellite::Status::Unknown}) {
+            if (status == CatalogueSatellite::statusName(one)) {
+                satellite.status = one;
+                known = true;
+            }
+        }
+        if (!known) {
+            problems->append(label
+                             + QStringLiteral(": status must be active, inactive, re-entered or "
+                                              "unknown"));
             continue;
         }
         satellite.source = object.value(QLatin1String("source")).toString();
         satellite.checked = object.value(QLatin1String("checked")).toString();
+        satellite.note = object.value(QLatin1String("note")).toString();
         if (!satellite.checked.isEmpty()
             && !QDate::fromString(satellite.checked, Qt::ISODate).isValid()) {
             problems->append(label + QStringLiteral(": checked must be a date, YYYY-MM-DD"));
@@ -295,14 +316,13 @@ QByteArray SatelliteCatalogue::toJson() const
                            {QStringLiteral("catalogNumber"), satellite.catalogNumber},
                            {QStringLiteral("transponders"), transponders}};
         if (satellite.status != CatalogueSatellite::Status::Active)
-            entry.insert(QStringLiteral("status"),
-                         satellite.status == CatalogueSatellite::Status::Inactive
-                                 ? QStringLiteral("inactive")
-                                 : QStringLiteral("unknown"));
+            entry.insert(QStringLiteral("status"), CatalogueSatellite::statusName(satellite.status));
         if (!satellite.source.isEmpty())
             entry.insert(QStringLiteral("source"), satellite.source);
         if (!satellite.checked.isEmpty())
             entry.insert(QStringLiteral("checked"), satellite.checked);
+        if (!satellite.note.isEmpty())
+            entry.insert(QStringLiteral("note"), satellite.note);
         list.append(entry);
     }
     return QJsonDocument(QJsonObject {{QStringLiteral("satellites"), list}}).toJson();

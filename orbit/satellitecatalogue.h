@@ -13,8 +13,11 @@
 // A satellite Corvane can track, and how to work it.
 struct CatalogueSatellite
 {
-    // Whether it works, as last checked: an inactive satellite is listed only when asked for.
-    enum class Status { Active, Inactive, Unknown };
+    // Whether it works, as last checked: an inactive satellite is listed only when asked for,
+    // one that has re-entered never (an operator's file may still name it).
+    enum class Status { Active, Inactive, ReEntered, Unknown };
+    // As the catalogue's JSON spells it: "active", "inactive", "re-entered", "unknown".
+    static QString statusName(Status status);
 
     QString name;
     int catalogNumber = 0;
@@ -22,6 +25,7 @@ struct CatalogueSatellite
     Status status = Status::Active;
     QString source; // where its frequencies and status were checked
     QString checked; // when, as YYYY-MM-DD; empty: not yet
+    QString note; // where the entry follows one source over another, and why
 };
 
 // The satellites an IC-705 can work: the catalogue Corvane ships, overridden and extended by

@@ -38,13 +38,20 @@ bool SatelliteChoice::useTleFile(const QString &path, QString *why)
     return true;
 }
 
+bool SatelliteChoice::offered(const CatalogueSatellite &satellite, bool withInactive)
+{
+    using Status = CatalogueSatellite::Status;
+    return satellite.status != Status::ReEntered
+            && (withInactive || satellite.status != Status::Inactive);
+}
+
 QList<SatelliteChoice::Entry> SatelliteChoice::entries(double nowJd,
                                                        const std::optional<Observer> &place,
                                                        bool withInactive) const
 {
     QList<Entry> entries;
     for (const CatalogueSatellite &satellite : m_catalogue.satellites()) {
-        if (satellite.status == CatalogueSatellite::Status::Inactive && !withInactive)
+        if (!offered(satellite, withInactive))
             continue;
         double aos = kNoPass;
         QString when = tr("no elements");
@@ -153,6 +160,12 @@ std::shared_ptr<const SatelliteTrack> SatelliteChoice::choose(const CatalogueSat
                                                               int radioAddress, double nowJd,
                                                               QString *why, QString *note)
 {
+    if (satellite.status == CatalogueSatellite::Status::ReEntered) {
+        *why = tr("%1 has re-entered the atmosphere: it is in the sky no longer. (Your "
+                  "satellites.json still lists it.)")
+                       .arg(satellite.name);
+        return nullptr;
+    }
     int sets = 0;
     const Tle *tle = m_store.sets().newest(satellite.catalogNumber, &sets);
     if (!tle) {

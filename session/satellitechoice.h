@@ -42,6 +42,9 @@ public:
     const TleStore &store() const { return m_store; }
     const SatelliteCatalogue &catalogue() const { return m_catalogue; }
 
+    // Whether the satellite is offered at all: never once it has re-entered, and an inactive
+    // one only if asked for.
+    static bool offered(const CatalogueSatellite &satellite, bool withInactive);
     // Every satellite and transponder, by next pass from `place` (the one overhead first);
     // those without elements, or with no place given, after them.
     // Inactive satellites only if asked for.

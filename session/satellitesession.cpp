@@ -314,7 +314,7 @@ void SatelliteSession::searchPasses()
         return;
     std::vector<ComingPasses::SatelliteElements> satellites;
     for (const CatalogueSatellite &satellite : m_choice.catalogue().satellites()) {
-        if (satellite.status == CatalogueSatellite::Status::Inactive && !withInactive)
+        if (!SatelliteChoice::offered(satellite, withInactive))
             continue;
         if (const Tle *tle = m_choice.store().sets().newest(satellite.catalogNumber))
             satellites.push_back({satellite.catalogNumber, satellite.name, *tle});

@@ -2,6 +2,7 @@
 #include "corvane.h"
 #include "fakelink.h"
 #include "passfinder.h"
+#include "satellitecatalogue.h"
 #include "satellitepanel.h"
 #include "satellitesession.h"
 #include "testelements.h"
@@ -95,6 +96,7 @@ private slots:
     void aSatelliteListedTwiceTakesItsNewestSet();
     void syncOffThePassSaysSo();
     void inactiveSatellitesOnlyWhenAsked();
+    void reenteredSatellitesNeverOffered();
     void calibrationIsBoundedKeptAndReset();
     void keptCalibrationsOutOfBoundsAreRefused_data();
     void keptCalibrationsOutOfBoundsAreRefused();
@@ -378,6 +380,35 @@ void TestSatellitePanel::inactiveSatellitesOnlyWhenAsked()
     QVERIFY(names().contains(QStringLiteral("IO-117")));
     SatelliteSession again(&controller);
     QVERIFY(again.showsInactive());
+}
+
+// A satellite the operator's own file says has re-entered is offered never, not even with the
+// inactive ones, and chosen by name it is refused with the reason.
+void TestSatellitePanel::reenteredSatellitesNeverOffered()
+{
+    QFile mine(SatelliteCatalogue::userFile());
+    QVERIFY(QDir().mkpath(QFileInfo(mine).absolutePath()));
+    QVERIFY(mine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    mine.write(R"({"satellites": [{"name": "AO-27", "catalogNumber": 22825, "status": "re-entered",
+        "transponders": [{"name": "FM", "downlink": 436795000, "uplink": 145850000, "mode": "FM"}]}]})");
+    mine.close();
+    FakeLink link;
+    Corvane controller(&link);
+    controller.setClock([] { return TestElements::kEpochJd; });
+    SatelliteSession session(&controller);
+    QFile::remove(mine.fileName());
+    session.setShowInactive(true);
+    QStringList names;
+    for (const SatelliteChoice::Entry &entry :
+         session.choice().entries(TestElements::kEpochJd, std::nullopt, true))
+        names.append(entry.text.section(QLatin1Char(' '), 0, 0));
+    QVERIFY(names.contains(QStringLiteral("JO-97"))); // inactive, asked for
+    QVERIFY(!names.contains(QStringLiteral("AO-27")));
+    QString why;
+    QVERIFY(!session.choose(QStringLiteral("AO-27"), &why));
+    QCOMPARE(why, QStringLiteral("AO-27 has re-entered the atmosphere: it is in the sky no longer. "
+                                 "(Your satellites.json still lists it.)"));
+    QVERIFY(!controller.satellite());
 }
 
 namespace {

@@ -79,7 +79,7 @@ void TestCatalogue::faultsAreListedAndTheRestKept_data()
     QTest::newRow("a status in words")
             << QByteArray(R"({"satellites": [{"name": "X", "catalogNumber": 1, "status": "retired", "transponders": [
                    {"name": "B", "downlink": 436795000, "uplink": 145850000, "mode": "FM"}]}]})")
-            << QStringList {"f, X: status must be active, inactive or unknown"} << 0;
+            << QStringList {"f, X: status must be active, inactive, re-entered or unknown"} << 0;
     QTest::newRow("checked on no date")
             << QByteArray(R"({"satellites": [{"name": "X", "catalogNumber": 1, "checked": "2026-13-01", "transponders": [
                    {"name": "B", "downlink": 436795000, "uplink": 145850000, "mode": "FM"}]}]})")

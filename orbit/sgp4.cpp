@@ -94,6 +94,7 @@ Sgp4::Sgp4(const Tle &tle)
         m_error = Error::DeepSpace;
         return;
     }
+    m_subOrbital = rp < 1;
 
     // The atmosphere's density function: s and (q0 - s)^4, lowered for low perigees.
     const double ss = 78.0 / kRadius + 1;

@@ -38,6 +38,10 @@ public:
 
     // Why the set cannot be propagated at all, or None.
     Error error() const { return m_error; }
+    // The set's own perigee lies beneath the Earth's surface (Vallado's "epoch elements are
+    // sub-orbital"). The model still propagates it, as its verification set expects; but no
+    // satellite flies such an orbit, and nothing should be planned or tracked by it.
+    bool subOrbital() const { return m_subOrbital; }
     static const char *describe(Error error);
 
     State propagate(double minutesSinceEpoch) const;
@@ -49,6 +53,7 @@ public:
 
 private:
     Error m_error = Error::None;
+    bool m_subOrbital = false;
     double m_epochJd = 0;
     double m_epochFraction = 0;
 

@@ -98,12 +98,7 @@ bool SatelliteChoice::trackable(const CatalogueSatellite &satellite, const Satel
                        .arg(satellite.name, QLatin1String(Sgp4::describe(error)));
         return false;
     }
-    // Kepler's third law from the mean motion, with WGS-72's constants as the sets are fitted:
-    // a perigee beneath the ground is an orbit no satellite is on.
-    const Tle &elements = track.elements();
-    const double radiansPerSecond = elements.meanMotion * 2 * 3.14159265358979323846 / 86400;
-    const double semiMajorKm = std::cbrt(398600.8 / (radiansPerSecond * radiansPerSecond));
-    if (semiMajorKm * (1 - elements.eccentricity) < 6378.135) {
+    if (track.propagator().subOrbital()) {
         *why = tr("%1 cannot be followed: its orbit passes below the ground.")
                        .arg(satellite.name);
         return false;

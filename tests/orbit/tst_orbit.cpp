@@ -424,6 +424,12 @@ void TestOrbit::toolRefusesBadInput_data()
                                 << "--downlink 435.64: in Hz, not MHz? (435.64 MHz is 435640000)";
     QTest::newRow("step 0") << (doppler + QStringList {"--step", "0"} + iss)
                             << "--step: seconds above 0";
+    // RS-44 at seventeen turns a day: a perigee 125 km beneath the ground, though the satellite
+    // is above it at the epoch. No table: the orbit is none.
+    QTest::newRow("perigee below the ground")
+            << QStringList {"passes", "--tle", "LOW", "--sat", "RS-44", "--locator", "JO62",
+                            "--from", "2024-12-15T12:00:00Z"}
+            << "--sat RS-44: its orbit passes below the ground";
     QTest::newRow("a set decayed within the hours asked for")
             << (QStringList {"passes", "--tle", "DECAY", "--from", "2024-12-15T13:00:00Z",
                              "--hours", "48"}
@@ -439,7 +445,12 @@ void TestOrbit::toolRefusesBadInput()
     QTemporaryFile bad;
     QTemporaryFile geostationary;
     QTemporaryFile decaying;
-    QVERIFY(sets.open() && bad.open() && geostationary.open() && decaying.open());
+    QTemporaryFile low;
+    QVERIFY(sets.open() && bad.open() && geostationary.open() && decaying.open() && low.open());
+    low.write("RS-44\n1 44909U 19096E   24350.50000000  .00000020  00000+0  10000-3 0  9995\n"
+              "2 44909  82.5200 105.1234 0216000 200.1234 159.5678 17.00000000250008\n");
+    low.flush();
+    arguments.replaceInStrings(QRegularExpression("^LOW$"), low.fileName());
     // The ISS with a drag term a thousand times its own: it falls within two days.
     decaying.write("ISS\n1 25544U 98067A   24350.50000000  .00021567  00000+0  50000-0 0  9994\n"
                    "2 25544  51.6393 140.1862 0007203 321.2624 178.0187 15.50114155486371\n");

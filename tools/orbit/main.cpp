@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QSaveFile>
 #include <QTimeZone>
 
 #include <clocale>
@@ -166,8 +167,9 @@ int importSatnogs(const QString &input, const QString &output, const QString &tl
         std::fprintf(stderr, "left out: %s\n", qPrintable(line));
     if (catalogue.satellites().isEmpty())
         badInput(QStringLiteral("%1: nothing an IC705 can work").arg(input));
-    QFile out(output);
-    if (!out.open(QIODevice::WriteOnly) || out.write(catalogue.toJson()) < 0)
+    // Whole or not at all: a full disk found at the end keeps the file that was there.
+    QSaveFile out(output);
+    if (!out.open(QIODevice::WriteOnly) || out.write(catalogue.toJson()) < 0 || !out.commit())
         badInput(QStringLiteral("%1: %2").arg(output, out.errorString()));
     int transponders = 0;
     for (const CatalogueSatellite &satellite : catalogue.satellites())
@@ -273,6 +275,9 @@ int main(int argc, char **argv)
         badInput(QStringLiteral("--sat %1: %2")
                          .arg(parser.value(satOption),
                               QLatin1String(Sgp4::describe(orbit.error()))));
+    if (orbit.subOrbital())
+        badInput(QStringLiteral("--sat %1: its orbit passes below the ground")
+                         .arg(parser.value(satOption)));
 
     if (command == QLatin1String("passes")) {
         const double from

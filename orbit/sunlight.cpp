@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sunlight.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,16 +62,22 @@ Sunlight::Pass Sunlight::across(const Sgp4 &orbit, double aosJd, double losJd)
     Pass pass;
     pass.atAos = lit(orbit, aosJd);
     pass.atLos = lit(orbit, losJd);
-    if (pass.atAos != pass.atLos) {
-        // A low orbit's shadow lasts half an hour or more, longer than any pass: the edge is
-        // crossed once in between.
-        double a = aosJd;
-        double b = losJd;
-        while (b - a > 0.05 * kSecond) {
-            const double middle = (a + b) / 2;
-            (lit(orbit, middle) == pass.atAos ? a : b) = middle;
+    // Searched in steps across the whole pass, each change then bisected to 50 ms.
+    const double step = kSearchStepSeconds * kSecond;
+    bool litBefore = pass.atAos;
+    for (double a = aosJd; a < losJd; a += step) {
+        const double b = std::min(a + step, losJd);
+        const bool litAfter = b == losJd ? pass.atLos : lit(orbit, b);
+        if (litAfter != litBefore) {
+            double from = a;
+            double to = b;
+            while (to - from > 0.05 * kSecond) {
+                const double middle = (from + to) / 2;
+                (lit(orbit, middle) == litBefore ? from : to) = middle;
+            }
+            pass.changesJd.push_back((from + to) / 2);
+            litBefore = litAfter;
         }
-        pass.changeJd = (a + b) / 2;
     }
     return pass;
 }

@@ -4,6 +4,7 @@
 #include "sgp4.h"
 
 #include <array>
+#include <vector>
 
 // Whether the Sun shines on a satellite: several transponders work only in sunlight, and a
 // satellite in the Earth's shadow runs on its batteries, if it has any. The Sun's place is the
@@ -13,14 +14,18 @@
 class Sunlight
 {
 public:
-    // Across a pass: lit at its AOS, at its LOS, and when it crosses the shadow's edge (0 when
-    // it does not).
+    // Across a pass: lit at its AOS, at its LOS, and every moment it crosses the shadow's edge,
+    // in order (none for a pass all in the Sun or all in the shadow). A long pass of a higher
+    // orbit may go into the shadow and out again, or the other way round.
     struct Pass
     {
         bool atAos = true;
         bool atLos = true;
-        double changeJd = 0;
+        std::vector<double> changesJd;
     };
+    // How finely a pass is searched for the shadow's edge: a stretch in the shadow (or in the
+    // Sun) shorter than this, inside a pass, may be missed.
+    static constexpr double kSearchStepSeconds = 10;
 
     // The Sun's geocentric place at the Julian date `jd` (UTC), equatorial, km.
     static std::array<double, 3> sun(double jd);

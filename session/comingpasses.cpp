@@ -126,10 +126,24 @@ int ComingPasses::columnCount(const QModelIndex &parent) const
 
 QString ComingPasses::sunlitText(const Sunlight::Pass &sun, bool utc)
 {
-    if (sun.changeJd == 0)
+    const std::vector<double> &changes = sun.changesJd;
+    if (changes.empty())
         return sun.atAos ? tr("yes") : tr("no");
-    return sun.atAos ? tr("until %1").arg(clock(sun.changeJd, utc))
-                     : tr("from %1").arg(clock(sun.changeJd, utc));
+    if (changes.size() == 1)
+        return sun.atAos ? tr("until %1").arg(clock(changes.front(), utc))
+                         : tr("from %1").arg(clock(changes.front(), utc));
+    // In and out of the shadow: when it is dark, from AOS or until LOS where it is.
+    QStringList dark;
+    bool lit = sun.atAos;
+    for (std::size_t i = 0; i < changes.size(); ++i, lit = !lit) {
+        if (!lit && i == 0)
+            dark.append(tr("until %1").arg(clock(changes[i], utc)));
+        if (lit && i + 1 < changes.size())
+            dark.append(QStringLiteral("%1–%2").arg(clock(changes[i], utc), clock(changes[i + 1], utc)));
+        if (lit && i + 1 == changes.size())
+            dark.append(tr("from %1").arg(clock(changes[i], utc)));
+    }
+    return tr("partly: dark %1").arg(dark.join(QStringLiteral(", ")));
 }
 
 QVariant ComingPasses::data(const QModelIndex &index, int role) const

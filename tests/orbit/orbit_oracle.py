@@ -14,9 +14,10 @@ Earth's rotation angle than the program's). One command a run, lines of numbers 
                                           "jd azimuth elevation" at each JD given
   orbit_oracle.py passes FILE CATNR LAT LON ALT_M JD HOURS
                                           "aos tca los max_elevation lit_at_aos lit_at_los
-                                          shadow_edge" per pass rising in the hours from JD, the
-                                          edge 0 when the pass does not cross it; the Sun from
-                                          Meeus's formula and the umbra as a cone behind the Earth
+                                          [shadow_edge...]" per pass rising in the hours from
+                                          JD, every crossing of the shadow's edge in order; the
+                                          Sun from Meeus's formula and the umbra as a cone behind
+                                          the Earth
 """
 import math
 import os
@@ -168,10 +169,21 @@ def passes(path, catnr, lat, lon, alt, jd0, hours):
                     b = m2
             tca = (a + b) / 2
             at_aos, at_los = lit(sat, rise), lit(sat, sets)
-            change = edge(rise, sets, lambda t: lit(sat, t)) if at_aos != at_los else 0
+            # Every crossing of the shadow's edge: the pass searched every 5 s, each change
+            # bisected.
+            changes = []
+            t, was = rise, at_aos
+            while t < sets:
+                u = min(t + 5.0 / 86400, sets)
+                now_lit = lit(sat, u)
+                if now_lit != was:
+                    changes.append(edge(t, u, lambda x: lit(sat, x)))
+                    was = now_lit
+                t = u
             if sets >= jd0 and rise < jd0 + hours / 24.0:
                 print(f"{rise:.10f} {tca:.10f} {sets:.10f} {elevation(tca):.6f} "
-                      f"{int(at_aos)} {int(at_los)} {change:.10f}")
+                      f"{int(at_aos)} {int(at_los)}"
+                      + "".join(f" {c:.10f}" for c in changes))
             rise = None
         up = now_up
         jd = nxt

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 // The table of coming passes against the oracle: python3-sgp4's orbits searched every ten
@@ -39,6 +40,7 @@ class TestComingPasses : public QObject
 private slots:
     void rowsMatchTheOracle_data();
     void rowsMatchTheOracle();
+    void longPassesInAndOutOfTheShadow();
     void filteredAndKeptCurrent();
     void onlyTheLatestSearchIsShown();
 };
@@ -96,16 +98,18 @@ void TestComingPasses::rowsMatchTheOracle()
             QVERIFY2(std::fabs(pass.maxElevationDeg - f[3].toDouble()) < 0.01, qPrintable(where));
             // The two Suns differ by about 0.01°: a shadow's edge a second from AOS or LOS may
             // fall on either side of it.
-            const double edge = f[6].toDouble();
-            const bool nearEnds = edge != 0
-                    && std::min(edge - pass.aosJd, pass.losJd - edge) < 2 * kSecond;
+            const QStringList changes = f.mid(6);
+            const bool nearEnds = std::any_of(changes.cbegin(), changes.cend(), [&](const QString &c) {
+                return std::min(c.toDouble() - pass.aosJd, pass.losJd - c.toDouble()) < 2 * kSecond;
+            });
             if (nearEnds)
                 continue;
             QCOMPARE(sun.atAos, f[4] == "1");
             QCOMPARE(sun.atLos, f[5] == "1");
-            QCOMPARE(sun.changeJd != 0, edge != 0);
-            if (edge != 0) {
-                QVERIFY2(std::fabs(sun.changeJd - edge) < kSecond, qPrintable(where));
+            QCOMPARE(int(sun.changesJd.size()), int(changes.size()));
+            for (int c = 0; c < changes.size(); ++c) {
+                QVERIFY2(std::fabs(sun.changesJd[c] - changes[c].toDouble()) < kSecond,
+                         qPrintable(where));
                 ++edges;
             }
             (sun.atAos ? lit : dark) += 1;
@@ -116,6 +120,50 @@ void TestComingPasses::rowsMatchTheOracle()
     QVERIFY(edges > 0);
     if (lat > 60)
         QVERIFY(dark > 0);
+}
+
+// IO-117's orbit, some 5,800 km up, gives passes of over an hour: over Quito in mid-December
+// several go into the Earth's shadow and out again, lit at both AOS and LOS. Every crossing is
+// found, as the oracle's own shadow has it, and the table says when the pass is dark.
+void TestComingPasses::longPassesInAndOutOfTheShadow()
+{
+    // Elements of IO-117's kind (70.15°, 6.44 turns a day), with the node where the Sun's
+    // shadow crosses the passes in December.
+    const char io117[] = "IO-117\n"
+                         "1 53106U 22057AB  24350.50000000  .00000010  00000+0  10000-3 0  9994\n"
+                         "2 53106  70.1500 250.0000 0010000  90.0000 270.0000  6.44000000123455\n";
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(io117);
+    file.flush();
+    const TleFile sets = TleFile::parse(io117);
+    QVERIFY(sets.ok());
+    const Sgp4 orbit(sets.sets.front());
+    QString failure;
+    const QStringList truth = orbitOracle({"passes", file.fileName(), "53106", "-0.18", "-78.47",
+                                           "2850", QString::number(kEpochJd, 'f', 6), "48"},
+                                          &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    int inAndOut = 0;
+    for (const QString &line : truth) {
+        const QStringList f = line.split(' ');
+        const Sunlight::Pass sun = Sunlight::across(orbit, f[0].toDouble(), f[2].toDouble());
+        QCOMPARE(sun.atAos, f[4] == "1");
+        QCOMPARE(sun.atLos, f[5] == "1");
+        QCOMPARE(int(sun.changesJd.size()), int(f.size() - 6));
+        for (int c = 0; c < int(sun.changesJd.size()); ++c)
+            QVERIFY2(std::fabs(sun.changesJd[c] - f[6 + c].toDouble()) < kSecond, qPrintable(line));
+        if (sun.atAos && sun.atLos && sun.changesJd.size() == 2) {
+            ++inAndOut;
+            // Some half an hour in the shadow, said as such rather than "yes".
+            QVERIFY((sun.changesJd[1] - sun.changesJd[0]) * 1440 > 25);
+            QVERIFY2(QRegularExpression(QStringLiteral("^partly: dark \\d\\d:\\d\\d:\\d\\d–\\d\\d:\\d\\d:\\d\\d$"))
+                             .match(ComingPasses::sunlitText(sun, true))
+                             .hasMatch(),
+                     qPrintable(ComingPasses::sunlitText(sun, true)));
+        }
+    }
+    QCOMPARE(inAndOut, 3);
 }
 
 // Low passes leave at a minimum elevation and come back below it; a pass whose LOS has gone

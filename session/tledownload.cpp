@@ -4,11 +4,13 @@
 #include "tle.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -16,13 +18,19 @@ namespace {
 constexpr qint64 kLargest = 16 * 1024 * 1024;
 
 // What the elements may come from: HTTPS, so that nobody on the way can hand the tracker made-up
-// orbits; or this computer itself, where no network is crossed (a local mirror, the tests).
-bool trusted(const QUrl &url)
+// orbits; and, where a test allows it, its own server on this computer.
+bool trusted(const QUrl &url, bool localHttp)
 {
     if (url.scheme() == QLatin1String("https"))
         return true;
-    return url.scheme() == QLatin1String("http")
+    return localHttp && url.scheme() == QLatin1String("http")
             && (url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback());
+}
+
+// The catalogue number of a set's first line ("1 NNNNNU ..."), or 0.
+int numberOf(const QByteArray &lineOne)
+{
+    return lineOne.startsWith("1 ") ? lineOne.mid(2, 5).trimmed().toInt() : 0;
 }
 } // namespace
 
@@ -34,44 +42,70 @@ QUrl TleDownload::celestrakAmateur()
 
 TleDownload::TleDownload(QObject *parent)
     : QObject(parent)
-{ }
+    , silence(new QTimer(this))
+    , whole(new QTimer(this))
+{
+    silence->setSingleShot(true);
+    whole->setSingleShot(true);
+    connect(silence, &QTimer::timeout, this, [this] {
+        stop(received == 0 ? tr("%1 did not answer within %2 s")
+                                     .arg(reply ? reply->url().host() : QString())
+                                     .arg(m_silence.count() / 1000.0)
+                           : tr("the server stopped sending after %n byte(s)", nullptr, int(received)));
+    });
+    connect(whole, &QTimer::timeout, this, [this] {
+        stop(tr("the download was still coming after %1 s (%n byte(s)): too slow to finish", nullptr,
+                int(received))
+                     .arg(m_whole.count() / 1000.0));
+    });
+}
 
 void TleDownload::start(const QUrl &source, const QString &file)
 {
     if (running())
         return;
-    if (!trusted(source)) {
+    if (!trusted(source, localHttpAllowed)) {
         const QString why = tr("%1 is not an HTTPS address").arg(source.toDisplayString());
         QTimer::singleShot(0, this, [this, why] { fail(why); });
         return;
     }
     target = file;
-    tooLarge = false;
-    untrustedRedirect.clear();
+    stopped.clear();
+    received = 0;
     QNetworkRequest request(source);
-    request.setTransferTimeout(int(m_timeout.count()));
     // Each redirect is looked at: one that leaves HTTPS ends the download.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     reply = manager.get(request);
+    silence->start(m_silence);
+    whole->start(m_whole);
     connect(reply, &QNetworkReply::redirected, this, [this](const QUrl &to) {
         if (!reply)
             return;
-        if (trusted(to)) {
+        if (trusted(to, false)) {
             emit reply->redirectAllowed();
             return;
         }
-        untrustedRedirect = to;
-        reply->abort();
+        stop(tr("it redirects to %1, which is not HTTPS").arg(to.toDisplayString()));
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        emit progress(received, total);
-        if (received > kLargest && reply) {
-            tooLarge = true;
-            reply->abort();
-        }
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { silence->start(m_silence); });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 bytes, qint64 total) {
+        emit progress(bytes, total);
+        if (bytes > received)
+            silence->start(m_silence);
+        received = bytes;
+        if (bytes > kLargest)
+            stop(tr("the download is too large for element sets"));
     });
     connect(reply, &QNetworkReply::finished, this, &TleDownload::onFinished);
+}
+
+void TleDownload::stop(const QString &why)
+{
+    if (!reply || !stopped.isEmpty())
+        return;
+    stopped = why;
+    reply->abort();
 }
 
 void TleDownload::fail(const QString &why)
@@ -79,16 +113,52 @@ void TleDownload::fail(const QString &why)
     emit finished(false, tr("TLE update failed: %1. The elements you had are kept.").arg(why));
 }
 
+// The sets of the file being replaced whose satellites the download lacks, added to it: a
+// satellite CelesTrak leaves out for a while is not lost from the operator's list.
+QByteArray TleDownload::withSetsOnlyKept(const QByteArray &body, const TleFile &sets,
+                                          QStringList *kept) const
+{
+    QFile old(target);
+    if (!old.open(QIODevice::ReadOnly))
+        return body;
+    QSet<int> downloaded;
+    for (const Tle &tle : sets.sets)
+        downloaded.insert(tle.catalogNumber);
+    const QList<QByteArray> lines = old.readAll().split('\n');
+    QByteArray added;
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray one = lines.at(i).trimmed();
+        const QByteArray two = lines.at(i + 1).trimmed();
+        const int number = numberOf(one);
+        if (number == 0 || !two.startsWith("2 ") || downloaded.contains(number))
+            continue;
+        const QByteArray name = i > 0 && numberOf(lines.at(i - 1).trimmed()) == 0
+                        && !lines.at(i - 1).trimmed().startsWith("2 ")
+                ? lines.at(i - 1).trimmed()
+                : QByteArray();
+        // Only what still reads: a set spoilt in the old file is not carried on.
+        const QByteArray block = (name.isEmpty() ? QByteArray() : name + '\n') + one + '\n' + two + '\n';
+        if (!TleFile::parse(block.toStdString()).ok())
+            continue;
+        downloaded.insert(number);
+        added += block;
+        kept->append(name.isEmpty() ? QString::number(number)
+                                    : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(name)).arg(number));
+    }
+    if (added.isEmpty())
+        return body;
+    return body + (body.endsWith('\n') ? QByteArray() : QByteArray("\n")) + added;
+}
+
 void TleDownload::onFinished()
 {
+    silence->stop();
+    whole->stop();
     QNetworkReply *done = reply;
     reply.clear();
     done->deleteLater();
-    if (!untrustedRedirect.isEmpty())
-        return fail(tr("it redirects to %1, which is not HTTPS")
-                            .arg(untrustedRedirect.toDisplayString()));
-    if (tooLarge)
-        return fail(tr("the download is too large for element sets"));
+    if (!stopped.isEmpty())
+        return fail(stopped);
     if (done->error() != QNetworkReply::NoError)
         return fail(done->errorString());
     const QByteArray body = done->readAll();
@@ -97,9 +167,15 @@ void TleDownload::onFinished()
         return fail(sets.ok() ? tr("the download holds no element sets")
                               : tr("the download is no element sets (%1)")
                                         .arg(QString::fromStdString(sets.error.text())));
+    QStringList kept;
+    const QByteArray whole = withSetsOnlyKept(body, sets, &kept);
     QDir().mkpath(QFileInfo(target).absolutePath());
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(whole) != whole.size() || !file.commit())
         return fail(tr("%1: %2").arg(target, file.errorString()));
-    emit finished(true, tr("TLEs updated: %n satellite(s).", nullptr, int(sets.sets.size())));
+    QString text = tr("TLEs updated: %n satellite(s).", nullptr, int(sets.sets.size()));
+    if (!kept.isEmpty())
+        text += QLatin1Char(' ')
+                + tr("Not in the download, kept from before: %1.").arg(kept.join(QStringLiteral(", ")));
+    emit finished(true, text);
 }

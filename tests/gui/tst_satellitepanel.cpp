@@ -15,22 +15,35 @@
 // The satellite window's choices and what it says when one cannot be made, and "Update TLEs"
 // against a local server playing CelesTrak: a good download, a wrong one, none at all.
 namespace {
-// Answers every request with `response`, or never when it is empty.
+// Answers every request with `response`, or never when it is empty; with `trickleMs`, its body
+// one byte every so often, as a slow-loris server sends it.
 class HttpServer : public QTcpServer
 {
 public:
-    explicit HttpServer(QByteArray response)
+    explicit HttpServer(QByteArray response, int trickleMs = 0)
         : response(std::move(response))
     {
         listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this] {
+        connect(this, &QTcpServer::newConnection, this, [this, trickleMs] {
             QTcpSocket *socket = nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, trickleMs] {
                 socket->readAll();
-                if (!this->response.isEmpty()) {
+                if (this->response.isEmpty())
+                    return;
+                if (trickleMs == 0) {
                     socket->write(this->response);
                     socket->disconnectFromHost();
+                    return;
                 }
+                // The headers at once, then the body byte by byte.
+                const int body = int(this->response.indexOf("\r\n\r\n")) + 4;
+                socket->write(this->response.left(body));
+                auto *drip = new QTimer(socket);
+                connect(drip, &QTimer::timeout, socket, [this, socket, sent = body]() mutable {
+                    if (sent < this->response.size())
+                        socket->write(this->response.mid(sent++, 1));
+                });
+                drip->start(trickleMs);
             });
         });
     }
@@ -179,31 +192,54 @@ void TestSatellitePanel::choosingSetsTheControllersSatellite()
 void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets_data()
 {
     QTest::addColumn<QByteArray>("response");
-    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<int>("trickleMs");
+    QTest::addColumn<QByteArray>("before"); // the file the download would replace
+    QTest::addColumn<QByteArray>("after");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("the amateur set") << ok(TestElements::kSets) << true
+    const QByteArray old("old elements\n");
+    const QByteArray sets(TestElements::kSets);
+    QTest::newRow("the amateur set") << ok(sets) << 0 << old << sets
                                      << "TLEs updated: 5 satellite(s).";
     QTest::newRow("an error page")
             << QByteArray("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 4\r\nConnection: close\r\n\r\nbusy")
-            << false << "TLE update failed: *";
+            << 0 << old << old << "TLE update failed: *";
     QTest::newRow("a page that is no element sets")
-            << ok("<html><body>Rate limited</body></html>\n") << false
+            << ok("<html><body>Rate limited</body></html>\n") << 0 << old << old
             << "TLE update failed: the download is no element sets (line 1*";
-    QTest::newRow("no answer") << QByteArray() << false << "TLE update failed: *";
+    QTest::newRow("no answer") << QByteArray() << 0 << old << old
+                               << "TLE update failed: 127.0.0.1 did not answer within 0.5 s. The "
+                                  "elements you had are kept.";
+    QTest::newRow("a body that trickles")
+            << ok(sets) << 100 << old << old
+            << "TLE update failed: the download was still coming after 2 s (*";
     QTest::newRow("a redirect off HTTPS")
             << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://example.invalid/amateur.txt\r\n"
                           "Content-Length: 0\r\nConnection: close\r\n\r\n")
-            << false
+            << 0 << old << old
             << "TLE update failed: it redirects to http://example.invalid/amateur.txt, which is "
                "not HTTPS. The elements you had are kept.";
+    // This computer is no exception for a redirect: only the start may be a local test server.
+    QTest::newRow("a redirect to this computer over HTTP")
+            << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/amateur.txt\r\n"
+                          "Content-Length: 0\r\nConnection: close\r\n\r\n")
+            << 0 << old << old
+            << "TLE update failed: it redirects to http://127.0.0.1:1/amateur.txt, which is not "
+               "HTTPS. The elements you had are kept.";
     // Element lines to 17 MB: each reads, but no set of elements is that large.
     QByteArray huge;
     while (huge.size() <= 17 * 1024 * 1024)
         huge += TestElements::kSets;
-    QTest::newRow("past 16 MB") << ok(huge) << false
+    QTest::newRow("past 16 MB") << ok(huge) << 0 << old << old
                                 << "TLE update failed: the download is too large for element "
                                    "sets. The elements you had are kept.";
+    // One satellite where the file had five: the other four keep their sets, and are named.
+    const int rs44 = sets.indexOf("RS-44\n");
+    const QByteArray rs44Only = sets.mid(rs44, sets.indexOf("FO-29\n") - rs44);
+    QTest::newRow("fewer satellites than the file had")
+            << ok(rs44Only) << 0 << sets << rs44Only + sets.left(rs44) + sets.mid(sets.indexOf("FO-29\n"))
+            << "TLEs updated: 1 satellite(s). Not in the download, kept from before: ISS (ZARYA) "
+               "(25544), FO-29 (24278), SO-50 (27607), AO-7 (7530).";
 }
 
 // Nothing is asked of an address that is not HTTPS: the orbits it gave could be anybody's.
@@ -223,23 +259,26 @@ void TestSatellitePanel::tleUpdateNeedsHttps()
 void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets()
 {
     QFETCH(QByteArray, response);
-    QFETCH(bool, replaced);
+    QFETCH(int, trickleMs);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
     QFETCH(QString, message);
-    HttpServer server(response);
+    HttpServer server(response, trickleMs);
     const QString target = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                                    .filePath(QStringLiteral("kept.txt"));
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile old(target);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("old elements\n");
+    QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    old.write(before);
     old.close();
 
     TleDownload download;
-    download.setTimeout(std::chrono::milliseconds(500));
+    download.setTimeouts(std::chrono::milliseconds(500), std::chrono::seconds(2));
+    download.setLocalHttpAllowed(true);
     QSignalSpy finished(&download, &TleDownload::finished);
     download.start(server.url(), target);
     QVERIFY(finished.wait(5000));
-    QCOMPARE(finished.at(0).at(0).toBool(), replaced);
+    QCOMPARE(finished.at(0).at(0).toBool(), after != before);
     const QString said = finished.at(0).at(1).toString();
     if (message.endsWith('*'))
         QVERIFY2(said.startsWith(message.chopped(1)) && said.endsWith("The elements you had are kept."),
@@ -247,7 +286,7 @@ void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets()
     else
         QCOMPARE(said, message);
     QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), replaced ? QByteArray(TestElements::kSets) : QByteArray("old elements\n"));
+    QCOMPARE(old.readAll(), after);
 }
 
 void TestSatellitePanel::elementsFarFromNowAreRefused_data()

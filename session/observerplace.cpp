@@ -70,7 +70,7 @@ bool ObserverPlace::load(QString *why)
     return true;
 }
 
-bool ObserverPlace::set(const QString &text, QString *why)
+bool ObserverPlace::set(const QString &text, QString *why, QString *notKept)
 {
     const auto place = parse(text.trimmed(), why);
     if (!place)
@@ -78,7 +78,13 @@ bool ObserverPlace::set(const QString &text, QString *why)
     current = yours = place;
     currentText = text.trimmed();
     currentSource = Source::Operator;
-    QSettings().setValue(kPlaceKey, currentText);
+    QSettings settings;
+    settings.setValue(kPlaceKey, currentText);
+    settings.sync();
+    if (settings.status() != QSettings::NoError && notKept)
+        *notKept = tr("Your place is used, but could not be kept for the next run: %1 cannot "
+                      "be written.")
+                           .arg(settings.fileName());
     return true;
 }
 

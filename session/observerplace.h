@@ -29,8 +29,10 @@ public:
     // The place and the choice kept from the last run; false, with the reason, when the kept
     // place no longer reads.
     bool load(QString *why);
-    // "LAT,LON[,ALT]" or a Maidenhead locator: the operator's word, kept.
-    bool set(const QString &text, QString *why);
+    // "LAT,LON[,ALT]" or a Maidenhead locator: the operator's word, kept. Taken even when it
+    // cannot be kept (a full disk, a settings file that cannot be written): `*notKept` then
+    // says so.
+    bool set(const QString &text, QString *why, QString *notKept = nullptr);
     GpsOutcome takeGps(double latitudeDeg, double longitudeDeg, double altitudeM);
     void setPreferGps(bool on);
     bool prefersGps() const { return preferGps; }

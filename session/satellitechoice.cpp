@@ -196,13 +196,41 @@ std::shared_ptr<const SatelliteTrack> SatelliteChoice::choose(const CatalogueSat
     SatelliteTrack::Calibration calibration;
     calibration.rxOffsetHz = kept(QStringLiteral("rx"), tr("receive"));
     calibration.txOffsetHz = kept(QStringLiteral("tx"), tr("transmit"));
-    auto track = std::make_shared<SatelliteTrack>(
-            *tle, *place, satellite.transponders.at(transponder), calibration);
-    if (!trackable(satellite, *track, nowJd, why))
+    // Newest first: the first set that can be followed is used. A newer one refused is named,
+    // and so is its reason; with none that can, the newest set's reason is the answer.
+    std::vector<const Tle *> candidates;
+    for (const Tle &one : m_store.sets().sets)
+        if (one.catalogNumber == satellite.catalogNumber)
+            candidates.push_back(&one);
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Tle *a, const Tle *b) {
+        return a->epochJd + a->epochJdFraction > b->epochJd + b->epochJdFraction;
+    });
+    std::shared_ptr<SatelliteTrack> track;
+    QString newestRefusal;
+    for (const Tle *candidate : candidates) {
+        auto tried = std::make_shared<SatelliteTrack>(
+                *candidate, *place, satellite.transponders.at(transponder), calibration);
+        QString refusal;
+        if (trackable(satellite, *tried, nowJd, &refusal)) {
+            track = tried;
+            tle = candidate;
+            break;
+        }
+        if (newestRefusal.isEmpty())
+            newestRefusal = refusal;
+    }
+    if (!track) {
+        *why = newestRefusal;
         return nullptr;
+    }
     if (note) {
         QStringList notes;
-        if (sets > 1)
+        if (tle != candidates.front())
+            notes.append(tr("The newest set of %1, of %2 UTC, is refused (%3); the one of %4 UTC "
+                            "is used.")
+                                 .arg(satellite.name, epochText(*candidates.front()),
+                                      newestRefusal, epochText(*tle)));
+        else if (sets > 1)
             notes.append(tr("The elements list %1 %2 times: the newest set, of %3 UTC, is used.")
                                  .arg(satellite.name)
                                  .arg(sets)

@@ -98,9 +98,12 @@ bool SatelliteSession::useTleFile(const QString &path, QString *why)
 
 bool SatelliteSession::setObserver(const QString &text, QString *why)
 {
-    if (!m_place.set(text, why))
+    QString notKept;
+    if (!m_place.set(text, why, &notKept))
         return false;
     onPlaceChanged();
+    if (!notKept.isEmpty())
+        emit message(notKept);
     return true;
 }
 

@@ -109,6 +109,7 @@ private slots:
     void aSatelliteListedTwiceTakesItsNewestSet();
     void syncOffThePassSaysSo();
     void inactiveSatellitesOnlyWhenAsked();
+    void anOlderGoodSetStandsInForANewerBadOne();
     void reenteredSatellitesNeverOffered();
     void calibrationIsBoundedKeptAndReset();
     void keptCalibrationsOutOfBoundsAreRefused_data();
@@ -419,6 +420,32 @@ void TestSatellitePanel::inactiveSatellitesOnlyWhenAsked()
     QVERIFY(names().contains(QStringLiteral("IO-117")));
     SatelliteSession again(&controller);
     QVERIFY(again.showsInactive());
+}
+
+// Two sets of RS-44, the newer on an orbit beneath the ground: the older one is used, and the
+// message says which set was refused and why.
+void TestSatellitePanel::anOlderGoodSetStandsInForANewerBadOne()
+{
+    FakeLink link;
+    Corvane controller(&link);
+    controller.setClock([] { return TestElements::kEpochJd + 0.5; });
+    SatelliteSession session(&controller);
+    const QList<QByteArray> good = setLines(44909);
+    QList<QByteArray> bad = good;
+    bad[1] = edited(bad[1], 19, "24351.00000000"); // twelve hours newer
+    bad[2] = edited(bad[2], 53, "17.00000000");
+    QString why;
+    QVERIFY2(session.useTleFile(writeSets((good + bad).join('\n') + '\n'), &why), qPrintable(why));
+    QVERIFY(session.setObserver(QStringLiteral("52.52,13.40"), &why));
+    QSignalSpy said(&session, &SatelliteSession::message);
+    QVERIFY2(session.choose(QStringLiteral("RS-44"), &why), qPrintable(why));
+    QCOMPARE(controller.satellite()->elements().epochJd + controller.satellite()->elements().epochJdFraction,
+             TestElements::kEpochJd);
+    QVERIFY(!said.isEmpty());
+    QCOMPARE(said.last().at(0).toString(),
+             QStringLiteral("Tracking through RS-44: press Sync at AOS. The newest set of RS-44, of "
+                            "2024-12-16 00:00 UTC, is refused (RS-44 cannot be followed: its orbit "
+                            "passes below the ground.); the one of 2024-12-15 12:00 UTC is used."));
 }
 
 // A satellite the operator's own file says has re-entered is offered never, not even with the

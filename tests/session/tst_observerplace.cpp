@@ -23,6 +23,7 @@ private slots:
     void readsWhatTheOperatorGives();
     void gpsTakesOverOnlyWhenChosen_data();
     void gpsTakesOverOnlyWhenChosen();
+    void aPlaceThatCannotBeKeptIsSaid();
 };
 
 void TestObserverPlace::initTestCase()
@@ -120,6 +121,29 @@ void TestObserverPlace::gpsTakesOverOnlyWhenChosen()
         place.setPreferGps(false);
         QCOMPARE(place.source(), yours.isEmpty() ? Source::Gps : Source::Operator);
     }
+}
+
+// The settings file cannot be written (here: a folder stands where it would be, which stops
+// root as well as a full disk does): the place is used, and the operator told it is not kept.
+void TestObserverPlace::aPlaceThatCannotBeKeptIsSaid()
+{
+    const QString file = QSettings().fileName();
+    QFile::remove(file);
+    QVERIFY(QDir().mkpath(file));
+    ObserverPlace place;
+    QString why;
+    QString notKept;
+    QVERIFY2(place.set(QStringLiteral("JO62qm"), &why, &notKept), qPrintable(why));
+    QVERIFY(QDir().rmdir(file));
+    QVERIFY(place.place());
+    QCOMPARE(place.text(), QStringLiteral("JO62qm"));
+    QCOMPARE(notKept, QStringLiteral("Your place is used, but could not be kept for the next run: "
+                                     "%1 cannot be written.")
+                              .arg(file));
+    // Kept when it can be.
+    notKept.clear();
+    QVERIFY(place.set(QStringLiteral("JO62qm"), &why, &notKept));
+    QVERIFY(notKept.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestObserverPlace)

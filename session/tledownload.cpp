@@ -6,26 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QSet>
-#include <QTimer>
 
 namespace {
 // CelesTrak's amateur set is some 100 KB; anything past this is no set of elements.
 constexpr qint64 kLargest = 16 * 1024 * 1024;
-
-// What the elements may come from: HTTPS, so that nobody on the way can hand the tracker made-up
-// orbits; and, where a test allows it, its own server on this computer.
-bool trusted(const QUrl &url, bool localHttp)
-{
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    return localHttp && url.scheme() == QLatin1String("http")
-            && (url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback());
-}
 
 // The catalogue number of a set's first line ("1 NNNNNU ..."), or 0.
 int numberOf(const QByteArray &lineOne)
@@ -42,70 +28,18 @@ QUrl TleDownload::celestrakAmateur()
 
 TleDownload::TleDownload(QObject *parent)
     : QObject(parent)
-    , silence(new QTimer(this))
-    , whole(new QTimer(this))
+    , download(kLargest, tr("the download is too large for element sets"))
 {
-    silence->setSingleShot(true);
-    whole->setSingleShot(true);
-    connect(silence, &QTimer::timeout, this, [this] {
-        stop(received == 0 ? tr("%1 did not answer within %2 s")
-                                     .arg(reply ? reply->url().host() : QString())
-                                     .arg(m_silence.count() / 1000.0)
-                           : tr("the server stopped sending after %n byte(s)", nullptr, int(received)));
-    });
-    connect(whole, &QTimer::timeout, this, [this] {
-        stop(tr("the download was still coming after %1 s (%n byte(s)): too slow to finish", nullptr,
-                int(received))
-                     .arg(m_whole.count() / 1000.0));
-    });
+    connect(&download, &GuardedDownload::progress, this, &TleDownload::progress);
+    connect(&download, &GuardedDownload::finished, this, &TleDownload::onDownloaded);
 }
 
 void TleDownload::start(const QUrl &source, const QString &file)
 {
     if (running())
         return;
-    if (!trusted(source, localHttpAllowed)) {
-        const QString why = tr("%1 is not an HTTPS address").arg(source.toDisplayString());
-        QTimer::singleShot(0, this, [this, why] { fail(why); });
-        return;
-    }
     target = file;
-    stopped.clear();
-    received = 0;
-    QNetworkRequest request(source);
-    // Each redirect is looked at: one that leaves HTTPS ends the download.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    reply = manager.get(request);
-    silence->start(m_silence);
-    whole->start(m_whole);
-    connect(reply, &QNetworkReply::redirected, this, [this](const QUrl &to) {
-        if (!reply)
-            return;
-        if (trusted(to, false)) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        stop(tr("it redirects to %1, which is not HTTPS").arg(to.toDisplayString()));
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { silence->start(m_silence); });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 bytes, qint64 total) {
-        emit progress(bytes, total);
-        if (bytes > received)
-            silence->start(m_silence);
-        received = bytes;
-        if (bytes > kLargest)
-            stop(tr("the download is too large for element sets"));
-    });
-    connect(reply, &QNetworkReply::finished, this, &TleDownload::onFinished);
-}
-
-void TleDownload::stop(const QString &why)
-{
-    if (!reply || !stopped.isEmpty())
-        return;
-    stopped = why;
-    reply->abort();
+    download.start(source);
 }
 
 void TleDownload::fail(const QString &why)
@@ -150,18 +84,10 @@ QByteArray TleDownload::withSetsOnlyKept(const QByteArray &body, const TleFile &
     return body + (body.endsWith('\n') ? QByteArray() : QByteArray("\n")) + added;
 }
 
-void TleDownload::onFinished()
+void TleDownload::onDownloaded(bool ok, const QByteArray &body, const QString &why)
 {
-    silence->stop();
-    whole->stop();
-    QNetworkReply *done = reply;
-    reply.clear();
-    done->deleteLater();
-    if (!stopped.isEmpty())
-        return fail(stopped);
-    if (done->error() != QNetworkReply::NoError)
-        return fail(done->errorString());
-    const QByteArray body = done->readAll();
+    if (!ok)
+        return fail(why);
     const TleFile sets = TleFile::parse(body.toStdString());
     if (!sets.ok() || sets.sets.empty())
         return fail(sets.ok() ? tr("the download holds no element sets")

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QNetworkAccessManager>
+#include "guardeddownload.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <chrono>
 
-class QNetworkReply;
-class QTimer;
 struct TleFile;
 
 // "Update TLEs": downloads element sets over HTTPS into a file, which is replaced only by sets
@@ -29,38 +27,25 @@ public:
 
     explicit TleDownload(QObject *parent = nullptr);
 
-    // How long the server may say nothing (before it starts, or between its bytes), and how
-    // long the whole download may take.
     void setTimeouts(std::chrono::milliseconds silence, std::chrono::milliseconds whole)
     {
-        m_silence = silence;
-        m_whole = whole;
+        download.setTimeouts(silence, whole);
     }
-    // For tests: the download may start at a server on this computer over plain HTTP
-    // (http://127.0.0.1, http://localhost). Redirects must go to HTTPS all the same.
-    void setLocalHttpAllowed(bool allowed) { localHttpAllowed = allowed; }
+    // For tests: see GuardedDownload.
+    void setLocalHttpAllowed(bool allowed) { download.setLocalHttpAllowed(allowed); }
     // Downloads `source` into `file`; finished() tells how it went.
     void start(const QUrl &source, const QString &file);
-    bool running() const { return !reply.isNull(); }
+    bool running() const { return download.running(); }
 
 signals:
     void progress(qint64 received, qint64 total); // total -1 when not known
     void finished(bool ok, QString message);
 
 private:
-    void onFinished();
+    void onDownloaded(bool ok, const QByteArray &body, const QString &why);
     void fail(const QString &why);
-    void stop(const QString &why);
     QByteArray withSetsOnlyKept(const QByteArray &body, const TleFile &sets, QStringList *kept) const;
 
-    QNetworkAccessManager manager;
-    QPointer<QNetworkReply> reply;
+    GuardedDownload download;
     QString target;
-    std::chrono::milliseconds m_silence {30000};
-    std::chrono::milliseconds m_whole {120000};
-    bool localHttpAllowed = false;
-    QTimer *silence = nullptr;
-    QTimer *whole = nullptr;
-    qint64 received = 0;
-    QString stopped; // why the download was ended here: a redirect off HTTPS, too large, too slow
 };

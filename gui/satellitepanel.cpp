@@ -102,6 +102,24 @@ void SatellitePanel::build()
     updateButton = new QPushButton(tr("Update TLEs"), this);
     updateButton->setObjectName(QStringLiteral("updateTlesButton"));
     connect(updateButton, &QPushButton::clicked, this, &SatellitePanel::updateTles);
+    catalogueLabel = new QLabel(this);
+    catalogueLabel->setObjectName(QStringLiteral("catalogueLabel"));
+    catalogueLabel->setWordWrap(true);
+    updateSatellitesButton = new QPushButton(tr("Update satellites"), this);
+    updateSatellitesButton->setObjectName(QStringLiteral("updateSatellitesButton"));
+    updateSatellitesButton->setToolTip(tr("Statuses, and satellites an IC705 can work, from "
+                                          "SatNOGS DB into your own satellites.json; your own "
+                                          "entries are kept."));
+    connect(updateSatellitesButton, &QPushButton::clicked, this, [this] {
+        updateSatellitesButton->setEnabled(false);
+        catalogueLabel->setText(tr("Asking SatNOGS DB…"));
+        this->session->updateSatellites();
+    });
+    connect(session, &SatelliteSession::satellitesUpdated, this, [this] {
+        updateSatellitesButton->setEnabled(true);
+        catalogueLabel->setText(SatelliteReadout::catalogueAge(this->session->choice().catalogue()));
+    });
+    catalogueLabel->setText(SatelliteReadout::catalogueAge(session->choice().catalogue()));
     observerEdit = new QLineEdit(this);
     observerEdit->setObjectName(QStringLiteral("observerEdit"));
     observerEdit->setPlaceholderText(tr("Locator (JO62qm) or latitude,longitude"));
@@ -164,8 +182,13 @@ void SatellitePanel::build()
     tles->addWidget(tleLabel, 1);
     tles->addWidget(updateButton);
     form->addRow(tr("Elements"), tles);
+    auto *satellites = new QHBoxLayout;
+    satellites->addWidget(catalogueLabel, 1);
+    satellites->addWidget(updateSatellitesButton);
+    form->addRow(tr("Satellites"), satellites);
     // Tab goes down the rows: the elements' button after the observer's place.
     QWidget::setTabOrder(gpsBox, updateButton);
+    QWidget::setTabOrder(updateButton, updateSatellitesButton);
     form->addRow(tr("Clock"), clockLabel);
     auto *actions = new QHBoxLayout;
     actions->addWidget(correctDownlink);

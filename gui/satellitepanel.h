@@ -61,6 +61,8 @@ private:
     TuningPanel *tuning = nullptr;
     QLabel *tleLabel = nullptr;
     QPushButton *updateButton = nullptr;
+    QLabel *catalogueLabel = nullptr;
+    QPushButton *updateSatellitesButton = nullptr;
     QLineEdit *observerEdit = nullptr;
     QLabel *placeSource = nullptr;
     QCheckBox *gpsBox = nullptr;

@@ -172,6 +172,9 @@ SatelliteCatalogue SatelliteCatalogue::parse(const QByteArray &json, const QStri
         satellite.source = object.value(QLatin1String("source")).toString();
         satellite.checked = object.value(QLatin1String("checked")).toString();
         satellite.note = object.value(QLatin1String("note")).toString();
+        satellite.updated = object.value(QLatin1String("updated")).toString();
+        satellite.citation = object.value(QLatin1String("citation")).toString();
+        satellite.pinned = object.value(QLatin1String("pinned")).toBool(false);
         if (!satellite.checked.isEmpty()
             && !QDate::fromString(satellite.checked, Qt::ISODate).isValid()) {
             problems->append(label + QStringLiteral(": checked must be a date, YYYY-MM-DD"));
@@ -323,6 +326,12 @@ QByteArray SatelliteCatalogue::toJson() const
             entry.insert(QStringLiteral("checked"), satellite.checked);
         if (!satellite.note.isEmpty())
             entry.insert(QStringLiteral("note"), satellite.note);
+        if (!satellite.updated.isEmpty())
+            entry.insert(QStringLiteral("updated"), satellite.updated);
+        if (!satellite.citation.isEmpty())
+            entry.insert(QStringLiteral("citation"), satellite.citation);
+        if (satellite.pinned)
+            entry.insert(QStringLiteral("pinned"), true);
         list.append(entry);
     }
     return QJsonDocument(QJsonObject {{QStringLiteral("satellites"), list}}).toJson();

@@ -26,6 +26,10 @@ struct CatalogueSatellite
     QString source; // where its frequencies and status were checked
     QString checked; // when, as YYYY-MM-DD; empty: not yet
     QString note; // where the entry follows one source over another, and why
+    QString updated; // when its source last changed it (SatNOGS DB's record), as YYYY-MM-DD
+    QString citation; // what the source cites for it
+    // The operator's word: an update never replaces this entry of his file.
+    bool pinned = false;
 };
 
 // The satellites an IC-705 can work: the catalogue Corvane ships, overridden and extended by

@@ -33,12 +33,12 @@ GuardedDownload::GuardedDownload(qint64 largestBytes, QString tooLarge, QObject 
         stop(received == 0 ? tr("%1 did not answer within %2 s")
                                      .arg(reply ? reply->url().host() : QString())
                                      .arg(m_silence.count() / 1000.0)
-                           : tr("the server stopped sending after %n byte(s)", nullptr, int(received)));
+                           : tr("the server stopped sending after %1 bytes").arg(received));
     });
     connect(whole, &QTimer::timeout, this, [this] {
-        stop(tr("the download was still coming after %1 s (%n byte(s)): too slow to finish", nullptr,
-                int(received))
-                     .arg(m_whole.count() / 1000.0));
+        stop(tr("the download was still coming after %1 s (%2 bytes): too slow to finish")
+                     .arg(m_whole.count() / 1000.0)
+                     .arg(received));
     });
 }
 
@@ -98,15 +98,17 @@ void GuardedDownload::onFinished()
     done->deleteLater();
     if (!stopped.isEmpty())
         return emit finished(false, {}, stopped);
-    if (done->error() != QNetworkReply::NoError)
-        return emit finished(false, {}, done->errorString());
     // Cut short by the server: the length it announced did not all come.
     const QVariant length = done->header(QNetworkRequest::ContentLengthHeader);
     const QByteArray body = done->readAll();
-    if (length.isValid() && length.toLongLong() != body.size())
+    if (length.isValid() && length.toLongLong() != body.size()
+        && (done->error() == QNetworkReply::NoError
+            || done->error() == QNetworkReply::RemoteHostClosedError))
         return emit finished(false, {},
                              tr("the download was cut short: %1 of %2 bytes")
                                      .arg(body.size())
                                      .arg(length.toLongLong()));
+    if (done->error() != QNetworkReply::NoError)
+        return emit finished(false, {}, done->errorString());
     emit finished(true, body, {});
 }

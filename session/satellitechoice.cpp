@@ -29,6 +29,12 @@ SatelliteChoice::SatelliteChoice()
     m_store.load(TleStore::defaultFile(), &ignored);
 }
 
+void SatelliteChoice::reloadCatalogue()
+{
+    problems.clear();
+    m_catalogue = SatelliteCatalogue::load(SatelliteCatalogue::userFile(), &problems);
+}
+
 bool SatelliteChoice::useTleFile(const QString &path, QString *why)
 {
     TleStore loaded;

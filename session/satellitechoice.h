@@ -41,6 +41,8 @@ public:
     bool useTleFile(const QString &path, QString *why);
     const TleStore &store() const { return m_store; }
     const SatelliteCatalogue &catalogue() const { return m_catalogue; }
+    // Reads the catalogue again (the operator's file changed): the choice made stays.
+    void reloadCatalogue();
 
     // Whether the satellite is offered at all: never once it has re-entered, and an inactive
     // one only if asked for.

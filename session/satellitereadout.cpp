@@ -79,3 +79,20 @@ QString SatelliteReadout::elementAge(double days)
     return days > TleStore::kStaleDays ? tr("%1 days old: press Update TLEs").arg(days, 0, 'f', 1)
                                        : tr("%1 days old").arg(days, 0, 'f', 1);
 }
+
+QString SatelliteReadout::catalogueAge(const SatelliteCatalogue &catalogue)
+{
+    const CatalogueSatellite *checked = nullptr; // the entry checked last by hand
+    QString updated; // the last update from SatNOGS DB
+    for (const CatalogueSatellite &satellite : catalogue.satellites()) {
+        if (satellite.source.startsWith(QLatin1String("SatNOGS DB")))
+            updated = std::max(updated, satellite.checked);
+        else if (!satellite.checked.isEmpty() && (!checked || satellite.checked > checked->checked))
+            checked = &satellite;
+    }
+    QString text = checked ? tr("Satellites from %1, checked %2").arg(checked->source, checked->checked)
+                           : tr("Satellites as listed, unchecked");
+    if (!updated.isEmpty())
+        text += tr("; brought up to date from SatNOGS DB %1").arg(updated);
+    return text + QLatin1Char('.');
+}

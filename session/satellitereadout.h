@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "satellitecatalogue.h"
+
 #include "observer.h"
 #include "passfinder.h"
 #include "transponder.h"
@@ -28,6 +30,9 @@ public:
     static QString doppler(const Transponder &transponder, double rangeRateKmS);
     // The element set's age; past a week, with what to do.
     static QString elementAge(double days);
+    // When the catalogue was last checked, and against what: the shipped entries' date and,
+    // if an update brought SatNOGS DB's in, that.
+    static QString catalogueAge(const SatelliteCatalogue &catalogue);
     // "1:02:03", or "12:05" under an hour.
     static QString countdown(double days);
     // A Julian date (UTC) as a date-time, to the millisecond.

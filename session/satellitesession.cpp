@@ -20,6 +20,7 @@ const char kShowInactiveKey[] = "satellites/showInactive";
 SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
+    , satelliteSource(SatelliteUpdate::satnogsApi())
     , tleSource(TleDownload::celestrakAmateur())
     , m_clockCheck(controller)
 {
@@ -46,6 +47,17 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
         emit message(text);
         emit downloadFinished();
     });
+    connect(&satelliteUpdate, &SatelliteUpdate::finished, this,
+            [this](bool ok, const QString &text, const QStringList &disagreements) {
+                if (ok) {
+                    m_choice.reloadCatalogue();
+                    emit elementsChanged();
+                }
+                emit message(text);
+                for (const QString &disagreement : disagreements)
+                    emit message(disagreement);
+                emit satellitesUpdated(ok);
+            });
     // The radio's own GPS, when it has a fix, knows the place better than a setting made once.
     // Asked only once satellites are in use, so that without them the radio hears what it
     // always did; then each time the radio is back.
@@ -224,6 +236,12 @@ void SatelliteSession::updateTles()
     download.start(tleSource, TleStore::defaultFile());
 }
 
+void SatelliteSession::updateSatellites()
+{
+    const QString today = SatelliteReadout::dateTimeOf(julianDateNow()).toString(Qt::ISODate).left(10);
+    satelliteUpdate.start(satelliteSource, SatelliteCatalogue::userFile(), today);
+}
+
 SatelliteChoice::Moment SatelliteSession::moment() const
 {
     SatelliteChoice::Moment now;
@@ -319,8 +337,14 @@ void SatelliteSession::searchPasses()
     for (const CatalogueSatellite &satellite : m_choice.catalogue().satellites()) {
         if (!SatelliteChoice::offered(satellite, withInactive))
             continue;
+        // The table says what the list says of a satellite that may not answer.
+        const QString name = satellite.status == CatalogueSatellite::Status::Inactive
+                ? tr("%1 (inactive)").arg(satellite.name)
+                : satellite.status == CatalogueSatellite::Status::Unknown
+                ? tr("%1 (may be inactive)").arg(satellite.name)
+                : satellite.name;
         if (const Tle *tle = m_choice.store().sets().newest(satellite.catalogNumber))
-            satellites.push_back({satellite.catalogNumber, satellite.name, *tle});
+            satellites.push_back({satellite.catalogNumber, name, *tle});
     }
     searchedJd = julianDateNow();
     passes.search(satellites, m_place.place(), searchedJd);

@@ -6,6 +6,7 @@
 #include "observerplace.h"
 #include "satellitechoice.h"
 #include "satellitetrack.h"
+#include "satelliteupdate.h"
 #include "tledownload.h"
 
 #include <QObject>
@@ -73,6 +74,15 @@ public:
     // Where "Update TLEs" downloads from; tests serve their own.
     void setTleSource(const QUrl &url) { tleSource = url; }
     void updateTles();
+    // "Update satellites": SatNOGS DB merged into the operator's satellites.json; tests serve
+    // their own and allow this computer's HTTP.
+    void updateSatellites();
+    void setSatelliteSource(const QUrl &api, bool localHttp)
+    {
+        satelliteSource = api;
+        satelliteUpdate.setLocalHttpAllowed(localHttp);
+    }
+    bool updatingSatellites() const { return satelliteUpdate.running(); }
     bool downloading() const { return download.running(); }
 
     // Sync was pressed: with the satellite below the horizon, the operator is told, and told
@@ -112,6 +122,7 @@ signals:
     void trackChanged();
     void downloadProgress(qint64 received, qint64 total);
     void downloadFinished();
+    void satellitesUpdated(bool ok);
     // Another pass to show.
     void passChanged();
     // A second went by, while the window is open.
@@ -134,6 +145,8 @@ private:
     SatelliteChoice m_choice;
     ObserverPlace m_place;
     TleDownload download;
+    SatelliteUpdate satelliteUpdate;
+    QUrl satelliteSource;
     QUrl tleSource;
     bool windowOpen = false;
     bool withInactive = false;

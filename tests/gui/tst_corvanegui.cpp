@@ -423,6 +423,8 @@ void TestCorvaneGui::rotatorRowSetsUpTheRotator()
     QCOMPARE(nextStop(settingsButton), panel->findChild<QLineEdit *>("observerEdit"));
     QCOMPARE(nextStop(panel->findChild<QCheckBox *>("gpsPlaceBox")),
              panel->findChild<QPushButton *>("updateTlesButton"));
+    QCOMPARE(nextStop(panel->findChild<QPushButton *>("updateTlesButton")),
+             panel->findChild<QPushButton *>("updateSatellitesButton"));
 
     where->setText("localhost:4599");
     emit where->editingFinished();

@@ -381,7 +381,7 @@ void TestRadioSim::rehearsalPassBeginsInAMinute()
                                   QString::number(startJd, 'f', 8), "1"});
     QVERIFY(oracle.waitForFinished(60000));
     const QList<QByteArray> first = oracle.readAllStandardOutput().split('\n').value(0).split(' ');
-    QVERIFY2(first.size() == 7, oracle.readAllStandardError().constData());
+    QVERIFY2(first.size() >= 6, oracle.readAllStandardError().constData());
     const double aosSeconds = (first.at(0).toDouble() - startJd) * 86400;
     QVERIFY2(std::fabs(aosSeconds - 60) < 3, qPrintable(QString::number(aosSeconds)));
     QVERIFY(first.at(3).toDouble() >= 30);

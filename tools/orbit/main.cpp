@@ -8,6 +8,7 @@
 #include "observer.h"
 #include "passfinder.h"
 #include "satellitecatalogue.h"
+#include "satelliteupdate.h"
 #include "satnogsimport.h"
 #include "sgp4.h"
 #include "tle.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <clocale>
 #include <cmath>
@@ -180,6 +182,27 @@ int importSatnogs(const QString &input, const QString &output, const QString &tl
     return 0;
 }
 
+// Exit 0 with the operator's file brought up to date, 1 when the update failed (the file kept),
+// with the reason on standard error; the disagreements go to standard output.
+int updateSatellites(const QUrl &api, bool localHttp)
+{
+    SatelliteUpdate update;
+    update.setLocalHttpAllowed(localHttp);
+    int code = 1;
+    QObject::connect(&update, &SatelliteUpdate::finished,
+                     [&code](bool ok, const QString &message, const QStringList &disagreements) {
+                         std::fprintf(ok ? stdout : stderr, "%s\n", qPrintable(message));
+                         for (const QString &line : disagreements)
+                             std::printf("%s\n", qPrintable(line));
+                         code = ok ? 0 : 1;
+                         QCoreApplication::quit();
+                     });
+    update.start(api, SatelliteCatalogue::userFile(),
+                 QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate));
+    QCoreApplication::exec();
+    return code;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -200,13 +223,18 @@ int main(int argc, char **argv)
             "  corvane-orbit import-satnogs FILE --output FILE [--tle FILE]: SatNOGS DB's "
             "transmitters (its JSON) as a Corvane satellite catalogue, every entry checked; what "
             "is left out is listed on standard error. --tle names the satellites.\n"
+            "  corvane-orbit update-satellites [URL]: SatNOGS DB's transmitters and satellites "
+            "(from its API, HTTPS; URL its root, https://db.satnogs.org/api/ unless given) merged "
+            "into your own satellites.json: new satellites, statuses, and where SatNOGS DB and the "
+            "shipped catalogue disagree, both and which is in force. Your own entries are kept.\n"
             "Without --tle, the element sets Corvane keeps (Update TLEs). Times are ISO 8601, UTC "
             "unless they say otherwise, or now; the CSV writes UTC as 2024-12-15 12:40:41.000. "
             "Negative numbers need '=': --observer=-33.9,151.2"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("passes, doppler or import-satnogs"));
+                                 QStringLiteral("passes, doppler, import-satnogs or "
+                                                "update-satellites"));
     const QCommandLineOption tleOption(
             QStringLiteral("tle"),
             QStringLiteral("Element sets (default: Corvane's, %1).").arg(TleStore::defaultFile()),
@@ -246,6 +274,11 @@ int main(int argc, char **argv)
                                           QStringLiteral("Catalogue to write (import-satnogs)."),
                                           QStringLiteral("file"));
     parser.addOption(outputOption);
+    // For the tests' own server: plain HTTP to this computer.
+    QCommandLineOption localHttpOption(QStringLiteral("test-local-http"),
+                                       QStringLiteral("(For tests) allow http://127.0.0.1."));
+    localHttpOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(localHttpOption);
     parser.addOptions({tleOption, satOption, observerOption, locatorOption, fromOption, hoursOption,
                        minElevationOption, startOption, stepOption, countOption, downlinkOption,
                        uplinkOption});
@@ -261,9 +294,13 @@ int main(int argc, char **argv)
     if (command == QLatin1String("import-satnogs"))
         return importSatnogs(positional.value(1), parser.value(outputOption),
                              parser.value(tleOption));
+    if (command == QLatin1String("update-satellites"))
+        return updateSatellites(positional.size() > 1 ? QUrl(positional.at(1)) : SatelliteUpdate::satnogsApi(),
+                                parser.isSet(localHttpOption));
     if (positional.size() != 1
         || (command != QLatin1String("passes") && command != QLatin1String("doppler")))
-        badInput(QStringLiteral("say passes, doppler or import-satnogs (see --help)"));
+        badInput(QStringLiteral("say passes, doppler, import-satnogs or update-satellites (see "
+                                "--help)"));
     if (!parser.isSet(satOption))
         badInput(QStringLiteral("give --sat NAME|CATNR"));
     const Observer observer = parseObserver(parser, observerOption, locatorOption);

@@ -35,6 +35,12 @@ public:
     {
     public:
         virtual ~Controller() = default;
+        // The one door a request asks the radio through, inside the turn the controller gave it
+        // (between `serving` and `served`): the controller's scheduler decides *when* a request
+        // goes, and nothing else is on the line then; the request itself decides *what*, its
+        // check and its set or read, because what a client asks has its own frames (02, 04,
+        // 1A 06 and the like) that Sync never sends. Every set still goes out right after its
+        // own state check, in the same turn.
         virtual CivExchange &radio() = 0;
         virtual bool radioUp() const = 0;
         // Whether a state check is on the line now: a state read waits for its answer.

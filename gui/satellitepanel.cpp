@@ -18,6 +18,7 @@
 #include "warningcolour.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -149,6 +152,47 @@ void SatellitePanel::build()
     inactiveBox->setChecked(session->showsInactive());
     inactiveBox->setToolTip(tr("List the satellites the catalogue knows as inactive as well."));
     connect(inactiveBox, &QCheckBox::toggled, session, &SatelliteSession::setShowInactive);
+    announceBox = new QCheckBox(tr("Announce AOS"), this);
+    announceBox->setObjectName(QStringLiteral("announceAosBox"));
+    announceBox->setChecked(session->announcesAos());
+    announceBox->setToolTip(tr("A sound, the window's alert and a desktop notification before "
+                               "the chosen pass's AOS, and at AOS."));
+    announceLead = new QSpinBox(this);
+    announceLead->setObjectName(QStringLiteral("announceLeadBox"));
+    announceLead->setRange(0, 30);
+    announceLead->setSuffix(tr(" min before"));
+    announceLead->setValue(session->aosLeadSeconds() / 60);
+    announceLead->setEnabled(session->announcesAos());
+    const auto announce = [this] {
+        announceLead->setEnabled(announceBox->isChecked());
+        this->session->setAosAnnouncement(announceBox->isChecked(), announceLead->value() * 60);
+    };
+    connect(announceBox, &QCheckBox::toggled, this, announce);
+    connect(announceLead, qOverload<int>(&QSpinBox::valueChanged), this, announce);
+    // No sound library is needed for one sound: the system's beep works without a network, a
+    // notification service or audio set up for Qt Multimedia, and on every platform Qt runs.
+    m_announcer.sound = [] { QApplication::beep(); };
+    m_announcer.alert = [](QWidget *window) { QApplication::alert(window); };
+    m_announcer.notify = [this](const QString &text) {
+        if (!QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages())
+            return;
+        if (!tray) {
+            tray = new QSystemTrayIcon(windowIcon(), this);
+            tray->setToolTip(QStringLiteral("Corvane"));
+        }
+        tray->show();
+        tray->showMessage(QStringLiteral("Corvane"), text);
+    };
+    connect(session, &SatelliteSession::aosComing, this, [this](const QString &satellite, int left) {
+        const QString text = left > 0 ? tr("%1: AOS in %2.").arg(satellite, SatelliteReadout::countdown(left / 86400.0))
+                                      : tr("%1 rises: AOS now.").arg(satellite);
+        if (m_announcer.sound)
+            m_announcer.sound();
+        if (m_announcer.alert)
+            m_announcer.alert(window());
+        if (m_announcer.notify)
+            m_announcer.notify(text);
+    });
     calibration = new CalibrationPanel(session, this);
     connect(calibration, &CalibrationPanel::refused, this, &SatellitePanel::showMessage);
 
@@ -193,6 +237,8 @@ void SatellitePanel::build()
     auto *actions = new QHBoxLayout;
     actions->addWidget(correctDownlink);
     actions->addWidget(inactiveBox);
+    actions->addWidget(announceBox);
+    actions->addWidget(announceLead);
     actions->addStretch();
 
     form->addRow(actions);

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class CalibrationPanel;
 class Corvane;
 class QCheckBox;
@@ -11,6 +13,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
+class QSystemTrayIcon;
 class QFormLayout;
 class RotatorFollower;
 class RotatorSetup;
@@ -32,6 +36,17 @@ public:
 
     // The window's own message line: whole texts, where the operator is looking.
     void showMessage(const QString &text);
+
+    // How an AOS is announced: a sound, the window's alert (the taskbar entry flashes, or the
+    // window is raised, as the desktop does it), and a desktop notification where there is
+    // one. Tests put their own in.
+    struct Announcer
+    {
+        std::function<void()> sound;
+        std::function<void(QWidget *window)> alert;
+        std::function<void(const QString &text)> notify;
+    };
+    void setAnnouncer(Announcer announcer) { m_announcer = std::move(announcer); }
     // The rotator's row under the satellite's position, and its plan on the sky plot.
     void showRotator(RotatorSetup *setup, RotatorFollower *follower, RotctldClient *rotator);
 
@@ -68,6 +83,10 @@ private:
     QCheckBox *gpsBox = nullptr;
     QCheckBox *correctDownlink = nullptr;
     QCheckBox *inactiveBox = nullptr;
+    QCheckBox *announceBox = nullptr;
+    QSpinBox *announceLead = nullptr;
+    Announcer m_announcer;
+    QSystemTrayIcon *tray = nullptr; // made for the first notification
     QFormLayout *form = nullptr;
     SkyPlot *sky = nullptr;
     CalibrationPanel *calibration = nullptr;

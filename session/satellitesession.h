@@ -129,8 +129,19 @@ signals:
     void ticked();
     // The clock check has a figure.
     void clockMeasured();
+    // The chosen satellite's AOS is `secondsLeft` away (0: now), as the announcement asks:
+    // once at the time set before it, once at AOS.
+    void aosComing(QString satellite, int secondsLeft);
+
+public:
+    // Whether the chosen satellite's AOS is announced, and how long before it (and at AOS
+    // itself); kept for the next run.
+    void setAosAnnouncement(bool on, int leadSeconds);
+    bool announcesAos() const { return announceAos; }
+    int aosLeadSeconds() const { return aosLead; }
 
 private:
+    void watchAos();
     bool engage(const CatalogueSatellite &satellite, int transponder, QString *why);
     void onPlaceChanged();
     void retrack(const Observer &place, const SatelliteTrack::Calibration &calibration);
@@ -159,4 +170,11 @@ private:
     ClockCheck m_clockCheck;
     QTimer horizonWatch;
     bool wasUp = false;
+    // The announcement of the chosen pass's AOS: on while a pass is chosen and it is wanted.
+    QTimer aosWatch;
+    bool announceAos = true;
+    int aosLead = 120;
+    double announcedAosJd = 0; // the pass announced, and how far
+    bool announcedLead = false;
+    bool announcedRise = false;
 };

@@ -109,6 +109,7 @@ private slots:
     void aSatelliteListedTwiceTakesItsNewestSet();
     void syncOffThePassSaysSo();
     void inactiveSatellitesOnlyWhenAsked();
+    void aosIsAnnouncedAtTheSetTime();
     void anOlderGoodSetStandsInForANewerBadOne();
     void reenteredSatellitesNeverOffered();
     void calibrationIsBoundedKeptAndReset();
@@ -387,12 +388,16 @@ void TestSatellitePanel::syncOffThePassSaysSo()
     QCOMPARE(said.count(), 1);
     QCOMPARE(said.at(0).at(0).toString(),
              QStringLiteral("RS-44 is below the horizon: AOS in 12:34. Sync tracks all the same."));
+    // At AOS what was said of the horizon goes, within a second: the announcement replaces it.
+    now = pass.aosJd + 0.5 / 86400;
+    QTRY_COMPARE_WITH_TIMEOUT(said.count(), 2, 1500);
+    QCOMPARE(said.at(1).at(0).toString(), QStringLiteral("RS-44 rises: AOS now."));
     now = pass.tcaJd;
     QTest::qWait(1100);
-    QCOMPARE(said.count(), 1);
+    QCOMPARE(said.count(), 2);
     now = pass.losJd + 1.0 / 86400;
-    QTRY_COMPARE_WITH_TIMEOUT(said.count(), 2, 3000);
-    QCOMPARE(said.at(1).at(0).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(said.count(), 3, 3000);
+    QCOMPARE(said.at(2).at(0).toString(),
              QStringLiteral("RS-44: LOS has passed. Sync still tracks; release it when you are "
                             "done."));
     QVERIFY(controller.tracking());
@@ -420,6 +425,46 @@ void TestSatellitePanel::inactiveSatellitesOnlyWhenAsked()
     QVERIFY(names().contains(QStringLiteral("IO-117")));
     SatelliteSession again(&controller);
     QVERIFY(again.showsInactive());
+}
+
+// The chosen pass's AOS, two minutes before it and at AOS: the sound, the window's alert and the
+// notification, each once, at the time the clock says; not before.
+void TestSatellitePanel::aosIsAnnouncedAtTheSetTime()
+{
+    FakeLink link;
+    Corvane controller(&link);
+    double now = TestElements::kEpochJd;
+    controller.setClock([&now] { return now; });
+    SatelliteSession session(&controller);
+    session.setAosAnnouncement(true, 120);
+    QString why;
+    QVERIFY(session.useTleFile(writeSets(), &why));
+    QVERIFY(session.setObserver(QStringLiteral("52.52,13.40"), &why));
+    SatellitePanel panel(&session);
+    int sounds = 0;
+    QList<QWidget *> alerted;
+    QStringList notified;
+    panel.setAnnouncer({[&] { ++sounds; }, [&](QWidget *w) { alerted.append(w); },
+                        [&](const QString &text) { notified.append(text); }});
+    QVERIFY2(session.choose(QStringLiteral("RS-44"), &why), qPrintable(why));
+    QVERIFY(session.pass());
+    const double aos = session.pass()->aosJd;
+    now = aos - 130 / 86400.0;
+    QTest::qWait(1300);
+    QCOMPARE(sounds, 0);
+    now = aos - 110 / 86400.0;
+    QTRY_COMPARE_WITH_TIMEOUT(sounds, 1, 2500);
+    QCOMPARE(alerted, (QList<QWidget *> {panel.window()}));
+    QCOMPARE(notified, QStringList {QStringLiteral("RS-44: AOS in 1:50.")});
+    QTest::qWait(1300); // said once
+    QCOMPARE(sounds, 1);
+    now = aos + 1 / 86400.0;
+    QTRY_COMPARE_WITH_TIMEOUT(sounds, 2, 2500);
+    QCOMPARE(notified.last(), QStringLiteral("RS-44 rises: AOS now."));
+    // Off: nothing more, and said so.
+    QSignalSpy said(&session, &SatelliteSession::message);
+    session.setAosAnnouncement(false, 120);
+    QCOMPARE(said.last().at(0).toString(), QStringLiteral("AOS is not announced."));
 }
 
 // Two sets of RS-44, the newer on an orbit beneath the ground: the older one is used, and the

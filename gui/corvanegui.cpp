@@ -107,6 +107,7 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
     session = new SatelliteSession(controller, this);
     connect(session, &SatelliteSession::message, this,
             [this](const QString &text) { showStatus(text, 0); });
+    connect(session, &SatelliteSession::trackChanged, this, &CorvaneGui::showTracked);
     auto *satelliteButton = new QToolButton(this);
     satelliteButton->setObjectName(QStringLiteral("satelliteButton"));
     satelliteButton->setText(tr("Satellite"));
@@ -398,6 +399,22 @@ void CorvaneGui::onRadioAtOtherAddress(QString portName, int address)
 void CorvaneGui::onRadioBusy(QString portName)
 {
     showStatus(tr("Error: %1 is in use by another program.").arg(portName), 0);
+}
+
+// The window says what it tracks: the satellite in its title, and the nominal pair, which a
+// satellite's transponder replaces, as not in use. The form's controls stay as they are.
+void CorvaneGui::showTracked()
+{
+    const QString name = session->satelliteName();
+    if (baseTitle.isEmpty())
+        baseTitle = windowTitle();
+    setWindowTitle(name.isEmpty() ? baseTitle : tr("%1 — %2").arg(name, baseTitle));
+    const QString unused = name.isEmpty()
+            ? QString()
+            : tr("Not in use while a satellite is chosen: %1's transponder gives the uplink.")
+                      .arg(name);
+    form->nominalRxFrequency->setToolTip(unused);
+    form->nominalTxFrequency->setToolTip(unused);
 }
 
 void CorvaneGui::showStatus(const QString &message, int timeoutMs)

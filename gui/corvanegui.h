@@ -75,6 +75,7 @@ private slots:
     void onRadioAtOtherAddress(QString portName, int address);
 
 private:
+    QString baseTitle; // the form's own title, before a satellite's name is put in front
     // Shows the actual frequencies now if the displays have rested for a repaint interval,
     // else once the interval is over: the knob moves the radio up to hundreds of times a
     // second, an eye reads a few values a second, and painting the displays was most of what
@@ -86,6 +87,7 @@ private:
     // Shows `message` in the status bar (0 ms: until the next one) and logs it, so that an
     // operator can read after a pass what Corvane told them.
     void showStatus(const QString &message, int timeoutMs);
+    void showTracked();
 
     Ui::CorvaneGui *form = nullptr;
     Corvane *controller = nullptr;

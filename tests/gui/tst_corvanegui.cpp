@@ -7,10 +7,12 @@
 #include "rotatorstatus.h"
 #include "rotctldclient.h"
 #include "satellitepanel.h"
+#include "satellitesession.h"
 #include "syncreleasetext.h"
 #include "fakelink.h"
 #include "lcdreading.h"
 #include "messagecapture.h"
+#include "testelements.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -98,6 +100,7 @@ private slots:
     void messagesAreKeptWithTheirTimes();
     void pluralsReadInEnglish();
     void rotatorRowSetsUpTheRotator();
+    void saysWhatItTracks();
     void syncToggleLocksAndTracks();
     void releasedSyncIsShownAndLogged();
     void releaseReasonsAreWorded_data();
@@ -388,6 +391,33 @@ void TestCorvaneGui::messagesAreKeptWithTheirTimes()
 // rotctld nothing shows in the status bar and Follow waits for one; a rotctld typed in is
 // taken and kept for the next start, a place that is none is refused with the old one kept,
 // and the settings dialog's values reach the setup and are kept too.
+// With a satellite chosen the window says so in its title, and the nominal pair, which the
+// satellite's transponder replaces, as not in use; with none, the form is as it was.
+void TestCorvaneGui::saysWhatItTracks()
+{
+    Station station;
+    station.controller.setClock([] { return TestElements::kEpochJd; });
+    CorvaneGui &window = station.window;
+    const QString title = window.windowTitle();
+    QTemporaryFile sets;
+    QVERIFY(sets.open());
+    sets.write(TestElements::kSets);
+    sets.flush();
+    SatelliteSession *session = window.satelliteSession();
+    QString why;
+    QVERIFY(session->useTleFile(sets.fileName(), &why));
+    QVERIFY(session->setObserver(QStringLiteral("JO62qm"), &why));
+    QVERIFY2(session->choose(QStringLiteral("RS-44"), &why), qPrintable(why));
+    QCOMPARE(window.windowTitle(), QStringLiteral("RS-44 — %1").arg(title));
+    const QString unused = QStringLiteral(
+            "Not in use while a satellite is chosen: RS-44's transponder gives the uplink.");
+    QCOMPARE(child<QDoubleSpinBox>(window, "nominalRxFrequency")->toolTip(), unused);
+    QCOMPARE(child<QDoubleSpinBox>(window, "nominalTxFrequency")->toolTip(), unused);
+    QVERIFY(session->choose(QString(), &why));
+    QCOMPARE(window.windowTitle(), title);
+    QVERIFY(child<QDoubleSpinBox>(window, "nominalRxFrequency")->toolTip().isEmpty());
+}
+
 void TestCorvaneGui::rotatorRowSetsUpTheRotator()
 {
     QStandardPaths::setTestModeEnabled(true);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "corvane.h"
 #include "fakelink.h"
+#include "localhttpserver.h"
 #include "passfinder.h"
 #include "satellitecatalogue.h"
 #include "satellitepanel.h"
@@ -15,48 +16,9 @@
 // The satellite window's choices and what it says when one cannot be made, and "Update TLEs"
 // against a local server playing CelesTrak: a good download, a wrong one, none at all.
 namespace {
-// Answers every request with `response`, or never when it is empty; with `trickleMs`, its body
-// one byte every so often, as a slow-loris server sends it.
-class HttpServer : public QTcpServer
-{
-public:
-    explicit HttpServer(QByteArray response, int trickleMs = 0)
-        : response(std::move(response))
-    {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this, trickleMs] {
-            QTcpSocket *socket = nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, trickleMs] {
-                socket->readAll();
-                if (this->response.isEmpty())
-                    return;
-                if (trickleMs == 0) {
-                    socket->write(this->response);
-                    socket->disconnectFromHost();
-                    return;
-                }
-                // The headers at once, then the body byte by byte.
-                const int body = int(this->response.indexOf("\r\n\r\n")) + 4;
-                socket->write(this->response.left(body));
-                auto *drip = new QTimer(socket);
-                connect(drip, &QTimer::timeout, socket, [this, socket, sent = body]() mutable {
-                    if (sent < this->response.size())
-                        socket->write(this->response.mid(sent++, 1));
-                });
-                drip->start(trickleMs);
-            });
-        });
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/amateur.txt").arg(serverPort())); }
-
-private:
-    QByteArray response;
-};
-
 QByteArray ok(const QByteArray &body)
 {
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return LocalHttpServer::ok(body);
 }
 
 QString writeSets(const QByteArray &sets = TestElements::kSets)
@@ -265,7 +227,7 @@ void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QFETCH(QString, message);
-    HttpServer server(response, trickleMs);
+    LocalHttpServer server(response, trickleMs);
     const QString target = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                                    .filePath(QStringLiteral("kept.txt"));
     QDir().mkpath(QFileInfo(target).absolutePath());
@@ -278,7 +240,7 @@ void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets()
     download.setTimeouts(std::chrono::milliseconds(500), std::chrono::seconds(2));
     download.setLocalHttpAllowed(true);
     QSignalSpy finished(&download, &TleDownload::finished);
-    download.start(server.url(), target);
+    download.start(server.url(QStringLiteral("/amateur.txt")), target);
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.at(0).at(0).toBool(), after != before);
     const QString said = finished.at(0).at(1).toString();

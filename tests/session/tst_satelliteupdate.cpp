@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "localhttpserver.h"
 #include "satellitecatalogue.h"
 #include "satelliteupdate.h"
 
@@ -8,50 +9,9 @@
 // "Update satellites" against a local server playing SatNOGS DB's API: its transmitters and its
 // satellite records, in the fields its API documents, merged into the operator's own file.
 namespace {
-// Answers each path with its own response (the path as asked, query and all); with `trickleMs`,
-// the bodies one byte every so often.
-class ApiServer : public QTcpServer
-{
-public:
-    ApiServer(QHash<QByteArray, QByteArray> responses, int trickleMs = 0)
-        : responses(std::move(responses))
-    {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this, trickleMs] {
-            QTcpSocket *socket = nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, trickleMs] {
-                const QByteArray request = socket->readAll();
-                const QByteArray path = request.split(' ').value(1);
-                const QByteArray response = this->responses.value(path);
-                if (response.isEmpty())
-                    return;
-                if (trickleMs == 0) {
-                    socket->write(response);
-                    socket->disconnectFromHost();
-                    return;
-                }
-                const int body = int(response.indexOf("\r\n\r\n")) + 4;
-                socket->write(response.left(body));
-                auto *drip = new QTimer(socket);
-                connect(drip, &QTimer::timeout, socket, [socket, response, sent = body]() mutable {
-                    if (sent < response.size())
-                        socket->write(response.mid(sent++, 1));
-                });
-                drip->start(trickleMs);
-            });
-        });
-    }
-    QUrl api() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/api/").arg(serverPort())); }
-
-private:
-    QHash<QByteArray, QByteArray> responses;
-};
-
 QByteArray ok(const QByteArray &body, qint64 announced = -1)
 {
-    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-            + QByteArray::number(announced >= 0 ? announced : body.size())
-            + "\r\nConnection: close\r\n\r\n" + body;
+    return LocalHttpServer::ok(body, announced, "application/json");
 }
 
 // RS-44's transponder as shipped; a new FM satellite; AO-73 and FO-29 with no working
@@ -117,12 +77,12 @@ QString TestSatelliteUpdate::writeMine(const QByteArray &text)
 
 void TestSatelliteUpdate::mergesIntoTheOperatorsFile()
 {
-    ApiServer server({{kTransmittersPath, ok(kTransmitters)}, {kSatellitesPath, ok(kSatellites)}});
+    LocalHttpServer server({{kTransmittersPath, ok(kTransmitters)}, {kSatellitesPath, ok(kSatellites)}});
     const QString mine = writeMine(kMine);
     SatelliteUpdate update;
     update.setLocalHttpAllowed(true);
     QSignalSpy finished(&update, &SatelliteUpdate::finished);
-    update.start(server.api(), mine, QStringLiteral("2027-02-02"));
+    update.start(server.url(QStringLiteral("/api/")), mine, QStringLiteral("2027-02-02"));
     QVERIFY(finished.wait(5000));
     QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(finished.at(0).at(1).toString()));
     QCOMPARE(finished.at(0).at(1).toString(),
@@ -165,7 +125,7 @@ void TestSatelliteUpdate::mergesIntoTheOperatorsFile()
 
     // Once more: nothing new, the same disagreements, the file as it was.
     const QByteArray once = (file.seek(0), file.readAll());
-    update.start(server.api(), mine, QStringLiteral("2027-02-02"));
+    update.start(server.url(QStringLiteral("/api/")), mine, QStringLiteral("2027-02-02"));
     QVERIFY(finished.wait(5000));
     QVERIFY(finished.at(1).at(1).toString().startsWith(
             QStringLiteral("Satellites updated from SatNOGS DB. New: 0. Shipped entries confirmed: "
@@ -206,13 +166,13 @@ void TestSatelliteUpdate::keepsTheFileOnABadAnswer()
     QFETCH(QByteArray, satellites);
     QFETCH(int, trickleMs);
     QFETCH(QString, message);
-    ApiServer server({{kTransmittersPath, transmitters}, {kSatellitesPath, satellites}}, trickleMs);
+    LocalHttpServer server({{kTransmittersPath, transmitters}, {kSatellitesPath, satellites}}, trickleMs);
     const QString mine = writeMine(kMine);
     SatelliteUpdate update;
     update.setLocalHttpAllowed(true);
     update.setTimeouts(std::chrono::milliseconds(500), std::chrono::seconds(2));
     QSignalSpy finished(&update, &SatelliteUpdate::finished);
-    update.start(server.api(), mine, QStringLiteral("2027-02-02"));
+    update.start(server.url(QStringLiteral("/api/")), mine, QStringLiteral("2027-02-02"));
     QVERIFY(finished.wait(8000));
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     const QString said = finished.at(0).at(1).toString();
@@ -230,7 +190,7 @@ void TestSatelliteUpdate::keepsTheFileOnABadAnswer()
 // and the disagreements on standard output; a failure on standard error with exit code 1.
 void TestSatelliteUpdate::theToolUpdatesTheSameFile()
 {
-    ApiServer server({{kTransmittersPath, ok(kTransmitters)}, {kSatellitesPath, ok(kSatellites)}});
+    LocalHttpServer server({{kTransmittersPath, ok(kTransmitters)}, {kSatellitesPath, ok(kSatellites)}});
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
@@ -239,7 +199,7 @@ void TestSatelliteUpdate::theToolUpdatesTheSameFile()
     // The server answers from this process's event loop: it runs while the tool does.
     QSignalSpy ended(&tool, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
     tool.start(QStringLiteral(CORVANE_ORBIT_BINARY),
-               {QStringLiteral("update-satellites"), server.api().toString(),
+               {QStringLiteral("update-satellites"), server.url(QStringLiteral("/api/")).toString(),
                 QStringLiteral("--test-local-http")});
     QVERIFY(ended.wait(20000));
     const QString out = QString::fromUtf8(tool.readAllStandardOutput());
@@ -256,7 +216,7 @@ void TestSatelliteUpdate::theToolUpdatesTheSameFile()
     // Without the test's allowance this computer's HTTP is refused, and the file is kept.
     const QByteArray before = (written.seek(0), written.readAll());
     tool.start(QStringLiteral(CORVANE_ORBIT_BINARY),
-               {QStringLiteral("update-satellites"), server.api().toString()});
+               {QStringLiteral("update-satellites"), server.url(QStringLiteral("/api/")).toString()});
     QVERIFY(ended.wait(20000));
     QCOMPARE(tool.exitCode(), 1);
     QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("is not an HTTPS address")));

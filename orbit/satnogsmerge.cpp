@@ -139,8 +139,13 @@ std::optional<SatnogsMerge::Result> SatnogsMerge::merge(const SatelliteCatalogue
         const auto record = records.constFind(number);
         if (!fromTransmitters && record == records.cend())
             continue; // SatNOGS DB says nothing of it
+        // A record that says "alive" without a working transmitter says nothing of the
+        // transponder (JO-97 is alive, its transponder off): only dead or gone is news then.
+        if (!fromTransmitters
+            && (record->status == Status::Active || record->status == Status::Unknown))
+            continue;
         // What SatNOGS DB makes of it: its active transmitters, or the shipped ones with its
-        // status when it lists none that work.
+        // status when it lists none that work and says the satellite is dead or gone.
         CatalogueSatellite candidate = fromTransmitters ? *fromTransmitters : *base;
         candidate.name = base ? base->name : candidate.name;
         candidate.status = record != records.cend() ? record->status : Status::Active;

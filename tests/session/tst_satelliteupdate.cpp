@@ -27,7 +27,8 @@ const QByteArray kTransmitters = R"([
 ])";
 
 // AO-73 dead since after the shipped check; SO-50 dead, but on a record older than it; FO-29
-// dead too (the operator's own entry says otherwise); the new one alive.
+// dead too (the operator's own entry says otherwise); JO-97 alive, though with no working
+// transmitter (which says nothing of its inactive transponder); the new one alive.
 const QByteArray kSatellites = R"([
  {"norad_cat_id": 44909, "name": "DOSAAF-85", "names": "RS-44", "status": "alive",
   "decayed": null, "updated": "2027-02-01T10:00:00Z", "citation": "a"},
@@ -37,6 +38,8 @@ const QByteArray kSatellites = R"([
   "decayed": null, "updated": "2020-01-01T00:00:00Z", "citation": "c"},
  {"norad_cat_id": 24278, "name": "JAS-2", "names": "FO-29", "status": "dead",
   "decayed": null, "updated": "2027-02-01T10:00:00Z", "citation": "d"},
+ {"norad_cat_id": 43803, "name": "JY1SAT", "names": "JO-97", "status": "alive",
+  "decayed": null, "updated": "2027-02-01T10:00:00Z", "citation": "f"},
  {"norad_cat_id": 99001, "name": "TESTSAT", "names": "XO-999", "status": "alive",
   "decayed": null, "updated": "2027-02-01T10:00:00Z", "citation": "e"}
 ])";

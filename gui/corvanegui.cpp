@@ -141,6 +141,11 @@ SatellitePanel *CorvaneGui::satellitePanel()
 {
     if (!satellites) {
         satellites = new SatellitePanel(session, this);
+        // Kept with every other message, though the status bar is for the main window's own.
+        connect(satellites, &SatellitePanel::refused, this, [this](const QString &why) {
+            qCInfo(lcStatus).noquote() << why;
+            messages->add(why);
+        });
         if (rotatorSetup)
             satellites->showRotator(rotatorSetup, rotatorFollower, rotator);
     }

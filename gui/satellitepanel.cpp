@@ -131,7 +131,7 @@ void SatellitePanel::build()
             return;
         QString why;
         if (!this->session->setObserver(observerEdit->text(), &why)) {
-            showMessage(why);
+            refuse(why);
             observerEdit->setText(this->session->place().text());
         }
     });
@@ -194,7 +194,7 @@ void SatellitePanel::build()
             m_announcer.notify(text);
     });
     calibration = new CalibrationPanel(session, this);
-    connect(calibration, &CalibrationPanel::refused, this, &SatellitePanel::showMessage);
+    connect(calibration, &CalibrationPanel::refused, this, &SatellitePanel::refuse);
 
     clockLabel = new QLabel(this);
     clockLabel->setObjectName(QStringLiteral("clockLabel"));
@@ -246,7 +246,7 @@ void SatellitePanel::build()
     form->addRow(messageLine);
 
     auto *passTable = new PassTableView(session, this);
-    connect(passTable, &PassTableView::refused, this, &SatellitePanel::showMessage);
+    connect(passTable, &PassTableView::refused, this, &SatellitePanel::refuse);
     auto *thisPass = new QWidget(this);
     auto *plots = new QHBoxLayout(thisPass);
     sky = new SkyPlot(session, thisPass);
@@ -340,7 +340,7 @@ void SatellitePanel::onChosen(int index)
     const QVariantList data = satelliteBox->itemData(index).toList();
     QString why;
     if (!session->choose(data.value(0).toInt(), data.value(1).toInt(), &why)) {
-        showMessage(why);
+        refuse(why);
         showChosen();
     }
 }
@@ -406,7 +406,7 @@ void SatellitePanel::showRotator(RotatorSetup *setup, RotatorFollower *follower,
                                  RotctldClient *rotator)
 {
     auto *row = new RotatorPanel(*setup, *rotator, this);
-    connect(row, &RotatorPanel::refused, this, &SatellitePanel::showMessage);
+    connect(row, &RotatorPanel::refused, this, &SatellitePanel::refuse);
     // Beside the satellite's own position.
     int positionRow = 0;
     form->getWidgetPosition(lookLabel, &positionRow, nullptr);
@@ -430,6 +430,14 @@ void SatellitePanel::showRotator(RotatorSetup *setup, RotatorFollower *follower,
         if (setup->where().isEmpty())
             sky->setRotatorPosition(std::nullopt);
     });
+}
+
+// What this window refused, and why: shown where the operator is looking, and kept with every
+// other message (the session's own reach the Messages window by the main window).
+void SatellitePanel::refuse(const QString &text)
+{
+    showMessage(text);
+    emit refused(text);
 }
 
 void SatellitePanel::showMessage(const QString &text)

@@ -50,11 +50,16 @@ public:
     // The rotator's row under the satellite's position, and its plan on the sky plot.
     void showRotator(RotatorSetup *setup, RotatorFollower *follower, RotctldClient *rotator);
 
+signals:
+    // The window refused something the operator did, with the reason.
+    void refused(const QString &why);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void refuse(const QString &text);
     void build();
     void showPlace();
     void populate();

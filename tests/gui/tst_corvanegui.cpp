@@ -101,6 +101,7 @@ private slots:
     void pluralsReadInEnglish();
     void rotatorRowSetsUpTheRotator();
     void saysWhatItTracks();
+    void satelliteWindowRefusalsAreKept();
     void syncToggleLocksAndTracks();
     void releasedSyncIsShownAndLogged();
     void releaseReasonsAreWorded_data();
@@ -416,6 +417,20 @@ void TestCorvaneGui::saysWhatItTracks()
     QVERIFY(session->choose(QString(), &why));
     QCOMPARE(window.windowTitle(), title);
     QVERIFY(child<QDoubleSpinBox>(window, "nominalRxFrequency")->toolTip().isEmpty());
+}
+
+// What the satellite window refuses is kept in the Messages window too, as every message is.
+void TestCorvaneGui::satelliteWindowRefusalsAreKept()
+{
+    Station station;
+    CorvaneGui &window = station.window;
+    auto *place = window.satellitePanel()->findChild<QLineEdit *>("observerEdit");
+    QVERIFY(place);
+    place->setText(QStringLiteral("ZZ99"));
+    emit place->editingFinished();
+    const QStringList lines = window.messageLog()->lines();
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.last().contains(QStringLiteral("ZZ99")), qPrintable(lines.join('\n')));
 }
 
 void TestCorvaneGui::rotatorRowSetsUpTheRotator()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "satellitepanel.h"
 
+#include "aosannouncer.h"
 #include "calibrationpanel.h"
 #include "clockcheck.h"
 #include "corvane.h"
@@ -18,7 +19,6 @@
 #include "warningcolour.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -30,7 +30,6 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -169,30 +168,8 @@ void SatellitePanel::build()
     };
     connect(announceBox, &QCheckBox::toggled, this, announce);
     connect(announceLead, qOverload<int>(&QSpinBox::valueChanged), this, announce);
-    // No sound library is needed for one sound: the system's beep works without a network, a
-    // notification service or audio set up for Qt Multimedia, and on every platform Qt runs.
-    m_announcer.sound = [] { QApplication::beep(); };
-    m_announcer.alert = [](QWidget *window) { QApplication::alert(window); };
-    m_announcer.notify = [this](const QString &text) {
-        if (!QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages())
-            return;
-        if (!tray) {
-            tray = new QSystemTrayIcon(windowIcon(), this);
-            tray->setToolTip(QStringLiteral("Corvane"));
-        }
-        tray->show();
-        tray->showMessage(QStringLiteral("Corvane"), text);
-    };
-    connect(session, &SatelliteSession::aosComing, this, [this](const QString &satellite, int left) {
-        const QString text = left > 0 ? tr("%1: AOS in %2.").arg(satellite, SatelliteReadout::countdown(left / 86400.0))
-                                      : tr("%1 rises: AOS now.").arg(satellite);
-        if (m_announcer.sound)
-            m_announcer.sound();
-        if (m_announcer.alert)
-            m_announcer.alert(window());
-        if (m_announcer.notify)
-            m_announcer.notify(text);
-    });
+    announcer = new AosAnnouncer(this);
+    connect(session, &SatelliteSession::aosComing, announcer, &AosAnnouncer::announce);
     calibration = new CalibrationPanel(session, this);
     connect(calibration, &CalibrationPanel::refused, this, &SatellitePanel::refuse);
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "aosannouncer.h"
+
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
+#include <utility>
 
 class CalibrationPanel;
 class Corvane;
@@ -14,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QSystemTrayIcon;
 class QFormLayout;
 class RotatorFollower;
 class RotatorSetup;
@@ -37,16 +38,8 @@ public:
     // The window's own message line: whole texts, where the operator is looking.
     void showMessage(const QString &text);
 
-    // How an AOS is announced: a sound, the window's alert (the taskbar entry flashes, or the
-    // window is raised, as the desktop does it), and a desktop notification where there is
-    // one. Tests put their own in.
-    struct Announcer
-    {
-        std::function<void()> sound;
-        std::function<void(QWidget *window)> alert;
-        std::function<void(const QString &text)> notify;
-    };
-    void setAnnouncer(Announcer announcer) { m_announcer = std::move(announcer); }
+    // How an AOS is announced (tests put their own hooks in).
+    void setAnnouncer(AosAnnouncer::Hooks hooks) { announcer->setHooks(std::move(hooks)); }
     // The rotator's row under the satellite's position, and its plan on the sky plot.
     void showRotator(RotatorSetup *setup, RotatorFollower *follower, RotctldClient *rotator);
 
@@ -90,8 +83,7 @@ private:
     QCheckBox *inactiveBox = nullptr;
     QCheckBox *announceBox = nullptr;
     QSpinBox *announceLead = nullptr;
-    Announcer m_announcer;
-    QSystemTrayIcon *tray = nullptr; // made for the first notification
+    AosAnnouncer *announcer = nullptr;
     QFormLayout *form = nullptr;
     SkyPlot *sky = nullptr;
     CalibrationPanel *calibration = nullptr;

@@ -24,6 +24,7 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
     , satelliteSource(SatelliteUpdate::satnogsApi())
     , tleSource(TleDownload::celestrakAmateur())
     , m_clockCheck(controller)
+    , m_aos([controller] { return controller->julianDateNow(); })
 {
     const QStringList &problems = m_choice.catalogueProblems();
     if (!problems.isEmpty()) {
@@ -85,14 +86,8 @@ SatelliteSession::SatelliteSession(Corvane *controller, QObject *parent)
     connect(&windowTick, &QTimer::timeout, this, &SatelliteSession::tick);
     horizonWatch.setInterval(1000);
     connect(&horizonWatch, &QTimer::timeout, this, &SatelliteSession::watchHorizon);
-    aosWatch.setInterval(1000);
-    connect(&aosWatch, &QTimer::timeout, this, &SatelliteSession::watchAos);
-    {
-        QSettings settings;
-        announceAos = settings.value(QStringLiteral("announce/aos"), true).toBool();
-        aosLead = std::clamp(settings.value(QStringLiteral("announce/leadSeconds"), 120).toInt(),
-                             0, 3600);
-    }
+    connect(&m_aos, &AosAnnouncement::message, this, &SatelliteSession::message);
+    connect(&m_aos, &AosAnnouncement::coming, this, &SatelliteSession::aosComing);
     connect(this, &SatelliteSession::elementsChanged, this, &SatelliteSession::searchPasses);
     connect(this, &SatelliteSession::placeChanged, this, &SatelliteSession::searchPasses);
     connect(this, &SatelliteSession::trackChanged, this, &SatelliteSession::findPass);
@@ -335,57 +330,9 @@ void SatelliteSession::findPass()
             path.push_back({jd, current->look(jd)});
         path.push_back({m_pass->losJd, current->look(m_pass->losJd)});
     }
-    // Another pass is announced afresh.
-    if (!m_pass || m_pass->aosJd != announcedAosJd) {
-        announcedAosJd = m_pass ? m_pass->aosJd : 0;
-        announcedLead = announcedRise = false;
-    }
-    if (m_pass && announceAos)
-        aosWatch.start();
-    else
-        aosWatch.stop();
+    m_aos.setPass(m_pass ? std::optional<double>(m_pass->aosJd) : std::nullopt,
+                  m_pass ? m_pass->losJd : 0, m_choice.name());
     emit passChanged();
-}
-
-void SatelliteSession::setAosAnnouncement(bool on, int leadSeconds)
-{
-    announceAos = on;
-    aosLead = std::clamp(leadSeconds, 0, 3600);
-    QSettings settings;
-    settings.setValue(QStringLiteral("announce/aos"), on);
-    settings.setValue(QStringLiteral("announce/leadSeconds"), aosLead);
-    announcedLead = false;
-    if (m_pass && announceAos)
-        aosWatch.start();
-    else
-        aosWatch.stop();
-    emit message(on ? tr("AOS is announced %1 before it, and at AOS: a sound and the window's alert.")
-                              .arg(SatelliteReadout::countdown(aosLead / 86400.0))
-                    : tr("AOS is not announced."));
-}
-
-// Every second while a pass is chosen: the time set before its AOS, then AOS itself, each said
-// once. A pass chosen inside the time before it is announced at once.
-void SatelliteSession::watchAos()
-{
-    if (!m_pass || !announceAos) {
-        aosWatch.stop();
-        return;
-    }
-    const double now = julianDateNow();
-    const int left = int(std::lround((m_pass->aosJd - now) * 86400));
-    if (now >= m_pass->losJd)
-        return;
-    if (!announcedRise && left <= 0) {
-        announcedRise = announcedLead = true;
-        emit message(tr("%1 rises: AOS now.").arg(m_choice.name()));
-        emit aosComing(m_choice.name(), 0);
-    } else if (!announcedLead && left > 0 && left <= aosLead) {
-        announcedLead = true;
-        emit message(tr("%1: AOS in %2.")
-                             .arg(m_choice.name(), SatelliteReadout::countdown(left / 86400.0)));
-        emit aosComing(m_choice.name(), left);
-    }
 }
 
 void SatelliteSession::searchPasses()
@@ -452,7 +399,7 @@ void SatelliteSession::watchHorizon()
     const bool up = current->look(julianDateNow()).elevationDeg >= 0;
     // What was said at Sync of a satellite below the horizon goes at AOS (said by the AOS
     // announcement when that is on).
-    if (!wasUp && up && !announceAos)
+    if (!wasUp && up && !m_aos.enabled())
         emit message(tr("%1 is above the horizon: AOS.").arg(m_choice.name()));
     if (wasUp && !up)
         emit message(tr("%1: LOS has passed. Sync still tracks; release it when you are done.")

@@ -6,6 +6,7 @@
 #include "observerplace.h"
 #include "satellitechoice.h"
 #include "satellitetrack.h"
+#include "aosannouncement.h"
 #include "satelliteupdate.h"
 #include "tledownload.h"
 
@@ -136,12 +137,11 @@ signals:
 public:
     // Whether the chosen satellite's AOS is announced, and how long before it (and at AOS
     // itself); kept for the next run.
-    void setAosAnnouncement(bool on, int leadSeconds);
-    bool announcesAos() const { return announceAos; }
-    int aosLeadSeconds() const { return aosLead; }
+    void setAosAnnouncement(bool on, int leadSeconds) { m_aos.set(on, leadSeconds); }
+    bool announcesAos() const { return m_aos.enabled(); }
+    int aosLeadSeconds() const { return m_aos.leadSeconds(); }
 
 private:
-    void watchAos();
     bool engage(const CatalogueSatellite &satellite, int transponder, QString *why);
     void onPlaceChanged();
     void retrack(const Observer &place, const SatelliteTrack::Calibration &calibration);
@@ -170,11 +170,5 @@ private:
     ClockCheck m_clockCheck;
     QTimer horizonWatch;
     bool wasUp = false;
-    // The announcement of the chosen pass's AOS: on while a pass is chosen and it is wanted.
-    QTimer aosWatch;
-    bool announceAos = true;
-    int aosLead = 120;
-    double announcedAosJd = 0; // the pass announced, and how far
-    bool announcedLead = false;
-    bool announcedRise = false;
+    AosAnnouncement m_aos;
 };

@@ -98,10 +98,12 @@ void GuardedDownload::onFinished()
     done->deleteLater();
     if (!stopped.isEmpty())
         return emit finished(false, {}, stopped);
-    // Cut short by the server: the length it announced did not all come.
+    // Cut short by the server: less came than it announced. Only a plain body is measured so:
+    // one Qt unpacks is longer than the length announced for it.
     const QVariant length = done->header(QNetworkRequest::ContentLengthHeader);
     const QByteArray body = done->readAll();
-    if (length.isValid() && length.toLongLong() != body.size()
+    if (length.isValid() && body.size() < length.toLongLong()
+        && done->rawHeader("Content-Encoding").isEmpty()
         && (done->error() == QNetworkReply::NoError
             || done->error() == QNetworkReply::RemoteHostClosedError))
         return emit finished(false, {},

@@ -165,6 +165,14 @@ void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets_data()
     const QByteArray sets(TestElements::kSets);
     QTest::newRow("the amateur set") << ok(sets) << 0 << old << sets
                                      << "TLEs updated: 5 satellite(s).";
+    // Compressed on the way, as servers do when asked: longer unpacked than the length they
+    // announce, and no cut.
+    const QByteArray deflated = qCompress(sets).mid(4); // a zlib stream, without Qt's length
+    QTest::newRow("a compressed answer")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: deflate"
+                          "\r\nContent-Length: " + QByteArray::number(deflated.size())
+                          + "\r\nConnection: close\r\n\r\n" + deflated)
+            << 0 << old << sets << "TLEs updated: 5 satellite(s).";
     QTest::newRow("an error page")
             << QByteArray("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 4\r\nConnection: close\r\n\r\nbusy")
             << 0 << old << old << "TLE update failed: *";

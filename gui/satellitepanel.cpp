@@ -125,14 +125,23 @@ void SatellitePanel::build()
     observerEdit = new QLineEdit(this);
     observerEdit->setObjectName(QStringLiteral("observerEdit"));
     observerEdit->setPlaceholderText(tr("Locator (JO62qm) or latitude,longitude"));
+    // A place refused stays in the field, marked, to be mended rather than typed again; the
+    // place in force is the one before. A good entry takes the mark and the reason away.
     connect(observerEdit, &QLineEdit::editingFinished, this, [this] {
-        if (observerEdit->text() == this->session->place().text())
+        if (observerEdit->text() == this->session->place().text() && observerEdit->toolTip().isEmpty())
             return;
         QString why;
+        const QString refusedBefore = observerEdit->toolTip();
         if (!this->session->setObserver(observerEdit->text(), &why)) {
             refuse(why);
-            observerEdit->setText(this->session->place().text());
+            observerEdit->setStyleSheet(WarningColour::styleSheet(palette()));
+            observerEdit->setToolTip(why);
+            return;
         }
+        observerEdit->setStyleSheet(QString());
+        observerEdit->setToolTip(QString());
+        if (!refusedBefore.isEmpty() && messageLine->text() == refusedBefore)
+            messageLine->clear();
     });
     placeSource = new QLabel(this);
     placeSource->setObjectName(QStringLiteral("placeSourceLabel"));

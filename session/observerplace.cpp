@@ -2,6 +2,7 @@
 #include "observerplace.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 
@@ -29,27 +30,33 @@ double distanceKm(const Observer &a, const Observer &b)
     return 2 * kEarthKm * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
+// "LAT,LON[,ALT]" with commas, spaces or both between the numbers, or a Maidenhead locator.
+// A text that looks like neither is told so, not called a wrong locator.
 std::optional<Observer> parse(const QString &text, QString *why)
 {
+    static const QRegularExpression separators(QStringLiteral("\\s*,\\s*|\\s+"));
+    // Two letters and a digit, then letters and digits: what a locator, right or wrong, is.
+    static const QRegularExpression locatorLike(QStringLiteral("^[A-Za-z]{2}[0-9][A-Za-z0-9]*$"));
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]"));
     std::string reason;
-    if (!text.contains(QLatin1Char(','))) {
+    if (locatorLike.match(text).hasMatch()) {
         const auto place = Observer::fromLocator(text.toStdString(), &reason);
         if (!place)
             *why = tr("Locator %1: %2").arg(text, QString::fromStdString(reason));
         return place;
     }
-    const QStringList fields = text.split(QLatin1Char(','));
-    bool ok = fields.size() == 2 || fields.size() == 3;
+    const QStringList fields = text.split(separators);
+    bool ok = number.match(text).hasMatch() && (fields.size() == 2 || fields.size() == 3);
     double values[3] = {0, 0, 0};
     for (int i = 0; ok && i < fields.size(); ++i)
-        values[i] = fields.at(i).trimmed().toDouble(&ok);
+        values[i] = fields.at(i).toDouble(&ok);
     const auto place = ok ? Observer::fromCoordinates(values[0], values[1], values[2], &reason)
                           : std::nullopt;
     if (!place)
         *why = tr("Observer %1: %2")
-                       .arg(text,
-                            ok ? QString::fromStdString(reason)
-                               : tr("give latitude,longitude[,altitude m]"));
+                       .arg(text, ok ? QString::fromStdString(reason)
+                                     : tr("give a locator (such as JO62qm) or latitude, "
+                                          "longitude[, altitude m]"));
     return place;
 }
 } // namespace

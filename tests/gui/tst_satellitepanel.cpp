@@ -71,6 +71,7 @@ private slots:
     void aSatelliteListedTwiceTakesItsNewestSet();
     void syncOffThePassSaysSo();
     void inactiveSatellitesOnlyWhenAsked();
+    void aRefusedPlaceStaysToBeMended();
     void aosIsAnnouncedAtTheSetTime();
     void anOlderGoodSetStandsInForANewerBadOne();
     void reenteredSatellitesNeverOffered();
@@ -395,6 +396,36 @@ void TestSatellitePanel::inactiveSatellitesOnlyWhenAsked()
     QVERIFY(names().contains(QStringLiteral("IO-117")));
     SatelliteSession again(&controller);
     QVERIFY(again.showsInactive());
+}
+
+// A place the window refuses stays in the field, marked, with the reason; the one before stays in
+// force; a good entry takes the mark and the reason away.
+void TestSatellitePanel::aRefusedPlaceStaysToBeMended()
+{
+    FakeLink link;
+    Corvane controller(&link);
+    SatelliteSession session(&controller);
+    QString why;
+    QVERIFY(session.setObserver(QStringLiteral("52.52,13.40"), &why));
+    SatellitePanel panel(&session);
+    auto *field = panel.findChild<QLineEdit *>(QStringLiteral("observerEdit"));
+    auto *line = panel.findChild<QLabel *>(QStringLiteral("satelliteMessage"));
+    QVERIFY(field && line);
+    field->setText(QStringLiteral("Berlin"));
+    emit field->editingFinished();
+    const QString reason = QStringLiteral("Observer Berlin: give a locator (such as JO62qm) or "
+                                          "latitude, longitude[, altitude m]");
+    QCOMPARE(field->text(), QStringLiteral("Berlin"));
+    QCOMPARE(field->toolTip(), reason);
+    QVERIFY(!field->styleSheet().isEmpty());
+    QCOMPARE(line->text(), reason);
+    QCOMPARE(session.place().text(), QStringLiteral("52.52,13.40"));
+    field->setText(QStringLiteral("52.52 13.40"));
+    emit field->editingFinished();
+    QCOMPARE(session.place().text(), QStringLiteral("52.52 13.40"));
+    QVERIFY(field->toolTip().isEmpty());
+    QVERIFY(field->styleSheet().isEmpty());
+    QVERIFY2(line->text() != reason, qPrintable(line->text()));
 }
 
 // The chosen pass's AOS, two minutes before it and at AOS: the sound, the window's alert and the

@@ -39,16 +39,32 @@ void TestObserverPlace::readsWhatTheOperatorGives_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("latitude");
     QTest::addColumn<double>("longitude");
+    QTest::addColumn<QString>("says"); // how a refusal begins
 
-    QTest::newRow("degrees") << "52.52,13.40" << true << 52.52 << 13.40;
-    QTest::newRow("degrees with altitude, spaces around") << "  -33.87,151.21,58 " << true
-                                                          << -33.87 << 151.21;
+    QTest::newRow("degrees") << "52.52,13.40" << true << 52.52 << 13.40 << QString();
+    QTest::newRow("degrees with altitude, spaces around")
+            << "  -33.87,151.21,58 " << true << -33.87 << 151.21 << QString();
     // JO62qm: the middle of its subsquare, worked by hand: 13.375 E, 52.5208 N.
-    QTest::newRow("a Maidenhead locator") << "JO62qm" << true << 52.520833 << 13.375;
-    QTest::newRow("latitude beyond the pole") << "91,13" << false << 0.0 << 0.0;
-    QTest::newRow("words") << "Berlin" << false << 0.0 << 0.0;
-    QTest::newRow("a locator's field beyond R") << "JZ00" << false << 0.0 << 0.0;
-    QTest::newRow("nothing") << "" << false << 0.0 << 0.0;
+    QTest::newRow("a Maidenhead locator") << "JO62qm" << true << 52.520833 << 13.375 << QString();
+    QTest::newRow("latitude beyond the pole")
+            << "91,13" << false << 0.0 << 0.0 << QStringLiteral("Observer 91,13: ");
+    QTest::newRow("a comma and a space") << "52.52, 13.40" << true << 52.52 << 13.40 << QString();
+    QTest::newRow("a space alone") << "52.52 13.40" << true << 52.52 << 13.40 << QString();
+    QTest::newRow("spaces, with altitude")
+            << "-33.87  151.21 58" << true << -33.87 << 151.21 << QString();
+    QTest::newRow("a locator in small letters")
+            << "jo62qm" << true << 52.520833 << 13.375 << QString();
+    QTest::newRow("two commas together") << "52.52,,13.40" << false << 0.0 << 0.0
+                                         << QStringLiteral("Observer 52.52,,13.40: give a locator");
+    QTest::newRow("four numbers") << "52.52 13.40 40 1" << false << 0.0 << 0.0
+                                  << QStringLiteral("Observer 52.52 13.40 40 1: give a locator");
+    QTest::newRow("words") << "Berlin" << false << 0.0 << 0.0
+                           << QStringLiteral("Observer Berlin: give a locator (such as JO62qm) or "
+                                             "latitude, longitude[, altitude m]");
+    QTest::newRow("a locator's field beyond R")
+            << "JZ00" << false << 0.0 << 0.0 << QStringLiteral("Locator JZ00: ");
+    QTest::newRow("nothing") << "" << false << 0.0 << 0.0
+                             << QStringLiteral("Observer : give a locator");
 }
 
 void TestObserverPlace::readsWhatTheOperatorGives()
@@ -57,10 +73,12 @@ void TestObserverPlace::readsWhatTheOperatorGives()
     QFETCH(bool, ok);
     QFETCH(double, latitude);
     QFETCH(double, longitude);
+    QFETCH(QString, says);
     ObserverPlace place;
     QString why;
     QCOMPARE(place.set(text, &why), ok);
     QCOMPARE(why.isEmpty(), ok);
+    QVERIFY2(why.startsWith(says), qPrintable(why));
     if (!ok) {
         QVERIFY(!place.place());
         QCOMPARE(place.source(), Source::None);
@@ -85,19 +103,19 @@ void TestObserverPlace::gpsTakesOverOnlyWhenChosen_data()
     QTest::addColumn<GpsOutcome>("outcome");
     QTest::addColumn<Source>("inForce");
 
-    QTest::newRow("no place given: the fix is used") << "" << false << 52.60 << 13.40
-                                                     << GpsOutcome::Used << Source::Gps;
+    QTest::newRow("no place given: the fix is used")
+            << "" << false << 52.60 << 13.40 << GpsOutcome::Used << Source::Gps;
     QTest::newRow("his place given, the GPS not chosen: his stays")
             << "52.52,13.40" << false << 52.60 << 13.40 << GpsOutcome::Kept << Source::Operator;
-    QTest::newRow("the GPS chosen, 9 km away") << "52.52,13.40" << true << 52.60 << 13.40
-                                               << GpsOutcome::Used << Source::Gps;
+    QTest::newRow("the GPS chosen, 9 km away")
+            << "52.52,13.40" << true << 52.60 << 13.40 << GpsOutcome::Used << Source::Gps;
     QTest::newRow("the GPS chosen, Hamburg against Berlin: used and said")
             << "52.52,13.40" << true << 53.55 << 10.00 << GpsOutcome::UsedFarFromYours
             << Source::Gps;
-    QTest::newRow("a receiver without a fix says 0 N 0 E") << "" << true << 0.0 << 0.0
-                                                           << GpsOutcome::NoFix << Source::None;
-    QTest::newRow("beyond the pole is no fix") << "52.52,13.40" << true << 95.0 << 13.40
-                                               << GpsOutcome::NoFix << Source::Operator;
+    QTest::newRow("a receiver without a fix says 0 N 0 E")
+            << "" << true << 0.0 << 0.0 << GpsOutcome::NoFix << Source::None;
+    QTest::newRow("beyond the pole is no fix")
+            << "52.52,13.40" << true << 95.0 << 13.40 << GpsOutcome::NoFix << Source::Operator;
 }
 
 void TestObserverPlace::gpsTakesOverOnlyWhenChosen()
@@ -137,9 +155,10 @@ void TestObserverPlace::aPlaceThatCannotBeKeptIsSaid()
     QVERIFY(QDir().rmdir(file));
     QVERIFY(place.place());
     QCOMPARE(place.text(), QStringLiteral("JO62qm"));
-    QCOMPARE(notKept, QStringLiteral("Your place is used, but could not be kept for the next run: "
-                                     "%1 cannot be written.")
-                              .arg(file));
+    QCOMPARE(notKept,
+             QStringLiteral("Your place is used, but could not be kept for the next run: "
+                            "%1 cannot be written.")
+                     .arg(file));
     // Kept when it can be.
     notKept.clear();
     QVERIFY(place.set(QStringLiteral("JO62qm"), &why, &notKept));

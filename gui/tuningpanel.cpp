@@ -111,6 +111,19 @@ QString TuningPanel::heardText(const Transponder &t, const TuningGuide &guide,
                 .arg(off > 0 ? tr("above") : tr("below"))
                 .arg(megahertz(guide.uplinkDialHz));
     }
+    // The beacon, and anything else outside the passband, is not relayed: an uplink for it
+    // would put the operator outside the transponder.
+    constexpr double kOnTheBeaconHz = 1000;
+    if (guide.beaconDialHz && std::fabs(downlinkDialHz - *guide.beaconDialHz) < kOnTheBeaconHz)
+        return tr("You are on the beacon: tune it to zero beat and press Beacon here to "
+                  "calibrate the receiver. The beacon is not relayed: to be heard, tune into the "
+                  "passband.");
+    const double low = double(std::min(t.downlinkLowHz, t.downlinkHighHz));
+    const double high = double(std::max(t.downlinkLowHz, t.downlinkHighHz));
+    if (guide.heardAtSatelliteHz < low || guide.heardAtSatelliteHz > high)
+        return tr("You hear what the satellite sends on %1, outside its passband (%2 to %3): "
+                  "nothing sent there is relayed.")
+                .arg(megahertz(guide.heardAtSatelliteHz), megahertz(low), megahertz(high));
     return tr("You hear what the satellite sends on %1; send on %2 to be heard there.")
             .arg(megahertz(guide.heardAtSatelliteHz), megahertz(guide.uplinkDialHz));
 }

@@ -62,6 +62,20 @@ void TestTuningGuide::texts_data()
                "435.677 386 MHz.\nThe beacon is heard at 435.612 385 MHz."
             << "You hear what the satellite sends on 435.642 614 MHz; send on 145.959 902 MHz "
                "to be heard there.";
+    // The beacon heard at 435.612 385 MHz; the passband's high edge at 435.677 386: 50 kHz up
+    // the dial is 50 kHz less 5 km/s of Doppler (0.999 983 32 of it) up at the satellite.
+    QTest::newRow("the dial on the beacon")
+            << false << 435'612'400.0
+            << "Downlink dials now: low edge 435.617 385 MHz, middle 435.647 386 MHz, high edge "
+               "435.677 386 MHz.\nThe beacon is heard at 435.612 385 MHz."
+            << "You are on the beacon: tune it to zero beat and press Beacon here to calibrate "
+               "the receiver. The beacon is not relayed: to be heard, tune into the passband.";
+    QTest::newRow("above the passband")
+            << false << 435'700'000.0
+            << "Downlink dials now: low edge 435.617 385 MHz, middle 435.647 386 MHz, high edge "
+               "435.677 386 MHz.\nThe beacon is heard at 435.612 385 MHz."
+            << "You hear what the satellite sends on 435.692 613 MHz, outside its passband "
+               "(435.610 000 MHz to 435.670 000 MHz): nothing sent there is relayed.";
     QTest::newRow("a channel, the dial on it")
             << true << 436'802'300.0 << "The channel is heard at 436.802 285 MHz."
             << "Your dial is on the channel; the uplink goes to 145.847 568 MHz.";

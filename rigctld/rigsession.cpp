@@ -185,7 +185,10 @@ void RigSession::refuseUplink(const RigCommand &command)
     send(command.report(RigCommand::kRejected));
     if (std::exchange(client().toldUplinkIsSyncs, true))
         return;
-    emit server.message(RigServer::tr("rigctld: the uplink is Sync's. In WSJT-X: Split None."));
+    // What each client that sets the uplink can change so that it does not: WSJT-X's Split,
+    // Gpredict's radio type (its Duplex sets the uplink on every turn).
+    emit server.message(RigServer::tr("rigctld: the uplink is Sync's while it tracks. In WSJT-X: "
+                                      "Split None; in Gpredict: radio type RX only."));
 }
 
 // Hamlib's 1, 2 and 3 (mic, data) all key; 0 un-keys. Whoever keys last holds the key from

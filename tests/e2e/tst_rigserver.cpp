@@ -564,7 +564,8 @@ void TestRigServer::uplinkIsSyncsWhileTracking()
     s.op.pressSync();
     Client logger(s.port);
     QCOMPARE(logger.ask("I 145901000", "RPRT -9\n"), QByteArray("RPRT -9\n"));
-    QCOMPARE(s.op.status(), QString("rigctld: the uplink is Sync's. In WSJT-X: Split None."));
+    QCOMPARE(s.op.status(), QString("rigctld: the uplink is Sync's while it tracks. In WSJT-X: "
+                                    "Split None; in Gpredict: radio type RX only."));
     // WSJT-X's Split "Rig": Hamlib's library selects VFO B and sets it there.
     Client wsjtx(s.port);
     QCOMPARE(wsjtx.ask("V VFOB", "RPRT 0\n"), QByteArray("RPRT 0\n"));

@@ -91,6 +91,34 @@ void SatellitePanel::build()
     satelliteBox->completer()->setCompletionMode(QCompleter::PopupCompletion);
     satelliteBox->setMinimumContentsLength(28);
     connect(satelliteBox, qOverload<int>(&QComboBox::activated), this, &SatellitePanel::onChosen);
+    // Enter takes the best match of what was typed, as the list is ordered (the next to rise
+    // first): the name itself, then a name it begins, then one it is part of. A whole entry's
+    // text is the box's own to take.
+    connect(satelliteBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        const QString typed = satelliteBox->lineEdit()->text().trimmed();
+        if (typed.isEmpty() || satelliteBox->findText(typed, Qt::MatchFixedString) >= 0)
+            return;
+        int best = -1;
+        int bestRank = 3;
+        for (int i = 0; i < satelliteBox->count() && bestRank > 0; ++i) {
+            const QString name = satelliteBox->itemText(i).section(QStringLiteral(" ("), 0, 0);
+            const int rank = name.compare(typed, Qt::CaseInsensitive) == 0 ? 0
+                    : name.startsWith(typed, Qt::CaseInsensitive)        ? 1
+                    : name.contains(typed, Qt::CaseInsensitive)          ? 2
+                                                                         : 3;
+            if (rank < bestRank && !satelliteBox->itemData(i).toList().isEmpty()) {
+                best = i;
+                bestRank = rank;
+            }
+        }
+        if (best < 0) {
+            refuse(tr("No satellite of the catalogue matches \"%1\".").arg(typed));
+            showChosen();
+            return;
+        }
+        satelliteBox->setCurrentIndex(best);
+        onChosen(best);
+    });
 
     passLabel = new QLabel(this);
     passLabel->setObjectName(QStringLiteral("passLabel"));

@@ -71,6 +71,8 @@ private slots:
     void aSatelliteListedTwiceTakesItsNewestSet();
     void syncOffThePassSaysSo();
     void inactiveSatellitesOnlyWhenAsked();
+    void enterTakesTheBestMatch_data();
+    void enterTakesTheBestMatch();
     void aRefusedPlaceStaysToBeMended();
     void aosIsAnnouncedAtTheSetTime();
     void anOlderGoodSetStandsInForANewerBadOne();
@@ -396,6 +398,41 @@ void TestSatellitePanel::inactiveSatellitesOnlyWhenAsked()
     QVERIFY(names().contains(QStringLiteral("IO-117")));
     SatelliteSession again(&controller);
     QVERIFY(again.showsInactive());
+}
+
+void TestSatellitePanel::enterTakesTheBestMatch_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen"); // empty: none, and said
+    QTest::newRow("the name, in small letters") << "rs-44" << "RS-44";
+    QTest::newRow("the start of a name") << "so-5" << "SO-50 FM";
+    QTest::newRow("the start of several, the next to rise") << "AO-7" << "AO-7 Mode B";
+    QTest::newRow("part of a name") << "44" << "RS-44";
+    QTest::newRow("nothing like it") << "Sputnik" << "";
+}
+
+// Enter in the Satellite box with a name typed, not a whole entry of the list: the best match.
+void TestSatellitePanel::enterTakesTheBestMatch()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    FakeLink link;
+    Corvane controller(&link);
+    controller.setClock([] { return TestElements::kEpochJd; });
+    SatelliteSession session(&controller);
+    QString why;
+    QVERIFY(session.useTleFile(writeSets(), &why));
+    QVERIFY(session.setObserver(QStringLiteral("52.52,13.40"), &why));
+    SatellitePanel panel(&session);
+    panel.show();
+    auto *box = panel.findChild<QComboBox *>(QStringLiteral("satelliteBox"));
+    QVERIFY(box);
+    box->lineEdit()->setText(typed);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(session.satelliteName(), chosen);
+    if (chosen.isEmpty())
+        QCOMPARE(panel.findChild<QLabel *>(QStringLiteral("satelliteMessage"))->text(),
+                 QStringLiteral("No satellite of the catalogue matches \"%1\".").arg(typed));
 }
 
 // A place the window refuses stays in the field, marked, with the reason; the one before stays in

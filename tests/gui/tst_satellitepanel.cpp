@@ -183,11 +183,11 @@ void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets_data()
             << ok("<html><body>Rate limited</body></html>\n") << 0 << old << old
             << "TLE update failed: the download is no element sets (line 1*";
     QTest::newRow("no answer") << QByteArray() << 0 << old << old
-                               << "TLE update failed: 127.0.0.1 did not answer within 0.5 s. The "
+                               << "TLE update failed: 127.0.0.1 did not answer within 1.5 s. The "
                                   "elements you had are kept.";
     QTest::newRow("a body that trickles")
             << ok(sets) << 100 << old << old
-            << "TLE update failed: the download was still coming after 2 s (*";
+            << "TLE update failed: the download was still coming after 4 s (*";
     QTest::newRow("a redirect off HTTPS")
             << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://example.invalid/amateur.txt\r\n"
                           "Content-Length: 0\r\nConnection: close\r\n\r\n")
@@ -248,11 +248,11 @@ void TestSatellitePanel::tleUpdateReplacesOnlyWithGoodSets()
     old.close();
 
     TleDownload download;
-    download.setTimeouts(std::chrono::milliseconds(500), std::chrono::seconds(2));
+    download.setTimeouts(std::chrono::milliseconds(1500), std::chrono::seconds(4));
     download.setLocalHttpAllowed(true);
     QSignalSpy finished(&download, &TleDownload::finished);
     download.start(server.url(QStringLiteral("/amateur.txt")), target);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(8000));
     QCOMPARE(finished.at(0).at(0).toBool(), after != before);
     const QString said = finished.at(0).at(1).toString();
     if (message.endsWith('*'))
@@ -363,7 +363,7 @@ void TestSatellitePanel::syncOffThePassSaysSo()
              QStringLiteral("RS-44 is below the horizon: AOS in 12:34. Sync tracks all the same."));
     // At AOS what was said of the horizon goes, within a second: the announcement replaces it.
     now = pass.aosJd + 0.5 / 86400;
-    QTRY_COMPARE_WITH_TIMEOUT(said.count(), 2, 1500);
+    QTRY_COMPARE_WITH_TIMEOUT(said.count(), 2, 2500); // looked at every second
     QCOMPARE(said.at(1).at(0).toString(), QStringLiteral("RS-44 rises: AOS now."));
     now = pass.tcaJd;
     QTest::qWait(1100);

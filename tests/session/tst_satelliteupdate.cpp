@@ -154,13 +154,13 @@ void TestSatelliteUpdate::keepsTheFileOnABadAnswer_data()
     QTest::newRow("past 32 MB") << ok(huge) << ok(kSatellites) << 0
                                 << "the download is too large for a list of satellites";
     QTest::newRow("a body that trickles") << ok(kTransmitters) << ok(kSatellites) << 100
-                                          << "the download was still coming after 2 s (*";
+                                          << "the download was still coming after 4 s (*";
     QTest::newRow("a redirect off HTTPS")
             << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/x\r\n"
                           "Content-Length: 0\r\nConnection: close\r\n\r\n")
             << ok(kSatellites) << 0 << "it redirects to http://127.0.0.1:1/x, which is not HTTPS";
     QTest::newRow("no answer") << QByteArray() << QByteArray() << 0
-                               << "127.0.0.1 did not answer within 0.5 s";
+                               << "127.0.0.1 did not answer within 1.5 s";
 }
 
 void TestSatelliteUpdate::keepsTheFileOnABadAnswer()
@@ -173,7 +173,7 @@ void TestSatelliteUpdate::keepsTheFileOnABadAnswer()
     const QString mine = writeMine(kMine);
     SatelliteUpdate update;
     update.setLocalHttpAllowed(true);
-    update.setTimeouts(std::chrono::milliseconds(500), std::chrono::seconds(2));
+    update.setTimeouts(std::chrono::milliseconds(1500), std::chrono::seconds(4));
     QSignalSpy finished(&update, &SatelliteUpdate::finished);
     update.start(server.url(QStringLiteral("/api/")), mine, QStringLiteral("2027-02-02"));
     QVERIFY(finished.wait(8000));

@@ -35,7 +35,6 @@ public:
     // For tests: the download may start at a server on this computer over plain HTTP
     // (http://127.0.0.1, http://localhost). Redirects must go to HTTPS all the same.
     void setLocalHttpAllowed(bool allowed) { localHttpAllowed = allowed; }
-    bool localHttp() const { return localHttpAllowed; }
 
     void start(const QUrl &source);
     bool running() const { return !reply.isNull(); }

@@ -83,7 +83,6 @@ public:
         satelliteSource = api;
         satelliteUpdate.setLocalHttpAllowed(localHttp);
     }
-    bool updatingSatellites() const { return satelliteUpdate.running(); }
     bool downloading() const { return download.running(); }
 
     // Sync was pressed: with the satellite below the horizon, the operator is told, and told

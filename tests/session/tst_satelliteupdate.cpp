@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "corvane.h"
+#include "fakelink.h"
 #include "localhttpserver.h"
 #include "satellitecatalogue.h"
+#include "satellitesession.h"
 #include "satelliteupdate.h"
 
 #include <QtNetwork>
@@ -63,6 +66,7 @@ private slots:
     void keepsTheFileOnABadAnswer_data();
     void keepsTheFileOnABadAnswer();
     void theToolUpdatesTheSameFile();
+    void theWindowsSessionTakesTheUpdate();
 
 private:
     QString writeMine(const QByteArray &text);
@@ -225,6 +229,30 @@ void TestSatelliteUpdate::theToolUpdatesTheSameFile()
     QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("is not an HTTPS address")));
     QVERIFY(written.seek(0));
     QCOMPARE(written.readAll(), before);
+}
+
+// Through the satellite session, as the window's button does it: the operator's file in the
+// data folder, the catalogue read again (the new satellite can be chosen), each disagreement a
+// message of its own.
+void TestSatelliteUpdate::theWindowsSessionTakesTheUpdate()
+{
+    LocalHttpServer server({{kTransmittersPath, ok(kTransmitters)}, {kSatellitesPath, ok(kSatellites)}});
+    QFile::remove(SatelliteCatalogue::userFile());
+    FakeLink link;
+    Corvane controller(&link);
+    SatelliteSession session(&controller);
+    QVERIFY(!session.choice().catalogue().find(QStringLiteral("XO-999")));
+    session.setSatelliteSource(server.url(QStringLiteral("/api/")), true);
+    QSignalSpy said(&session, &SatelliteSession::message);
+    QSignalSpy updated(&session, &SatelliteSession::satellitesUpdated);
+    session.updateSatellites();
+    QVERIFY(updated.wait(5000));
+    QCOMPARE(updated.at(0).at(0).toBool(), true);
+    QVERIFY(session.choice().catalogue().find(QStringLiteral("XO-999")));
+    QCOMPARE(said.size(), 1 + 3); // the summary, then FO-29's, AO-73's and SO-50's disagreements
+    QVERIFY(said.at(0).at(0).toString().startsWith(QStringLiteral("Satellites updated")));
+    QVERIFY(said.at(2).at(0).toString().startsWith(QStringLiteral("AO-73: ")));
+    QFile::remove(SatelliteCatalogue::userFile());
 }
 
 QTEST_GUILESS_MAIN(TestSatelliteUpdate)

@@ -21,7 +21,7 @@ QString tr(const char *text)
 double distanceKm(const Observer &a, const Observer &b)
 {
     constexpr double kEarthKm = 6371.0;
-    constexpr double kRad = M_PI / 180.0;
+    constexpr double kRad = 3.14159265358979323846 / 180.0; // M_PI is POSIX's, not C++'s
     const double dLat = (b.latitudeDeg() - a.latitudeDeg()) * kRad;
     const double dLon = (b.longitudeDeg() - a.longitudeDeg()) * kRad;
     const double h = std::pow(std::sin(dLat / 2), 2)

@@ -84,6 +84,8 @@ void SatelliteUpdate::onDownloaded(bool ok, const QByteArray &body, const QStrin
             return fail(tr("%1: %2").arg(target, current.errorString()));
         QStringList problems;
         mine = SatelliteCatalogue::parse(current.readAll(), target, &problems);
+        // Windows will not replace a file that is still open.
+        current.close();
         // An entry of the operator's that does not read is his to mend: an update that wrote
         // the file anew would lose it.
         if (!problems.isEmpty())

@@ -132,12 +132,13 @@ void TestSatelliteUpdate::mergesIntoTheOperatorsFile()
 
     // Once more: nothing new, the same disagreements, the file as it was.
     const QByteArray once = (file.seek(0), file.readAll());
+    file.close(); // Windows will not replace a file that is open
     update.start(server.url(QStringLiteral("/api/")), mine, QStringLiteral("2027-02-02"));
     QVERIFY(finished.wait(5000));
     QVERIFY(finished.at(1).at(1).toString().startsWith(
             QStringLiteral("Satellites updated from SatNOGS DB. New: 0. Shipped entries confirmed: "
                            "1. Disagreements: 3.")));
-    QVERIFY(file.seek(0));
+    QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), once);
 }
 
@@ -197,6 +198,9 @@ void TestSatelliteUpdate::keepsTheFileOnABadAnswer()
 // and the disagreements on standard output; a failure on standard error with exit code 1.
 void TestSatelliteUpdate::theToolUpdatesTheSameFile()
 {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the tool's data folder is the user's own: no environment moves it");
+#endif
     LocalHttpServer server({{kTransmittersPath, ok(kTransmitters)}, {kSatellitesPath, ok(kSatellites)}});
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

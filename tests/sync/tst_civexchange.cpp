@@ -3,11 +3,9 @@
 #include "fakelink.h"
 #include "radioframes.h"
 
-#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace RadioFrames;
 using Command = CivCodec::Command;
@@ -43,41 +41,39 @@ struct Bench
 } // namespace
 
 // A link whose bytes come from a socket, read when the event loop sees them, as a serial
-// port's are; the test writes the radio's side.
+// port's are; the test writes the radio's side. Loopback TCP, so that it runs on every platform.
 class SocketLink : public IICOMcomm
 {
 public:
     SocketLink()
     {
-        ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
-        notifier = new QSocketNotifier(fds[0], QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, [this] {
-            char buffer[256];
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        QTcpServer server;
+        if (!server.listen(QHostAddress::LocalHost))
+            qFatal("no loopback port for the test's link");
+        radio.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        if (!radio.waitForConnected(5000) || !server.waitForNewConnection(5000))
+            qFatal("the test's link did not connect");
+        ours = server.nextPendingConnection();
+        ours->setParent(this);
+        connect(ours, &QTcpSocket::readyRead, this, [this] {
             // Handed on in the loop's next turn, as a link that reads in steps does: the
             // bytes are in, and not yet delivered, when an expired wait is due too.
-            if (n > 0)
-                QTimer::singleShot(0, this, [this, bytes = QByteArray(buffer, int(n))] {
-                    emit dataReceived(QByteArrayList {bytes});
-                });
+            QTimer::singleShot(0, this, [this, bytes = ours->readAll()] {
+                emit dataReceived(QByteArrayList {bytes});
+            });
         });
-    }
-    ~SocketLink() override
-    {
-        delete notifier;
-        ::close(fds[0]);
-        ::close(fds[1]);
     }
     void init() override { }
     void write(const QByteArray &) override { }
     void radioSays(const QByteArray &frame)
     {
-        QCOMPARE(::write(fds[1], frame.constData(), size_t(frame.size())), ssize_t(frame.size()));
+        QCOMPARE(radio.write(frame), qint64(frame.size()));
+        QVERIFY(radio.flush());
     }
 
 private:
-    int fds[2] = {-1, -1};
-    QSocketNotifier *notifier = nullptr;
+    QTcpSocket radio;
+    QTcpSocket *ours = nullptr;
 };
 
 class TestCivExchange : public QObject

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 
+#include "civtcplink.h"
+
 #include "rotatorfollower.h"
 #include "rotatorsetup.h"
 
@@ -28,7 +30,8 @@ bool isQtOption(const QString &name)
 
 CommandLine::CommandLine()
     : port(QStringLiteral("port"),
-           QStringLiteral("Use the radio on serial port <name> only, whatever its USB ids."),
+           QStringLiteral("Use the radio on serial port <name> only, whatever its USB ids; or "
+                          "at tcp://HOST:PORT, behind a serial-to-network bridge (raw TCP)."),
            QStringLiteral("name"))
     , civAddress(QStringLiteral("civ-address"),
                  QStringLiteral("The radio's CI-V address in hex, when it is not the IC-705's A4."),
@@ -140,6 +143,13 @@ std::optional<CommandLine::Options> CommandLine::options(QString *mistake) const
         return isSet(option) ? std::optional<QString>(value(option)) : std::nullopt;
     };
     options.port = given(port);
+    if (options.port && options.port->startsWith(QLatin1String(CivTcpLink::kScheme))) {
+        Options::NetworkRadio radio;
+        QString why;
+        if (!CivTcpLink::parse(*options.port, &radio.host, &radio.port, &why))
+            return refuse(QStringLiteral("--port %1.").arg(why));
+        options.network = radio;
+    }
     if (isSet(civAddress)) {
         bool ok = false;
         const uint address = value(civAddress).toUInt(&ok, 16);

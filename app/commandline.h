@@ -33,6 +33,13 @@ public:
     struct Options
     {
         std::optional<QString> port;
+        // --port tcp://HOST:PORT: the radio behind a serial-to-network bridge.
+        struct NetworkRadio
+        {
+            QString host;
+            quint16 port = 0;
+        };
+        std::optional<NetworkRadio> network;
         quint8 civAddress = CivCodec::kIc705Address;
         quint16 rigctldPort = 0; // 0: no rig server
         QHostAddress rigctldHost {QHostAddress::LocalHost};

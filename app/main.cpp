@@ -2,6 +2,7 @@
 #include "corvane.h"
 #include "commandline.h"
 #include "corvanegui.h"
+#include "civtcplink.h"
 #include "ic705serial.h"
 #include "lastwordunkey.h"
 #include "legacysettings.h"
@@ -113,11 +114,19 @@ int main(int argc, char **argv)
 
     // The radio's link, the controller that drives it and the window that shows it, each
     // handed to the next; destroyed in the reverse order.
-    IC705Serial link;
-    if (options->port)
-        link.useOnlyPort(*options->port);
-    link.useRadioAddress(options->civAddress);
-    Corvane controller(&link, options->civAddress);
+    std::unique_ptr<IICOMcomm> link;
+    if (options->network) {
+        auto network = std::make_unique<CivTcpLink>(options->network->host, options->network->port);
+        network->useRadioAddress(options->civAddress);
+        link = std::move(network);
+    } else {
+        auto serial = std::make_unique<IC705Serial>();
+        if (options->port)
+            serial->useOnlyPort(*options->port);
+        serial->useRadioAddress(options->civAddress);
+        link = std::move(serial);
+    }
+    Corvane controller(link.get(), options->civAddress);
     QObject::connect(&controller, &Corvane::ownKeyChanged, [&controller](bool keyed) {
         if (keyed)
             LastWordUnkey::arm(controller.keyUpFrame());

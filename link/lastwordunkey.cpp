@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #endif
 
@@ -29,7 +30,10 @@ void writeFrame(qintptr handle, int length)
     const int saved = errno;
     const char *at = frame;
     while (length > 0) {
-        const ssize_t sent = ::write(int(handle), at, size_t(length));
+        // A socket (a network link) that the far end closed must not raise SIGPIPE here.
+        ssize_t sent = ::send(int(handle), at, size_t(length), MSG_NOSIGNAL);
+        if (sent < 0 && errno == ENOTSOCK)
+            sent = ::write(int(handle), at, size_t(length));
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent <= 0)

@@ -22,6 +22,10 @@ SimulatorProcess::SimulatorProcess(const QStringList &arguments)
         return;
     while (!process.canReadLine() && process.waitForReadyRead(5000)) { }
     name = QString::fromLocal8Bit(process.readLine()).trimmed();
+    if (!arguments.contains(QStringLiteral("--listen")))
+        return;
+    while (!process.canReadLine() && process.waitForReadyRead(5000)) { }
+    network = QString::fromLocal8Bit(process.readLine()).trimmed();
 }
 
 SimulatorProcess::~SimulatorProcess()

@@ -29,6 +29,8 @@ public:
 
     bool isRunning() const { return !name.isEmpty(); }
     QString portName() const { return name; }
+    // tcp://127.0.0.1:PORT, when started with --listen.
+    QString networkName() const { return network; }
     QList<LogEntry> log() const;
     int events() const; // front-panel actions done so far
     QByteArrayList received() const; // frames in, in order
@@ -61,6 +63,7 @@ private:
     QTemporaryDir dir;
     QProcess process;
     QString name;
+    QString network;
     mutable QList<LogEntry> logEntries; // read so far
     mutable qint64 logRead = 0; // bytes of the log read so far
 };

@@ -25,7 +25,7 @@ inline QByteArray setUplink(int hz)
     return QByteArray::fromHex("fefea4e02501") + RadioFrames::bcd(hz) + QByteArray::fromHex("fd");
 }
 
-// Corvane's window, controller and serial link in this process, composed as main() composes
+// Corvane's window, controller and link (serial, or network) in this process, composed as main() composes
 // them, on one named port or on the ports a lister gives, as an operator sees and works it.
 struct Operator
 {
@@ -33,7 +33,7 @@ struct Operator
         : Operator(onlyPort(port, civAddress), civAddress)
     { }
     // Takes `link`.
-    explicit Operator(IC705Serial *link, quint8 civAddress = 0xA4)
+    explicit Operator(IICOMcomm *link, quint8 civAddress = 0xA4)
         : link(link)
         , controller(std::make_unique<Corvane>(link, civAddress))
         , window(std::make_unique<CorvaneGui>(controller.get()))
@@ -83,7 +83,7 @@ struct Operator
     void click(const char *name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
 
     MessageCapture log;
-    std::unique_ptr<IC705Serial> link;
+    std::unique_ptr<IICOMcomm> link;
     std::unique_ptr<Corvane> controller;
     std::unique_ptr<CorvaneGui> window;
 };

@@ -37,6 +37,12 @@ void TestCommandLine::answersWithoutADisplay_data()
     QTest::newRow("corvane, a bad rotctld port")
             << corvane << QStringList {"--rotctld", "host:99999"} << 2
             << "--rotctld needs HOST or HOST:PORT";
+    for (const char *address : {"tcp://radio", "tcp://:4000", "tcp://radio:70000",
+                                "tcp://radio:4000/ic705", "tcp://user@radio:4000"}) {
+        QTest::newRow(qPrintable(QStringLiteral("corvane --port %1").arg(address)))
+                << corvane << QStringList {"--port", address} << 2
+                << QStringLiteral("--port %1: a network link is tcp://HOST:PORT").arg(address);
+    }
     QTest::newRow("corvane, a park out of reach")
             << corvane << QStringList {"--rotctld", "localhost", "--rotator-park", "500,10"} << 2
             << "--rotator-park needs AZ,EL";

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "civcodec.h"
+#include "civtcplink.h"
 #include "lcdreading.h"
 #include "operator.h"
 #include "simulatorprocess.h"
@@ -67,6 +68,7 @@ private slots:
     void heldPortIsToldAndThenUsed();
     void twoNamesOfOnePortAreOnePort();
     void portWeMayNotOpenIsToldWithBothFixes();
+    void tracksOverTheNetworkAndComesBack();
 };
 
 void TestReconnect::waitsForTheRadio_data()
@@ -273,6 +275,46 @@ void TestReconnect::portWeMayNotOpenIsToldWithBothFixes()
             10000);
     corvane.terminate();
     QVERIFY(corvane.waitForFinished(5000));
+}
+
+// --port tcp://HOST:PORT: the radio behind a serial-to-network bridge. Sync tracks as on USB;
+// the bridge gone is the radio lost, and it comes back by itself when the bridge is there
+// again, said with the network address.
+void TestReconnect::tracksOverTheNetworkAndComesBack()
+{
+    auto first = std::make_unique<SimulatorProcess>(
+            QStringList {"--no-pass", "--listen", "0", "--rx", QString::number(kRx), "--tx",
+                         QString::number(kTx)});
+    const QString address = first->networkName();
+    QVERIFY2(address.startsWith(QLatin1String("tcp://127.0.0.1:")), qPrintable(address));
+    QString host;
+    quint16 port = 0;
+    QString why;
+    QVERIFY(CivTcpLink::parse(address, &host, &port, &why));
+    auto *link = new CivTcpLink(host, port);
+    link->setRetryWait(std::chrono::milliseconds(200));
+    Operator op(link);
+    QTRY_COMPARE(op.status(), established(address));
+    op.pressSync();
+    QVERIFY(op.tracking());
+    for (const int step : {10, 10, -30, 1000}) {
+        QVERIFY(first->command(QStringLiteral("step %1").arg(step)));
+    }
+    QTRY_VERIFY(first->received().contains(setUplink(doppler(kRx, kTx, kRx + 990))));
+
+    first->kill();
+    QTRY_COMPARE(op.status(), kLost);
+    QVERIFY(!op.tracking());
+    SimulatorProcess second({"--no-pass", "--listen", QString::number(port), "--rx",
+                             QString::number(kRx + 1000), "--tx", QString::number(kTx + 700)});
+    QCOMPARE(second.networkName(), address);
+    QTRY_COMPARE_WITH_TIMEOUT(op.status(), established(address), 4000);
+    QTRY_VERIFY(lcdShows(op.find<QLCDNumber>("actualRxFrequency"),
+                         CorvaneGui::formatFrequency(kRx + 1000)));
+    op.pressSync();
+    QVERIFY(op.tracking());
+    QVERIFY(second.command("step 500"));
+    QTRY_VERIFY(second.received().contains(setUplink(doppler(kRx, kTx, kRx + 1500))));
 }
 
 QTEST_MAIN(TestReconnect)

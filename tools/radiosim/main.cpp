@@ -94,6 +94,12 @@ int main(int argc, char **argv)
                              "Pace the line both ways like a serial line at this rate "
                              "(0: memory speed).",
                              QStringLiteral("rate"), QStringLiteral("0"));
+    const auto listen = option("listen",
+                               "Listen on 127.0.0.1:PORT as well, as a serial-to-network "
+                               "bridge does (raw TCP; 0: a free port). Its address is printed "
+                               "on the line after the pseudo-terminal's; while a client is "
+                               "connected there, the radio talks to it only.",
+                               QStringLiteral("port"));
     const auto queueReports = option("queue-reports",
                                      "Queue every knob report behind the others instead of "
                                      "replacing one not yet sent with the newer.");
@@ -159,6 +165,14 @@ int main(int argc, char **argv)
     options.judgeReceiving = parser.isSet(judgeReceiving);
     options.baud = parser.value(baud).toInt();
     options.queueReports = parser.isSet(queueReports);
+    if (parser.isSet(listen)) {
+        bool portOk = false;
+        options.listenPort = parser.value(listen).toInt(&portOk);
+        if (!portOk || options.listenPort < 0 || options.listenPort > 65535) {
+            std::fprintf(stderr, "--listen needs a TCP port, 0 to 65535\n");
+            return 2;
+        }
+    }
     options.transceive = !parser.isSet(transceiveOff);
     bool addressOk = false;
     options.civAddress = parser.value(civAddress).toInt(&addressOk, 16);
@@ -193,6 +207,8 @@ int main(int argc, char **argv)
     if (!simulator.open())
         return 1;
     std::printf("%s\n", simulator.portName().toLocal8Bit().constData());
+    if (!simulator.networkName().isEmpty())
+        std::printf("%s\n", simulator.networkName().toLocal8Bit().constData());
     std::fflush(stdout);
     return app.exec();
 }

@@ -4,6 +4,8 @@
 #include "radioframe.h"
 
 #include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -82,16 +84,68 @@ void PacedLine::onReadable()
 {
     char buffer[4096];
     const ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n <= 0)
-        return;
+    if (n > 0)
+        take(QByteArray(buffer, int(n)));
+}
+
+void PacedLine::take(const QByteArray &bytes)
+{
     if (baud <= 0) {
-        emit arrived(QByteArray(buffer, int(n)));
+        emit arrived(bytes);
         return;
     }
     if (onTheLine.isEmpty())
         onTheLineStartUs = nowUs();
-    onTheLine.append(buffer, int(n));
+    onTheLine.append(bytes);
     takeArrived();
+}
+
+bool PacedLine::listen(quint16 port, QString *error)
+{
+    server = new QTcpServer(this);
+    if (!server->listen(QHostAddress::LocalHost, port)) {
+        *error = QStringLiteral("cannot listen on port %1: %2").arg(port).arg(server->errorString());
+        return false;
+    }
+    connect(server, &QTcpServer::newConnection, this, &PacedLine::onClient);
+    return true;
+}
+
+quint16 PacedLine::listeningPort() const
+{
+    return server ? server->serverPort() : 0;
+}
+
+// One client at a time, as a bridge to one radio takes: a newer one replaces the one before.
+void PacedLine::onClient()
+{
+    while (QTcpSocket *next = server->nextPendingConnection()) {
+        if (client)
+            client->deleteLater();
+        client = next;
+        client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(client, &QTcpSocket::readyRead, this, [this, next] {
+            if (next == client)
+                take(client->readAll());
+        });
+        connect(client, &QTcpSocket::disconnected, this, [this, next] {
+            if (next != client)
+                return;
+            client->deleteLater();
+            client = nullptr;
+        });
+    }
+}
+
+void PacedLine::write(const QByteArray &bytes)
+{
+    if (client) {
+        client->write(bytes);
+        return;
+    }
+    // Nobody may be reading: a full line drops what does not fit rather than stall the radio.
+    if (::write(master, bytes.constData(), size_t(bytes.size())) < 0)
+        emit dropped(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 void PacedLine::takeArrived()
@@ -139,8 +193,6 @@ void PacedLine::flush()
         lineFreeUs = arrives;
         const QByteArray bytes = outbox.takeFirst().bytes;
         emit sent(bytes);
-        // Nobody may be reading: a full line drops what does not fit rather than stall the radio.
-        if (::write(master, bytes.constData(), size_t(bytes.size())) < 0)
-            emit dropped(QString::fromLocal8Bit(std::strerror(errno)));
+        write(bytes);
     }
 }

@@ -10,6 +10,8 @@
 #include <memory>
 
 class QSocketNotifier;
+class QTcpServer;
+class QTcpSocket;
 class QTimer;
 
 // The radio's end of its USB line: a pseudo-terminal, carried at a baud rate like a serial
@@ -17,6 +19,8 @@ class QTimer;
 // per byte, and what the radio says goes out in order, each write whole only once the line has
 // carried it. A knob report not yet started on the line is superseded by a newer one, as the
 // radio tells where its knob is, not where it has been (unless every report is to queue).
+// It may also listen on a TCP port of this computer, as a serial-to-network bridge gives the
+// radio's bytes (ser2net's raw mode): while a client is connected there, the line is its.
 class PacedLine : public QObject
 {
     Q_OBJECT
@@ -28,6 +32,9 @@ public:
     // Opens the pty, raw at 115200 baud; false with the reason in `*error`.
     bool open(QString *error);
     QString portName() const { return name; }
+    // Listens on 127.0.0.1:`port` (0: a free one) as well; false with the reason in `*error`.
+    bool listen(quint16 port, QString *error);
+    quint16 listeningPort() const;
 
     // `bytes` to go out `delayMs` from now, and never before what was queued before them.
     void queue(const QByteArray &bytes, int delayMs, bool knobReport = false);
@@ -50,6 +57,9 @@ private:
     qint64 lineTimeUs(int bytes) const;
     qint64 nowUs() const { return clock.nsecsElapsed() / 1000; }
     void onReadable();
+    void take(const QByteArray &bytes);
+    void onClient();
+    void write(const QByteArray &bytes);
     void takeArrived();
     void flush();
 
@@ -59,6 +69,8 @@ private:
     int slave = -1; // kept open so clients coming and going never hang the line up
     QString name;
     std::unique_ptr<QSocketNotifier> notifier;
+    QTcpServer *server = nullptr;
+    QTcpSocket *client = nullptr; // the one connected over TCP, if any
     QElapsedTimer clock;
     QByteArray onTheLine; // what the client wrote that the line has not carried yet
     qint64 onTheLineStartUs = 0;

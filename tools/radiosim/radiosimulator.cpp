@@ -77,6 +77,10 @@ bool RadioSimulator::open()
         std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
         return false;
     }
+    if (options.listenPort >= 0 && !line.listen(quint16(options.listenPort), &why)) {
+        std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+        return false;
+    }
     connect(&line, &PacedLine::arrived, this, [this](const QByteArray &bytes) {
         input.append(bytes);
         takeFrames();
@@ -158,6 +162,12 @@ bool RadioSimulator::open()
             passTimer->start();
     }
     return true;
+}
+
+QString RadioSimulator::networkName() const
+{
+    return line.listeningPort() ? QStringLiteral("tcp://127.0.0.1:%1").arg(line.listeningPort())
+                                : QString();
 }
 
 void RadioSimulator::takeFrames()

@@ -50,6 +50,7 @@ public:
         bool swapsWhenKeyed = true;
         bool knobDuringId = false; // the knob turns while the identity request is answered
         int baud = 0; // 0: the pty's own memory speed; else paced like a serial line
+        int listenPort = -1; // also a TCP port on 127.0.0.1 (0: a free one); -1: none
         // Every report of the knob goes out, queued behind the others, instead of a newer one
         // replacing those not yet on the line: which of the two an IC-705 does is not known.
         bool queueReports = false;
@@ -85,6 +86,8 @@ public:
     // Opens the pseudo-terminal; false with a reason on standard error when it cannot.
     bool open();
     QString portName() const { return line.portName(); }
+    // tcp://127.0.0.1:PORT when listening, else empty.
+    QString networkName() const;
 
     // One front-panel command line (several may be joined by ';', done together): false with a
     // reason on standard error when it is not understood.

@@ -6,6 +6,7 @@
 #include "ic705serial.h"
 #include "lastwordunkey.h"
 #include "legacysettings.h"
+#include "parentconsole.h"
 #include "quitonsignal.h"
 #include "rigserver.h"
 #include "rotatorfollower.h"
@@ -42,7 +43,10 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    switch (line.parse(arguments, true)) {
+    const CommandLine::Outcome outcome = line.parse(arguments, true);
+    if (outcome != CommandLine::Outcome::Run)
+        ParentConsole::attach();
+    switch (outcome) {
     case CommandLine::Outcome::Help: {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("corvane"));
@@ -61,6 +65,7 @@ int main(int argc, char **argv)
     QString mistake;
     const std::optional<CommandLine::Options> options = line.options(&mistake);
     if (!options) {
+        ParentConsole::attach();
         std::fprintf(stderr, "corvane: %s\n", qPrintable(mistake));
         return 2;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quitonsignal.h"
 
+#include "lastwordunkey.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -9,7 +11,11 @@
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 
+#ifdef Q_OS_UNIX
 namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int socketPair[2] = {-1, -1}; // the handler writes into [0], the notifier reads [1]
@@ -69,6 +75,53 @@ void QuitOnSignal::onReadable()
     emit received(int(byte));
     QCoreApplication::quit();
 }
+#elif defined(Q_OS_WIN)
+namespace {
+QuitOnSignal *instance = nullptr;
+
+// Runs on a thread of its own. Ctrl+C and Ctrl+Break quit the event loop as SIGINT does. A
+// console closed, a logoff or a shutdown end the process as soon as this returns (after a few
+// seconds at most): the transmitter's last word goes out first, then the loop is asked to quit
+// and given a moment to let go of what it holds.
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    if (!instance)
+        return FALSE;
+    const bool ending = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT
+            || event == CTRL_SHUTDOWN_EVENT;
+    if (ending)
+        LastWordUnkey::speak();
+    QMetaObject::invokeMethod(instance, [event] {
+        if (instance) {
+            emit instance->received(int(event));
+            QCoreApplication::quit();
+        }
+    }, Qt::QueuedConnection);
+    if (ending)
+        ::Sleep(1000);
+    return TRUE;
+}
+} // namespace
+
+QuitOnSignal::QuitOnSignal(QObject *parent)
+    : QObject(parent)
+{
+    if (instance)
+        return; // one per program
+    instance = this;
+    ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+QuitOnSignal::~QuitOnSignal()
+{
+    if (instance != this)
+        return;
+    ::SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+    instance = nullptr;
+}
+
+void QuitOnSignal::onReadable()
+{ }
 #else
 QuitOnSignal::QuitOnSignal(QObject *parent)
     : QObject(parent)

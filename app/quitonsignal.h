@@ -9,8 +9,10 @@ class QSocketNotifier;
 // SIGHUP from a logout or a closed terminal) into a normal quit of the event loop, so that
 // every destructor runs: the one that lets the transmitter's key up among them. Qt's pattern:
 // the handler only writes the signal's number into a socket pair; a QSocketNotifier reads it
-// in the event loop. Where there are no such signals (Windows) it does nothing, and the
-// desktop's own end of session reaches the program as a quit.
+// in the event loop. On Windows the console's events do the same (Ctrl+C, Ctrl+Break; a closed
+// console, a logoff and a shutdown with the transmitter's last word first, for the process ends
+// when the handler returns); the desktop's end of session reaches the program as Qt's
+// commitDataRequest and a quit. Elsewhere it does nothing.
 class QuitOnSignal : public QObject
 {
     Q_OBJECT

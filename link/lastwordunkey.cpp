@@ -12,6 +12,9 @@
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <winsock2.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -42,8 +45,16 @@ void writeFrame(qintptr handle, int length)
         length -= int(sent);
     }
     errno = saved;
+#elif defined(Q_OS_WIN)
+    // A network link's socket, or else a serial port's file handle.
+    const DWORD saved = GetLastError();
+    const int sent = ::send(SOCKET(handle), frame, length, 0);
+    if (sent == SOCKET_ERROR && WSAGetLastError() == WSAENOTSOCK) {
+        DWORD written = 0;
+        ::WriteFile(HANDLE(handle), frame, DWORD(length), &written, nullptr);
+    }
+    SetLastError(saved);
 #else
-    // No direct write here yet: the exits and the uncaught exception are the event loop's.
     Q_UNUSED(handle);
     Q_UNUSED(length);
 #endif
@@ -61,6 +72,17 @@ void onExit()
         previousTerminate();
     std::abort();
 }
+
+#ifdef Q_OS_WIN
+LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
+
+// A crash: un-key, then whatever handled crashes before (Windows' own report).
+LONG WINAPI onCrash(EXCEPTION_POINTERS *exception)
+{
+    LastWordUnkey::speak();
+    return previousFilter ? previousFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+#endif
 
 #ifdef Q_OS_UNIX
 // The signals whose default ends the program (or, SIGTSTP, stops it) and that Qt's own quit
@@ -124,6 +146,8 @@ void LastWordUnkey::install()
     for (const int signal : kEnding)
         ::install(signal, onEndingSignal);
     ::install(SIGTSTP, onStopSignal);
+#elif defined(Q_OS_WIN)
+    previousFilter = SetUnhandledExceptionFilter(onCrash);
 #endif
 }
 

@@ -16,9 +16,10 @@
 // Then the signal goes on to do what it did before: stop, or end the program.
 //
 // The port's owner publishes its descriptor while it is open; the controller arms and disarms.
-// Where there is no such write (a platform without POSIX descriptors) only the exits and the
-// uncaught exception are covered, through the same speak(), and that platform's own handlers
-// (a console's close, the session's end) belong here too.
+// On Windows the write is one send() to a network link's socket or one WriteFile() to the
+// serial port's handle, on a crash (the unhandled-exception filter), the exits and the uncaught
+// exception; a console's close and the session's end reach speak() through QuitOnSignal.
+// Elsewhere only the exits and the uncaught exception are covered, with nothing to write to.
 class LastWordUnkey
 {
 public:

@@ -78,12 +78,24 @@ void LinkStatus::onPortNotPermitted(const QString &portName)
 // ways out, the one that needs no new login first.
 QString LinkStatus::notPermittedMessage(const QString &portName)
 {
+#ifdef Q_OS_WIN
+    // On Windows a COM port is refused while another program holds it, or when its driver is
+    // not right; there is no group to join.
+    return QCoreApplication::translate(
+                   "CorvaneGui",
+                   "Error: the IC705 is on %1, but Windows would not let Corvane open it. Close "
+                   "the program that holds the port (a logger, WSJT-X, the radio's own "
+                   "utility); if none does, check the port in Device Manager, under Ports (COM "
+                   "& LPT), and install ICOM's USB driver again.")
+            .arg(portName);
+#else
     return QCoreApplication::translate(
                    "CorvaneGui",
                    "Error: the IC705 is on %1, but you may not open it. Install Corvane's udev "
                    "rule (70-corvane-ic705.rules) and plug the radio in again, or join the "
                    "dialout group (sudo usermod -aG dialout $USER) and log in again.")
             .arg(portName);
+#endif
 }
 
 void LinkStatus::onRadioElsewhere(const QString &portName, int address)

@@ -284,10 +284,17 @@ int main(int argc, char **argv)
                        uplinkOption});
     if (!parser.parse(QCoreApplication::arguments()))
         badInput(parser.errorText());
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    // Written out here rather than by the parser, which on Windows shows a message box instead
+    // when it finds no console window (a pipe, wine): the text belongs on standard output.
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
 
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);

@@ -77,6 +77,14 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 
+#if defined(Q_OS_WIN) && QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Windows at 125 % or 150 %: the form's pixel geometry is scaled whole, by the factor itself
+    // (not rounded to 1 or 2), as Qt 6 does by default. Unscaled, its fonts grew at 144 dpi into
+    // a form that stayed 490 x 145 pixels, past what shrinking the font could mend.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
     QApplication app(argc, argv);
     // Qt takes the C library's locale from the desktop; numbers read and written with the C
     // library (element sets, printf) keep their decimal point, whatever the desktop's language.

@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 constexpr double kHzPerKHz = 1000.0;
 constexpr double kFontStep = 0.5; // points
@@ -170,12 +172,34 @@ void CorvaneGui::fitFontToForm()
     }
 }
 
+// A label's text must end before the field beside it begins, a little apart: the form's
+// labels reach into their fields by a pixel ("Nominal:" ends at 61, its spin box starts at 60),
+// and a larger font (Windows at 150 %) ran the colon into the field's frame.
+int CorvaneGui::roomRightOf(const QLabel *label)
+{
+    constexpr int kGap = 2; // pixels between a label's text and its field
+    const QRect own = label->geometry();
+    int right = own.right() + 1;
+    for (const QObject *child : label->parentWidget()->children()) {
+        const auto *sibling = qobject_cast<const QWidget *>(child);
+        if (!sibling || sibling == label)
+            continue;
+        const QRect other = sibling->geometry();
+        if (other.left() > own.left() && other.top() <= own.bottom() && other.bottom() >= own.top())
+            right = std::min(right, other.left() - kGap);
+    }
+    return right - own.left();
+}
+
 bool CorvaneGui::formTextsFit() const
 {
     const QFontMetrics metrics = fontMetrics();
     for (const QLabel *label : findChildren<QLabel *>()) {
         const QSize needed = label->sizeHint();
-        if (needed.width() > label->width() || needed.height() > label->height())
+        // The ink may reach past the advance (a colon's at 150 %): whichever is wider.
+        const QRect ink = metrics.boundingRect(label->text());
+        const int width = std::max(needed.width(), ink.x() + ink.width());
+        if (width > roomRightOf(label) || needed.height() > label->height())
             return false;
     }
     // A spin box's size hint holds room for its largest value and its buttons.

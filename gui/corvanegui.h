@@ -84,6 +84,7 @@ private:
     void showActualFrequencies();
     void fitFontToForm();
     bool formTextsFit() const;
+    static int roomRightOf(const QLabel *label);
     // Shows `message` in the status bar (0 ms: until the next one) and logs it, so that an
     // operator can read after a pass what Corvane told them.
     void showStatus(const QString &message, int timeoutMs);

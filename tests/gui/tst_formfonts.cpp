@@ -63,6 +63,21 @@ void TestFormFonts::textsFitAtCommonDefaultFonts()
                                     .arg(ink.x() + ink.width())
                                     .arg(label->contentsRect().width())));
         QVERIFY2(metrics.height() <= label->contentsRect().height(), qPrintable(label->text()));
+        // Nor into the field beside it: the ink ends before the field's frame begins.
+        const int inkRight = label->x() + label->contentsRect().x() + ink.x() + ink.width();
+        for (const QWidget *field : label->parentWidget()->findChildren<QWidget *>(
+                     QString(), Qt::FindDirectChildrenOnly)) {
+            const QRect at = field->geometry();
+            if (field == label || at.left() <= label->x() || at.top() > label->geometry().bottom()
+                || at.bottom() < label->y())
+                continue;
+            QVERIFY2(inkRight < at.left(),
+                     qPrintable(QStringLiteral("%1: ink to %2, %3 from %4")
+                                        .arg(label->text())
+                                        .arg(inkRight)
+                                        .arg(field->objectName())
+                                        .arg(at.left())));
+        }
     }
     for (QDoubleSpinBox *spin : window.findChildren<QDoubleSpinBox *>()) {
         // The text area beside the buttons holds the largest value, less the line edit's own
@@ -86,14 +101,18 @@ void TestFormFonts::textsFitAtCommonDefaultFonts()
 // Where the texts fit already (Windows' Segoe UI 9, or any small font), the font stays.
 void TestFormFonts::fontThatFitsIsKept()
 {
+    // As small in pixels as 7 points at 96 dpi, whatever the screen's (Windows at 150 %).
+    const qreal small = 7.0 * 96 / QGuiApplication::primaryScreen()->logicalDotsPerInchY();
     const QFont before = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(small);
+    QApplication::setFont(font);
     FakeLink link(false);
     Corvane controller(&link);
     CorvaneGui window(&controller);
     const qreal points = window.font().pointSizeF();
     QApplication::setFont(before);
-    QCOMPARE(points, 7.0);
+    QCOMPARE(points, small);
 }
 
 QTEST_MAIN(TestFormFonts)

@@ -17,6 +17,9 @@ CalibrationPanel::CalibrationPanel(SatelliteSession *session, QWidget *parent)
 {
     offsets = new QLabel(this);
     offsets->setObjectName(QStringLiteral("calibrationLabel"));
+    // Given the room the buttons leave, never more: a long value ("receive +1.2 kHz, transmit
+    // +350 Hz") widened the window under the mouse mid-pass. The whole text is its tooltip.
+    offsets->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     beacon = new QPushButton(tr("Beacon here"), this);
     beacon->setObjectName(QStringLiteral("beaconHereButton"));
     beacon->setToolTip(tr("With Sync released, tune the satellite's beacon to where it belongs "
@@ -73,6 +76,7 @@ void CalibrationPanel::refresh()
         control->setEnabled(track != nullptr);
     if (!track) {
         offsets->clear();
+        offsets->setToolTip(QString());
         return;
     }
     beacon->setEnabled(track->transponder().beaconHz != 0);
@@ -82,4 +86,5 @@ void CalibrationPanel::refresh()
         return rounded > 0 ? QStringLiteral("+%1").arg(rounded) : QString::number(rounded);
     };
     offsets->setText(tr("Receive %1 Hz, transmit %2 Hz").arg(hz(c.rxOffsetHz), hz(c.txOffsetHz)));
+    offsets->setToolTip(offsets->text());
 }

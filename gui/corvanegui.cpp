@@ -4,6 +4,7 @@
 
 #include "corvane.h"
 #include "formaccessibility.h"
+#include "formfontfit.h"
 #include "messagelog.h"
 #include "rigserver.h"
 #include "rotatorstatus.h"
@@ -12,24 +13,16 @@
 #include "syncreleasetext.h"
 
 #include <QDoubleSpinBox>
-#include <QFontMetrics>
-#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLatin1Char>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolButton>
-
-#include <algorithm>
 
 namespace {
 constexpr double kHzPerKHz = 1000.0;
-constexpr double kFontStep = 0.5; // points
-constexpr double kSmallestFont = 6.0; // points: smaller helps no one
-constexpr int kGroupTitleMargin = 8; // pixels each side of a group box's title
 // Five pictures a second: digits are read, not watched, and faster they blur; every picture
 // costs more than a knob step.
 constexpr int kRepaintIntervalMs = 200;
@@ -44,7 +37,7 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
     , controller(controller)
 {
     form->setupUi(this);
-    fitFontToForm();
+    FormFontFit::fit(this);
     FormAccessibility::apply(*form);
     messages = new MessageLog(this);
     // Its own icon in the title bar and the task switcher; drawn ahead, for Qt reads no SVG
@@ -157,66 +150,6 @@ SatellitePanel *CorvaneGui::satellitePanel()
 CorvaneGui::~CorvaneGui()
 {
     delete form;
-}
-
-// The form's geometry is fixed in pixels, drawn for Windows' 9-point Segoe UI. Where the
-// desktop's default font is larger or wider (DejaVu Sans, Noto Sans, Cantarell on Linux), labels
-// would be clipped ("Nomina"), "kHz" squeezed and the spin boxes' values cut. Keep every
-// geometry and shrink the form's font instead, in half points, until every text fits its widget.
-void CorvaneGui::fitFontToForm()
-{
-    QFont font = this->font();
-    while (!formTextsFit() && font.pointSizeF() - kFontStep >= kSmallestFont) {
-        font.setPointSizeF(font.pointSizeF() - kFontStep);
-        setFont(font);
-    }
-}
-
-// A label's text must end before the field beside it begins, a little apart: the form's
-// labels reach into their fields by a pixel ("Nominal:" ends at 61, its spin box starts at 60),
-// and a larger font (Windows at 150 %) ran the colon into the field's frame.
-int CorvaneGui::roomRightOf(const QLabel *label)
-{
-    constexpr int kGap = 2; // pixels between a label's text and its field
-    const QRect own = label->geometry();
-    int right = own.right() + 1;
-    for (const QObject *child : label->parentWidget()->children()) {
-        const auto *sibling = qobject_cast<const QWidget *>(child);
-        if (!sibling || sibling == label)
-            continue;
-        const QRect other = sibling->geometry();
-        if (other.left() > own.left() && other.top() <= own.bottom() && other.bottom() >= own.top())
-            right = std::min(right, other.left() - kGap);
-    }
-    return right - own.left();
-}
-
-bool CorvaneGui::formTextsFit() const
-{
-    const QFontMetrics metrics = fontMetrics();
-    for (const QLabel *label : findChildren<QLabel *>()) {
-        const QSize needed = label->sizeHint();
-        // The ink may reach past the advance (a colon's at 150 %): whichever is wider.
-        const QRect ink = metrics.boundingRect(label->text());
-        const int width = std::max(needed.width(), ink.x() + ink.width());
-        if (width > roomRightOf(label) || needed.height() > label->height())
-            return false;
-    }
-    // A spin box's size hint holds room for its largest value and its buttons.
-    for (const QDoubleSpinBox *spin : findChildren<QDoubleSpinBox *>()) {
-        if (spin->sizeHint().width() > spin->width())
-            return false;
-    }
-    const int buttonMargin = style()->pixelMetric(QStyle::PM_ButtonMargin);
-    for (const QPushButton *button : findChildren<QPushButton *>()) {
-        if (metrics.horizontalAdvance(button->text()) + 2 * buttonMargin > button->width())
-            return false;
-    }
-    for (const QGroupBox *box : findChildren<QGroupBox *>()) {
-        if (metrics.horizontalAdvance(box->title()) + 2 * kGroupTitleMargin > box->width())
-            return false;
-    }
-    return true;
 }
 
 void CorvaneGui::showRigServer(RigServer *server)

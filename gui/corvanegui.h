@@ -82,9 +82,6 @@ private:
     // a step cost. The last value always reaches them.
     void scheduleActualFrequencies();
     void showActualFrequencies();
-    void fitFontToForm();
-    bool formTextsFit() const;
-    static int roomRightOf(const QLabel *label);
     // Shows `message` in the status bar (0 ms: until the next one) and logs it, so that an
     // operator can read after a pass what Corvane told them.
     void showStatus(const QString &message, int timeoutMs);

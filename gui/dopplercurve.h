@@ -16,7 +16,7 @@ public:
     explicit DopplerCurve(SatelliteSession *session, QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return {320, 200}; }
-    QSize minimumSizeHint() const override { return {200, 120}; }
+    QSize minimumSizeHint() const override { return {180, 120}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -225,44 +226,64 @@ void SatellitePanel::build()
     messageLine->setWordWrap(true);
     messageLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // What a pass needs at a glance stays on top, whatever the window's size: where to tune,
+    // the Doppler shift, the position, the calibration and the message line. What is set
+    // before a pass goes behind a tab beside the pass's pictures, so that the window fits a
+    // 1024 x 600 laptop's screen. Labels wrap in the room they are given rather than widen
+    // the window as their texts grow.
+    for (QLabel *label : {passLabel, lookLabel, dopplerLabel, tleLabel, catalogueLabel,
+                          clockLabel, messageLine}) {
+        label->setWordWrap(true);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     form = new QFormLayout;
     form->addRow(tr("Satellite"), satelliteBox);
     form->addRow(tr("Pass"), passLabel);
     form->addRow(tr("Position"), lookLabel);
     form->addRow(tr("Doppler"), dopplerLabel);
     form->addRow(tr("Tune"), tuning);
+    form->addRow(tr("Calibration"), calibration);
+    form->addRow(messageLine);
+
+    auto *setup = new QWidget(this);
+    setup->setObjectName(QStringLiteral("satelliteSetup"));
+    auto *setupForm = new QFormLayout(setup);
     auto *where = new QHBoxLayout;
     where->addWidget(observerEdit, 1);
     where->addWidget(placeSource);
     where->addWidget(gpsBox);
-    form->addRow(tr("Observer"), where);
+    setupForm->addRow(tr("Observer"), where);
     auto *tles = new QHBoxLayout;
     tles->addWidget(tleLabel, 1);
     tles->addWidget(updateButton);
-    form->addRow(tr("Elements"), tles);
+    setupForm->addRow(tr("Elements"), tles);
     auto *satellites = new QHBoxLayout;
     satellites->addWidget(catalogueLabel, 1);
     satellites->addWidget(updateSatellitesButton);
-    form->addRow(tr("Satellites"), satellites);
+    setupForm->addRow(tr("Satellites"), satellites);
     // Tab goes down the rows: the elements' button after the observer's place.
     QWidget::setTabOrder(gpsBox, updateButton);
     QWidget::setTabOrder(updateButton, updateSatellitesButton);
-    form->addRow(tr("Clock"), clockLabel);
-    auto *actions = new QHBoxLayout;
-    actions->addWidget(correctDownlink);
-    actions->addWidget(inactiveBox);
-    actions->addWidget(announceBox);
-    actions->addWidget(announceLead);
-    actions->addStretch();
-
-    form->addRow(actions);
-    form->addRow(tr("Calibration"), calibration);
-    form->addRow(messageLine);
+    setupForm->addRow(tr("Clock"), clockLabel);
+    auto *options = new QHBoxLayout;
+    options->addWidget(correctDownlink);
+    options->addWidget(inactiveBox);
+    options->addWidget(announceBox);
+    options->addWidget(announceLead);
+    options->addStretch();
+    setupForm->addRow(options);
+    // Not needed during a pass: on a small screen it scrolls rather than take the pictures'
+    // room.
+    auto *setupPage = new QScrollArea(this);
+    setupPage->setWidget(setup);
+    setupPage->setWidgetResizable(true);
+    setupPage->setFrameShape(QFrame::NoFrame);
 
     auto *passTable = new PassTableView(session, this);
     connect(passTable, &PassTableView::refused, this, &SatellitePanel::refuse);
     auto *thisPass = new QWidget(this);
     auto *plots = new QHBoxLayout(thisPass);
+    plots->setContentsMargins(4, 4, 4, 4);
     sky = new SkyPlot(session, thisPass);
     plots->addWidget(sky, 1);
     plots->addWidget(new DopplerCurve(session, thisPass), 1);
@@ -270,8 +291,11 @@ void SatellitePanel::build()
     views->setObjectName(QStringLiteral("satelliteViews"));
     views->addTab(thisPass, tr("This pass"));
     views->addTab(passTable, tr("Coming passes"));
+    views->addTab(setupPage, tr("Setup"));
 
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
     layout->addLayout(form);
     layout->addWidget(views, 1);
 }

@@ -34,7 +34,7 @@ public:
     void setRotatorPosition(const std::optional<RotatorPlan::Pointing> &direction);
 
     QSize sizeHint() const override { return {320, 320}; }
-    QSize minimumSizeHint() const override { return {200, 200}; }
+    QSize minimumSizeHint() const override { return {150, 150}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -29,6 +29,8 @@ TuningPanel::TuningPanel(SatelliteSession *session, QWidget *parent)
 {
     dials = new QLabel(this);
     dials->setObjectName(QStringLiteral("tuningDials"));
+    dials->setWordWrap(true);
+    dials->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     dials->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lowEdge = new QLabel(this);
     lowEdge->setObjectName(QStringLiteral("passbandLowEdge"));

@@ -396,8 +396,12 @@ void TestSatellite::fmSatelliteIsHeardOnItsChannel()
     QVERIFY(downlinks.written >= 2);
     QCOMPARE(downlinks.foreseeable, QByteArrayList());
     QVERIFY(downlinks.whileKeyed <= 1);
+    // Caught up soon after key-up: looked at after a second, as the part below expects, and
+    // given up to 3 s more on a loaded machine under the sanitizers, where a second once fell
+    // 156 Hz short.
     QTest::qWait(1000);
-    QVERIFY2(std::fabs(listening().last()) <= 500, qPrintable(QString::number(listening().last())));
+    QTRY_VERIFY2_WITH_TIMEOUT(std::fabs(listening().last()) <= 500,
+                              qPrintable(QString::number(listening().last())), 3000);
 
     // The operator tunes 3 kHz up on purpose: left alone while his hand rests, then kept there.
     const int writesBefore = p.sim.keyedWrites(isDownlinkWrite).written;

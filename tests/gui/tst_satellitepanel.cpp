@@ -81,6 +81,7 @@ private slots:
     void keptCalibrationsOutOfBoundsAreRefused_data();
     void keptCalibrationsOutOfBoundsAreRefused();
     void aReportWhileTrackingMovesTheUplink();
+    void fitsASmallLaptopScreen();
 };
 
 void TestSatellitePanel::init()
@@ -732,6 +733,61 @@ void TestSatellitePanel::aReportWhileTrackingMovesTheUplink()
     QVERIFY(!moment.session->calibrateByBeacon(&why));
     QCOMPARE(why, QStringLiteral("Release Sync, tune the beacon to where it belongs, then press "
                                  "\"Beacon here\"."));
+}
+
+// A 1024 x 600 laptop with a 32-pixel panel leaves some 1024 x 538 to a window under its title
+// bar. The window fits there, and what a pass needs is on screen at that size, not cut or
+// pushed away: where to tune, the Doppler shift, the calibration and the message line. Long
+// texts wrap rather than widen it.
+void TestSatellitePanel::fitsASmallLaptopScreen()
+{
+    FakeLink link;
+    link.downlinkHz = 435'640'000;
+    link.uplinkHz = 145'965'000;
+    Corvane controller(&link);
+    controller.setClock([] { return TestElements::kEpochJd; });
+    controller.init();
+    FakeLink::settle();
+    SatelliteSession session(&controller);
+    QString why;
+    QVERIFY(session.useTleFile(writeSets(), &why));
+    QVERIFY(session.setObserver(QStringLiteral("52.52,13.40"), &why));
+    QVERIFY(session.choose(QStringLiteral("RS-44"), &why));
+    SatellitePanel panel(&session);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QSize room(1024, 538);
+    const QSize least = panel.minimumSizeHint();
+    QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
+             qPrintable(QStringLiteral("at least %1 x %2").arg(least.width()).arg(least.height())));
+
+    auto *message = panel.findChild<QLabel *>(QStringLiteral("satelliteMessage"));
+    QVERIFY(message);
+    message->setText(QStringLiteral("The computer's clock is 2.5 s behind the radio's GPS: set "
+                                    "it right (Windows: Date & time » Sync now; Linux: "
+                                    "timedatectl set-ntp true) before the pass, for the "
+                                    "Doppler shift is taken from it."));
+    panel.resize(room);
+    QTRY_COMPARE(panel.size(), room);
+    QCOMPARE(panel.minimumSizeHint().width(), least.width());
+    const QRect inside = panel.rect();
+    for (const char *name : {"satelliteBox", "passLabel", "lookLabel", "dopplerLabel",
+                             "tuningDials", "tuningHeard", "calibrationLabel", "beaconHereButton",
+                             "satelliteMessage", "satelliteViews"}) {
+        auto *widget = panel.findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(widget, name);
+        QVERIFY2(widget->isVisible(), name);
+        const QRect at(widget->mapTo(&panel, QPoint(0, 0)), widget->size());
+        QVERIFY2(inside.contains(at), qPrintable(QStringLiteral("%1 at %2,%3 %4 x %5")
+                                                         .arg(QLatin1String(name))
+                                                         .arg(at.x())
+                                                         .arg(at.y())
+                                                         .arg(at.width())
+                                                         .arg(at.height())));
+        QVERIFY2(at.height() >= widget->minimumSizeHint().height(), name);
+    }
+    // The message's whole text has the height it needs, at the width it is given.
+    QVERIFY(message->height() >= message->heightForWidth(message->width()));
 }
 
 QTEST_MAIN(TestSatellitePanel)

@@ -5,6 +5,7 @@
 #include "satellitesession.h"
 
 #include <QHBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -25,20 +26,28 @@ CalibrationPanel::CalibrationPanel(SatelliteSession *session, QWidget *parent)
     beacon->setToolTip(tr("With Sync released, tune the satellite's beacon to where it belongs "
                           "(zero beat), then press: your receiver's error is kept for this "
                           "satellite and radio."));
+    // How far, and which way: a number past the bounds is refused with the reason, never cut
+    // short by the box (6000 typed once became 600 without a word).
     report = new QSpinBox(this);
     report->setObjectName(QStringLiteral("reportBox"));
-    const int most = int(SatelliteChoice::kMaxOffsetHz);
-    report->setRange(-most, most);
+    report->setRange(0, 99'999);
     report->setSingleStep(10);
-    report->setSuffix(tr(" Hz high"));
-    report->setAccessibleName(tr("Where your partner hears you"));
-    report->setToolTip(tr("Where your partner hears you against where you listen: positive "
-                          "when you are heard high, negative when low."));
+    report->setSuffix(tr(" Hz"));
+    report->setAccessibleName(tr("How far from where you listen your partner hears you"));
+    direction = new QComboBox(this);
+    direction->setObjectName(QStringLiteral("reportDirectionBox"));
+    direction->addItem(tr("high"), 1);
+    direction->addItem(tr("low"), -1);
+    direction->setAccessibleName(tr("Whether your partner hears you high or low"));
+    report->setToolTip(tr("Where your partner hears you against where you listen: so many "
+                          "hertz high or low."));
+    direction->setToolTip(report->toolTip());
     takeReport = new QPushButton(tr("Take report"), this);
     takeReport->setObjectName(QStringLiteral("takeReportButton"));
     reset = new QPushButton(tr("Reset"), this);
     reset->setObjectName(QStringLiteral("resetCalibrationButton"));
-    reset->setToolTip(tr("Both offsets back to 0 for this satellite and radio."));
+    reset->setToolTip(tr("Both offsets back to 0 for this satellite and radio; pressed again "
+                         "right after, it gives them back."));
 
     connect(beacon, &QPushButton::clicked, this, [this] {
         QString why;
@@ -49,12 +58,17 @@ CalibrationPanel::CalibrationPanel(SatelliteSession *session, QWidget *parent)
         QString why;
         if (report->value() == 0)
             return;
-        if (this->session->calibrateByReport(report->value(), &why))
+        const int heardHighHz = report->value() * direction->currentData().toInt();
+        if (this->session->calibrateByReport(heardHighHz, &why))
             report->setValue(0);
         else
             emit refused(why);
     });
-    connect(reset, &QPushButton::clicked, session, &SatelliteSession::resetCalibration);
+    connect(reset, &QPushButton::clicked, this, [this] {
+        if (!this->session->undoCalibrationReset())
+            this->session->resetCalibration();
+        refresh();
+    });
     connect(session, &SatelliteSession::trackChanged, this, &CalibrationPanel::refresh);
 
     auto *layout = new QHBoxLayout(this);
@@ -63,6 +77,7 @@ CalibrationPanel::CalibrationPanel(SatelliteSession *session, QWidget *parent)
     layout->addWidget(beacon);
     layout->addWidget(new QLabel(tr("Partner hears me"), this));
     layout->addWidget(report);
+    layout->addWidget(direction);
     layout->addWidget(takeReport);
     layout->addWidget(reset);
     refresh();
@@ -72,7 +87,8 @@ void CalibrationPanel::refresh()
 {
     const SatelliteTrack *track = session->track();
     for (QWidget *control : {static_cast<QWidget *>(beacon), static_cast<QWidget *>(report),
-                             static_cast<QWidget *>(takeReport), static_cast<QWidget *>(reset)})
+                             static_cast<QWidget *>(direction), static_cast<QWidget *>(takeReport),
+                             static_cast<QWidget *>(reset)})
         control->setEnabled(track != nullptr);
     if (!track) {
         offsets->clear();
@@ -86,5 +102,6 @@ void CalibrationPanel::refresh()
         return rounded > 0 ? QStringLiteral("+%1").arg(rounded) : QString::number(rounded);
     };
     offsets->setText(tr("Receive %1 Hz, transmit %2 Hz").arg(hz(c.rxOffsetHz), hz(c.txOffsetHz)));
+    reset->setText(session->calibrationResetUndoable() ? tr("Undo reset") : tr("Reset"));
     offsets->setToolTip(offsets->text());
 }

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -29,6 +30,7 @@ private:
     QLabel *offsets = nullptr;
     QPushButton *beacon = nullptr;
     QSpinBox *report = nullptr;
+    QComboBox *direction = nullptr;
     QPushButton *takeReport = nullptr;
     QPushButton *reset = nullptr;
 };

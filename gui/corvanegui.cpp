@@ -10,6 +10,7 @@
 #include "rotatorstatus.h"
 #include "satellitepanel.h"
 #include "satellitesession.h"
+#include "statusbarfit.h"
 #include "syncreleasetext.h"
 
 #include <QDoubleSpinBox>
@@ -126,7 +127,9 @@ CorvaneGui::CorvaneGui(Corvane *controller, QWidget *parent)
         messages->activateWindow();
     });
     statusBar()->addPermanentWidget(messagesButton);
-    // The form is 490 px wide and many messages are longer: the whole text on hover.
+    // The form is 490 px wide and many messages are longer: shown whole as far as they go,
+    // the first sentence whole, and the whole text on hover.
+    new StatusBarFit(form->statusbar);
     connect(form->statusbar, &QStatusBar::messageChanged, form->statusbar,
             &QStatusBar::setToolTip);
 }

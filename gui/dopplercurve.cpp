@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dopplercurve.h"
 
+#include "clockface.h"
+
 #include "doppler.h"
 #include "satellitereadout.h"
 #include "satellitesession.h"
@@ -75,9 +77,9 @@ void DopplerCurve::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(0, y(khz * 1000) - textHeight / 2, left - 4, textHeight),
                          Qt::AlignRight | Qt::AlignVCenter, axisText(khz));
     painter.drawText(QRectF(plot.left(), plot.bottom() + 2, plot.width() / 2, textHeight),
-                     Qt::AlignLeft, tr("AOS %1").arg(SatelliteReadout::timeOfDay(pass->aosJd, false, false)));
+                     Qt::AlignLeft, tr("AOS %1").arg(ClockFace::time(pass->aosJd)));
     painter.drawText(QRectF(plot.center().x(), plot.bottom() + 2, plot.width() / 2, textHeight),
-                     Qt::AlignRight, tr("LOS %1").arg(SatelliteReadout::timeOfDay(pass->losJd, false, false)));
+                     Qt::AlignRight, tr("LOS %1").arg(ClockFace::time(pass->losJd)));
 
     const auto curve = [&](const std::vector<double> &shift, const QColor &colour) {
         QPainterPath line;

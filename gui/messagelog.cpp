@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "messagelog.h"
 
+#include "clockface.h"
+
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -26,7 +28,7 @@ MessageLog::MessageLog(QWidget *parent)
 
 void MessageLog::add(const QString &message, const QDateTime &at)
 {
-    view->appendPlainText(at.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + message);
+    view->appendPlainText(ClockFace::time(at, true) + QStringLiteral("  ") + message);
 }
 
 QStringList MessageLog::lines() const

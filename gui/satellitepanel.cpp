@@ -3,6 +3,7 @@
 
 #include "aosannouncer.h"
 #include "calibrationpanel.h"
+#include "clockface.h"
 #include "clockcheck.h"
 #include "corvane.h"
 #include "dopplercurve.h"
@@ -215,10 +216,28 @@ void SatellitePanel::build()
     clockLabel->setObjectName(QStringLiteral("clockLabel"));
     connect(session, &SatelliteSession::clockMeasured, this, [this] {
         const double offset = *this->session->clockCheck().offset();
-        clockLabel->setText(ClockCheck::describe(offset));
+        clockLabel->setText(tr("Computer clock %1").arg(ClockCheck::describe(offset)));
         clockLabel->setStyleSheet(std::fabs(offset) > ClockCheck::kWarnSeconds
                                           ? WarningColour::styleSheet(palette())
                                           : QString());
+    });
+
+    // The time, as the orbit is computed for it: UTC and local, the chosen one first, with
+    // the clock check's result beside it.
+    timeLabel = new QLabel(this);
+    timeLabel->setObjectName(QStringLiteral("timeLabel"));
+    utcBox = new QCheckBox(tr("Times in UTC"), this);
+    utcBox->setObjectName(QStringLiteral("utcTimesBox"));
+    utcBox->setChecked(ClockFace::utc());
+    utcBox->setToolTip(tr("Every time Corvane shows, in UTC or in this computer's local time; "
+                          "each with its zone."));
+    connect(utcBox, &QCheckBox::toggled, this, [this](bool on) {
+        ClockFace::setUtc(on);
+        relabel();
+        refresh();
+        update();
+        for (QWidget *view : findChildren<QWidget *>())
+            view->update();
     });
 
     messageLine = new QLabel(this);
@@ -232,12 +251,16 @@ void SatellitePanel::build()
     // 1024 x 600 laptop's screen. Labels wrap in the room they are given rather than widen
     // the window as their texts grow.
     for (QLabel *label : {passLabel, lookLabel, dopplerLabel, tleLabel, catalogueLabel,
-                          clockLabel, messageLine}) {
+                          clockLabel, timeLabel, messageLine}) {
         label->setWordWrap(true);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     form = new QFormLayout;
     form->addRow(tr("Satellite"), satelliteBox);
+    auto *times = new QHBoxLayout;
+    times->addWidget(timeLabel, 2);
+    times->addWidget(clockLabel, 1);
+    form->addRow(tr("Time"), times);
     form->addRow(tr("Pass"), passLabel);
     form->addRow(tr("Position"), lookLabel);
     form->addRow(tr("Doppler"), dopplerLabel);
@@ -264,8 +287,8 @@ void SatellitePanel::build()
     // Tab goes down the rows: the elements' button after the observer's place.
     QWidget::setTabOrder(gpsBox, updateButton);
     QWidget::setTabOrder(updateButton, updateSatellitesButton);
-    setupForm->addRow(tr("Clock"), clockLabel);
     auto *options = new QHBoxLayout;
+    options->addWidget(utcBox);
     options->addWidget(correctDownlink);
     options->addWidget(inactiveBox);
     options->addWidget(announceBox);
@@ -388,6 +411,7 @@ void SatellitePanel::refresh()
     if (!isVisible())
         return;
     const double now = controller->julianDateNow();
+    timeLabel->setText(ClockFace::bothTimes(SatelliteReadout::dateTimeOf(now)));
     const SatelliteChoice &choice = session->choice();
     const SatelliteTrack *current = choice.track().get();
     const TleStore &store = choice.store();

@@ -88,5 +88,7 @@ private:
     SkyPlot *sky = nullptr;
     CalibrationPanel *calibration = nullptr;
     QLabel *clockLabel = nullptr;
+    QLabel *timeLabel = nullptr;
+    QCheckBox *utcBox = nullptr;
     QLabel *messageLine = nullptr;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "skyplot.h"
 
+#include "clockface.h"
+
 #include "corvane.h"
 #include "satellitereadout.h"
 #include "satellitesession.h"
@@ -138,8 +140,8 @@ void SkyPlot::paintEvent(QPaintEvent *)
                                 box.width(), box.height()),
                          Qt::AlignCenter, text);
     };
-    label(path.front(), tr("AOS %1").arg(SatelliteReadout::timeOfDay(pass->aosJd, false, false)));
-    label(path.back(), tr("LOS %1").arg(SatelliteReadout::timeOfDay(pass->losJd, false, false)));
+    label(path.front(), tr("AOS %1").arg(ClockFace::time(pass->aosJd)));
+    label(path.back(), tr("LOS %1").arg(ClockFace::time(pass->losJd)));
 
     // The satellite now, if it is up.
     const double now = session->julianDateNow();

@@ -27,10 +27,14 @@ RotatorFollower::RotatorFollower(SatelliteSession &session, RotctldClient &rotat
     connect(&session, &SatelliteSession::passChanged, this, replan);
     connect(&session, &SatelliteSession::trackChanged, this, replan);
     connect(&rotator, &RotctldClient::ready, this, replan);
+    // Its cycle runs only while a rotator is there to read and point: none set up, no wake-ups.
+    connect(&rotator, &RotctldClient::ready, this, [this] {
+        if (!cycle.isActive())
+            cycle.start();
+    });
     connect(&rotator, &RotctldClient::position, this,
             [this](double azimuthDeg, double) { rotatorAzimuth = azimuthDeg; });
     setSettings({});
-    cycle.start();
 }
 
 void RotatorFollower::setSettings(const Settings &newSettings)
@@ -73,8 +77,10 @@ std::optional<RotatorPlan::Way> RotatorFollower::way() const
 
 void RotatorFollower::step()
 {
-    if (!rotator.isReady())
+    if (!rotator.isReady()) {
+        cycle.stop(); // started again when it is back
         return;
+    }
     // Read back whether following or not: the window shows where the antenna looks, which
     // may be where the operator's own control box turned it.
     rotator.readPosition();

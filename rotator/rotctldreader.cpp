@@ -91,6 +91,15 @@ std::optional<RotctldReader::Answer> RotctldReader::take(const QByteArray &line)
         if (code && *code < 0)
             return broken(tr("rotctld would not say its limits (RPRT %1)").arg(*code));
         if (line == "done") {
+            // Limits the wrong way round plan nothing sound: P -400 -10 was once commanded.
+            if (limits.minAzimuthDeg > limits.maxAzimuthDeg
+                || limits.minElevationDeg > limits.maxElevationDeg)
+                return broken(tr("rotctld's limits are the wrong way round (azimuth %1° to %2°, "
+                                 "elevation %3° to %4°): mend its configuration")
+                                      .arg(limits.minAzimuthDeg)
+                                      .arg(limits.maxAzimuthDeg)
+                                      .arg(limits.minElevationDeg)
+                                      .arg(limits.maxElevationDeg));
             Answer answer;
             answer.kind = Answer::Kind::Limits;
             answer.limits = limits;

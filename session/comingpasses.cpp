@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "comingpasses.h"
 
+#include "clockface.h"
+
 #include "satellitereadout.h"
 #include "sgp4.h"
 
@@ -190,9 +192,10 @@ QVariant ComingPasses::headerData(int section, Qt::Orientation orientation, int 
     switch (section) {
     case Satellite: return tr("Satellite");
     case Day: return tr("Day");
-    case Aos: return tr("AOS");
-    case Tca: return tr("TCA");
-    case Los: return tr("LOS");
+    // The local columns name their zone, as the UTC ones do.
+    case Aos: return tr("AOS %1").arg(ClockFace::localZone(QDateTime::currentDateTimeUtc()));
+    case Tca: return tr("TCA %1").arg(ClockFace::localZone(QDateTime::currentDateTimeUtc()));
+    case Los: return tr("LOS %1").arg(ClockFace::localZone(QDateTime::currentDateTimeUtc()));
     case AosUtc: return tr("AOS UTC");
     case TcaUtc: return tr("TCA UTC");
     case LosUtc: return tr("LOS UTC");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "satellitechoice.h"
 
+#include "clockface.h"
+
 #include "passfinder.h"
 #include "satellitereadout.h"
 
@@ -70,9 +72,7 @@ QList<SatelliteChoice::Entry> SatelliteChoice::entries(double nowJd,
             when = tr("no pass in 24 h");
             if (!passes.empty()) {
                 aos = passes.front().aosJd;
-                const QDateTime utc = SatelliteReadout::dateTimeOf(aos);
-                when = aos <= nowJd ? tr("in view")
-                                    : tr("AOS %1 UTC").arg(utc.toString(QStringLiteral("HH:mm")));
+                when = aos <= nowJd ? tr("in view") : tr("AOS %1").arg(ClockFace::time(aos));
             }
         } else if (tle) {
             when = tr("no observer");

@@ -88,8 +88,14 @@ public:
     // A partner hears the operator `heardHighHz` above where he listens: the transmit offset
     // moves by that, through the transponder.
     bool calibrateByReport(const Moment &moment, double heardHighHz, QString *why);
-    // Both offsets back to 0, for the chosen satellite and this radio.
+    // Both offsets back to 0, for the chosen satellite and this radio; or back to `calibration`
+    // (a reset undone).
     void resetCalibration(int radioAddress);
+    void restoreCalibration(const SatelliteTrack::Calibration &calibration, int radioAddress)
+    {
+        if (current)
+            keepCalibration(calibration, radioAddress);
+    }
 
     const std::shared_ptr<const SatelliteTrack> &track() const { return current; }
     QString name() const { return currentName; }

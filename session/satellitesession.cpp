@@ -259,6 +259,7 @@ SatelliteChoice::Moment SatelliteSession::moment() const
 // The new calibration to the controller: tracking under way goes on with it.
 void SatelliteSession::calibrated(const QString &said)
 {
+    resetFrom.reset(); // a new calibration: no reset left to undo
     m_controller->recalibrate(m_choice.track());
     emit trackChanged();
     emit message(said);
@@ -295,8 +296,26 @@ void SatelliteSession::resetCalibration()
 {
     if (!track())
         return;
+    const SatelliteTrack::Calibration before = track()->calibration();
     m_choice.resetCalibration(m_controller->radioAddress());
-    calibrated(tr("%1: calibration reset.").arg(m_choice.name()));
+    calibrated(tr("%1: calibration reset (it was receive %2 Hz, transmit %3 Hz).")
+                       .arg(m_choice.name())
+                       .arg(std::lround(before.rxOffsetHz))
+                       .arg(std::lround(before.txOffsetHz)));
+    resetFrom = ResetCalibration {m_choice.number(), before};
+}
+
+bool SatelliteSession::undoCalibrationReset()
+{
+    if (!resetFrom || !track() || resetFrom->catalogNumber != m_choice.number())
+        return false;
+    const SatelliteTrack::Calibration back = resetFrom->calibration;
+    m_choice.restoreCalibration(back, m_controller->radioAddress());
+    calibrated(tr("%1: calibration back as before the reset: receive %2 Hz, transmit %3 Hz.")
+                       .arg(m_choice.name())
+                       .arg(std::lround(back.rxOffsetHz))
+                       .arg(std::lround(back.txOffsetHz)));
+    return true;
 }
 
 bool SatelliteSession::choosePass(int catalogNumber, double aosJd, QString *why)

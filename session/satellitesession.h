@@ -97,6 +97,13 @@ public:
     // meanwhile: the uplink moves at once.
     bool calibrateByReport(double heardHighHz, QString *why);
     void resetCalibration();
+    // The calibration a reset took away, back; false when there is none to give back (another
+    // satellite chosen, or calibrated since).
+    bool undoCalibrationReset();
+    bool calibrationResetUndoable() const
+    {
+        return resetFrom && resetFrom->catalogNumber == m_choice.number();
+    }
 
     // The window is open: the radio's GPS is asked for the place, and asked again each time
     // the radio is back while the window is open or a satellite is chosen; the passes are
@@ -147,6 +154,13 @@ private:
     void searchPasses();
     SatelliteChoice::Moment moment() const;
     void calibrated(const QString &said);
+    // What the last reset took away, while it can be given back: its satellite, the offsets.
+    struct ResetCalibration
+    {
+        int catalogNumber = 0;
+        SatelliteTrack::Calibration calibration;
+    };
+    std::optional<ResetCalibration> resetFrom;
     void findPass();
     void tick();
     void watchHorizon();

@@ -798,7 +798,9 @@ void TestSatellite::clockIsCheckedAgainstTheGps()
     QTest::mouseClick(op.find<QToolButton>("satelliteButton"), Qt::LeftButton);
     auto *label = op.find<QLabel>("clockLabel");
     QTRY_VERIFY_WITH_TIMEOUT(!label->text().isEmpty(), 5000);
-    const QString text = label->text();
+    const QString shownText = label->text();
+    QVERIFY2(shownText.startsWith(QStringLiteral("Computer clock ")), qPrintable(shownText));
+    const QString text = shownText.mid(15);
     double value = 0;
     if (text != QStringLiteral("on the IC705's GPS time")) {
         const QRegularExpressionMatch m = QRegularExpression(

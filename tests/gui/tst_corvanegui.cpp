@@ -369,7 +369,7 @@ void TestCorvaneGui::controlsSpeakToAssistiveTechnology()
 }
 
 // The status bar cuts long messages and replaces each with the next: the Messages window keeps
-// them all, with their times.
+// them all, with their times and the times' zone (UTC unless local time was chosen).
 void TestCorvaneGui::messagesAreKeptWithTheirTimes()
 {
     Station station(false);
@@ -377,7 +377,7 @@ void TestCorvaneGui::messagesAreKeptWithTheirTimes()
     QVERIFY(window.messageLog()->isHidden());
     const QStringList lines = window.messageLog()->lines();
     QVERIFY2(!lines.isEmpty()
-                     && QRegularExpression("^\\d\\d:\\d\\d:\\d\\d  Error: IC705 not found!$")
+                     && QRegularExpression("^\\d\\d:\\d\\d:\\d\\d UTC  Error: IC705 not found!$")
                                 .match(lines.last())
                                 .hasMatch(),
              qPrintable(lines.join('\n')));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calibrationpanel.h"
 #include "corvane.h"
 #include "fakelink.h"
 #include "localhttpserver.h"
@@ -642,8 +643,24 @@ void TestSatellitePanel::calibrationIsBoundedKeptAndReset()
         // Heard high through an inverting transponder: the uplink reached it low.
         QVERIFY2(inside.session->calibrateByReport(300, &why), qPrintable(why));
         QCOMPARE(inside.calibration().txOffsetHz, 300.0);
-        QVERIFY(inside.session->calibrateByReport(-100, &why));
+        // "100 Hz low", chosen as the operator does it; 6000 typed is 6000, refused, not 600.
+        CalibrationPanel panel(inside.session.get());
+        auto *report = panel.findChild<QSpinBox *>(QStringLiteral("reportBox"));
+        auto *direction = panel.findChild<QComboBox *>(QStringLiteral("reportDirectionBox"));
+        auto *take = panel.findChild<QPushButton *>(QStringLiteral("takeReportButton"));
+        QVERIFY(report && direction && take);
+        QSignalSpy refused(&panel, &CalibrationPanel::refused);
+        report->clear();
+        QTest::keyClicks(report, QStringLiteral("6000"));
+        QCOMPARE(report->value(), 6000);
+        take->click();
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(inside.calibration().txOffsetHz, 300.0);
+        report->setValue(100);
+        direction->setCurrentText(QStringLiteral("low"));
+        take->click();
         QCOMPARE(inside.calibration().txOffsetHz, 200.0);
+        QCOMPARE(report->value(), 0);
     }
     {
         Rs44Moment again(Rs44Moment::At::Tca, [](double beacon) { return beacon; });
@@ -652,6 +669,22 @@ void TestSatellitePanel::calibrationIsBoundedKeptAndReset()
         // Another radio has its own.
         Rs44Moment other(Rs44Moment::At::Tca, [](double beacon) { return beacon; }, 0x94);
         QCOMPARE(other.calibration().rxOffsetHz, 0.0);
+        // Reset pressed by mistake, and pressed again: the offsets are back.
+        CalibrationPanel panel(again.session.get());
+        auto *reset = panel.findChild<QPushButton *>(QStringLiteral("resetCalibrationButton"));
+        QVERIFY(reset);
+        reset->click();
+        QCOMPARE(again.calibration().rxOffsetHz, 0.0);
+        QCOMPARE(again.calibration().txOffsetHz, 0.0);
+        QCOMPARE(reset->text(), QStringLiteral("Undo reset"));
+        reset->click();
+        QVERIFY(std::fabs(again.calibration().rxOffsetHz - 150) < 1);
+        QCOMPARE(again.calibration().txOffsetHz, 200.0);
+        QCOMPARE(reset->text(), QStringLiteral("Reset"));
+        // Reset, then calibrated anew: nothing left to undo.
+        reset->click();
+        QVERIFY(again.session->calibrateByBeacon(&why));
+        QVERIFY(!again.session->undoCalibrationReset());
         again.session->resetCalibration();
         QCOMPARE(again.calibration().rxOffsetHz, 0.0);
         QCOMPARE(again.calibration().txOffsetHz, 0.0);

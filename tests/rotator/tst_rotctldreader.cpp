@@ -65,6 +65,14 @@ void TestRotctldReader::answersAreRead_data()
             << QByteArray() << Request::State
             << QByteArrayList {"max_az=1e308\nmin_el=nan\nmax_el=-inf\ndone\n"}
             << QStringList {"limits 0 360 0 90", "none"};
+    QTest::newRow("\\dump_state, azimuth limits the wrong way round")
+            << QByteArray() << Request::State
+            << QByteArrayList {"min_az=-10\nmax_az=-400\nmin_el=0\nmax_el=90\ndone\n"}
+            << QStringList {"broken"};
+    QTest::newRow("\\dump_state, elevation limits the wrong way round")
+            << QByteArray() << Request::State
+            << QByteArrayList {"min_az=0\nmax_az=360\nmin_el=90\nmax_el=0\ndone\n"}
+            << QStringList {"broken"};
     QTest::newRow("\\dump_state refused") << QByteArray() << Request::State
                                           << QByteArrayList {"RPRT -11\n"}
                                           << QStringList {"broken"};

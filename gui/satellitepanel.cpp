@@ -15,12 +15,12 @@
 #include "rotctldclient.h"
 #include "satellitereadout.h"
 #include "satellitesession.h"
+#include "satellitesetup.h"
 #include "skyplot.h"
 #include "tuningpanel.h"
 #include "warningcolour.h"
 
 #include <QAbstractItemView>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFormLayout>
@@ -28,10 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
-#include <QSignalBlocker>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -53,25 +50,15 @@ SatellitePanel::SatellitePanel(SatelliteSession *session, QWidget *parent)
     auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
     build();
-    showPlace();
     // The passes are searched and the window refreshed only while it is open: without
     // satellites in use, Corvane starts and runs as it always did.
     connect(session, &SatelliteSession::ticked, this, &SatellitePanel::refresh);
     relabelClock.setInterval(kRelabelMs);
     connect(&relabelClock, &QTimer::timeout, this, &SatellitePanel::relabel);
-    connect(session, &SatelliteSession::downloadProgress, this,
-            [this](qint64 received, qint64 total) {
-                tleLabel->setText(total > 0
-                                          ? tr("Downloading TLEs: %1 %").arg(received * 100 / total)
-                                          : tr("Downloading TLEs: %1 KB").arg(received / 1024));
-            });
-    connect(session, &SatelliteSession::downloadFinished, this, [this] {
-        updateButton->setEnabled(true);
-        refresh();
-    });
+    connect(session, &SatelliteSession::downloadFinished, this, &SatellitePanel::refresh);
     connect(session, &SatelliteSession::elementsChanged, this, &SatellitePanel::populate);
     connect(session, &SatelliteSession::placeChanged, this, [this] {
-        showPlace();
+        setup->showPlace();
         populate();
     });
     connect(session, &SatelliteSession::trackChanged, this, [this] {
@@ -129,84 +116,6 @@ void SatellitePanel::build()
     dopplerLabel = new QLabel(this);
     dopplerLabel->setObjectName(QStringLiteral("dopplerLabel"));
     tuning = new TuningPanel(session, this);
-    tleLabel = new QLabel(this);
-    tleLabel->setObjectName(QStringLiteral("tleLabel"));
-    updateButton = new QPushButton(tr("Update TLEs"), this);
-    updateButton->setObjectName(QStringLiteral("updateTlesButton"));
-    connect(updateButton, &QPushButton::clicked, this, &SatellitePanel::updateTles);
-    catalogueLabel = new QLabel(this);
-    catalogueLabel->setObjectName(QStringLiteral("catalogueLabel"));
-    catalogueLabel->setWordWrap(true);
-    updateSatellitesButton = new QPushButton(tr("Update satellites"), this);
-    updateSatellitesButton->setObjectName(QStringLiteral("updateSatellitesButton"));
-    updateSatellitesButton->setToolTip(tr("Statuses, and satellites an IC705 can work, from "
-                                          "SatNOGS DB into your own satellites.json; your own "
-                                          "entries are kept."));
-    connect(updateSatellitesButton, &QPushButton::clicked, this, [this] {
-        updateSatellitesButton->setEnabled(false);
-        catalogueLabel->setText(tr("Asking SatNOGS DB…"));
-        this->session->updateSatellites();
-    });
-    connect(session, &SatelliteSession::satellitesUpdated, this, [this] {
-        updateSatellitesButton->setEnabled(true);
-        catalogueLabel->setText(SatelliteReadout::catalogueAge(this->session->choice().catalogue()));
-    });
-    catalogueLabel->setText(SatelliteReadout::catalogueAge(session->choice().catalogue()));
-    observerEdit = new QLineEdit(this);
-    observerEdit->setObjectName(QStringLiteral("observerEdit"));
-    observerEdit->setPlaceholderText(tr("Locator (JO62qm) or latitude,longitude"));
-    // A place refused stays in the field, marked, to be mended rather than typed again; the
-    // place in force is the one before. A good entry takes the mark and the reason away.
-    connect(observerEdit, &QLineEdit::editingFinished, this, [this] {
-        if (observerEdit->text() == this->session->place().text() && observerEdit->toolTip().isEmpty())
-            return;
-        QString why;
-        const QString refusedBefore = observerEdit->toolTip();
-        if (!this->session->setObserver(observerEdit->text(), &why)) {
-            refuse(why);
-            observerEdit->setStyleSheet(WarningColour::styleSheet(palette()));
-            observerEdit->setToolTip(why);
-            return;
-        }
-        observerEdit->setStyleSheet(QString());
-        observerEdit->setToolTip(QString());
-        if (!refusedBefore.isEmpty() && messageLine->text() == refusedBefore)
-            messageLine->clear();
-    });
-    placeSource = new QLabel(this);
-    placeSource->setObjectName(QStringLiteral("placeSourceLabel"));
-    gpsBox = new QCheckBox(tr("From the radio's GPS"), this);
-    gpsBox->setObjectName(QStringLiteral("gpsPlaceBox"));
-    gpsBox->setToolTip(tr("Use the place the IC705's GPS gives, when it has a fix, instead of "
-                          "the one you typed."));
-    connect(gpsBox, &QCheckBox::toggled, session, &SatelliteSession::setPreferGps);
-    correctDownlink = new QCheckBox(tr("Correct the downlink too"), this);
-    correctDownlink->setObjectName(QStringLiteral("correctDownlinkBox"));
-    correctDownlink->setToolTip(tr("Keep listening to the same station as the Doppler shift "
-                                   "drifts; never while you turn the knob."));
-    connect(correctDownlink, &QCheckBox::toggled, controller, &Corvane::setCorrectDownlink);
-    inactiveBox = new QCheckBox(tr("Inactive satellites too"), this);
-    inactiveBox->setObjectName(QStringLiteral("inactiveSatellitesBox"));
-    inactiveBox->setChecked(session->showsInactive());
-    inactiveBox->setToolTip(tr("List the satellites the catalogue knows as inactive as well."));
-    connect(inactiveBox, &QCheckBox::toggled, session, &SatelliteSession::setShowInactive);
-    announceBox = new QCheckBox(tr("Announce AOS"), this);
-    announceBox->setObjectName(QStringLiteral("announceAosBox"));
-    announceBox->setChecked(session->announcesAos());
-    announceBox->setToolTip(tr("A sound, the window's alert and a desktop notification before "
-                               "the chosen pass's AOS, and at AOS."));
-    announceLead = new QSpinBox(this);
-    announceLead->setObjectName(QStringLiteral("announceLeadBox"));
-    announceLead->setRange(0, 30);
-    announceLead->setSuffix(tr(" min before"));
-    announceLead->setValue(session->aosLeadSeconds() / 60);
-    announceLead->setEnabled(session->announcesAos());
-    const auto announce = [this] {
-        announceLead->setEnabled(announceBox->isChecked());
-        this->session->setAosAnnouncement(announceBox->isChecked(), announceLead->value() * 60);
-    };
-    connect(announceBox, &QCheckBox::toggled, this, announce);
-    connect(announceLead, qOverload<int>(&QSpinBox::valueChanged), this, announce);
     announcer = new AosAnnouncer(this);
     connect(session, &SatelliteSession::aosComing, announcer, &AosAnnouncer::announce);
     calibration = new CalibrationPanel(session, this);
@@ -226,20 +135,6 @@ void SatellitePanel::build()
     // the clock check's result beside it.
     timeLabel = new QLabel(this);
     timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    utcBox = new QCheckBox(tr("Times in UTC"), this);
-    utcBox->setObjectName(QStringLiteral("utcTimesBox"));
-    utcBox->setChecked(ClockFace::utc());
-    utcBox->setToolTip(tr("Every time Corvane shows, in UTC or in this computer's local time; "
-                          "each with its zone."));
-    connect(utcBox, &QCheckBox::toggled, this, [this](bool on) {
-        ClockFace::setUtc(on);
-        relabel();
-        refresh();
-        update();
-        for (QWidget *view : findChildren<QWidget *>())
-            view->update();
-    });
-
     messageLine = new QLabel(this);
     messageLine->setObjectName(QStringLiteral("satelliteMessage"));
     messageLine->setWordWrap(true);
@@ -250,8 +145,8 @@ void SatellitePanel::build()
     // before a pass goes behind a tab beside the pass's pictures, so that the window fits a
     // 1024 x 600 laptop's screen. Labels wrap in the room they are given rather than widen
     // the window as their texts grow.
-    for (QLabel *label : {passLabel, lookLabel, dopplerLabel, tleLabel, catalogueLabel,
-                          clockLabel, timeLabel, messageLine}) {
+    for (QLabel *label : {passLabel, lookLabel, dopplerLabel, clockLabel, timeLabel,
+                          messageLine}) {
         label->setWordWrap(true);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
@@ -268,40 +163,18 @@ void SatellitePanel::build()
     form->addRow(tr("Calibration"), calibration);
     form->addRow(messageLine);
 
-    auto *setup = new QWidget(this);
-    setup->setObjectName(QStringLiteral("satelliteSetup"));
-    auto *setupForm = new QFormLayout(setup);
-    auto *where = new QHBoxLayout;
-    where->addWidget(observerEdit, 1);
-    where->addWidget(placeSource);
-    where->addWidget(gpsBox);
-    setupForm->addRow(tr("Observer"), where);
-    auto *tles = new QHBoxLayout;
-    tles->addWidget(tleLabel, 1);
-    tles->addWidget(updateButton);
-    setupForm->addRow(tr("Elements"), tles);
-    auto *satellites = new QHBoxLayout;
-    satellites->addWidget(catalogueLabel, 1);
-    satellites->addWidget(updateSatellitesButton);
-    setupForm->addRow(tr("Satellites"), satellites);
-    // Tab goes down the rows: the elements' button after the observer's place.
-    QWidget::setTabOrder(gpsBox, updateButton);
-    QWidget::setTabOrder(updateButton, updateSatellitesButton);
-    auto *options = new QHBoxLayout;
-    options->addWidget(utcBox);
-    options->addWidget(correctDownlink);
-    options->addWidget(inactiveBox);
-    options->addWidget(announceBox);
-    options->addWidget(announceLead);
-    options->addStretch();
-    setupForm->addRow(options);
-    // Not needed during a pass: on a small screen it scrolls rather than take the pictures'
-    // room.
-    auto *setupPage = new QScrollArea(this);
-    setupPage->setWidget(setup);
-    setupPage->setWidgetResizable(true);
-    setupPage->setFrameShape(QFrame::NoFrame);
-
+    setup = new SatelliteSetup(session, this);
+    connect(setup, &SatelliteSetup::refused, this, &SatellitePanel::refuse);
+    connect(setup, &SatelliteSetup::refusalMended, this, [this](const QString &whyBefore) {
+        if (messageLine->text() == whyBefore)
+            messageLine->clear();
+    });
+    connect(setup, &SatelliteSetup::timesChanged, this, [this] {
+        relabel();
+        refresh();
+        for (QWidget *view : findChildren<QWidget *>())
+            view->update();
+    });
     auto *passTable = new PassTableView(session, this);
     connect(passTable, &PassTableView::refused, this, &SatellitePanel::refuse);
     auto *thisPass = new QWidget(this);
@@ -314,24 +187,13 @@ void SatellitePanel::build()
     views->setObjectName(QStringLiteral("satelliteViews"));
     views->addTab(thisPass, tr("This pass"));
     views->addTab(passTable, tr("Coming passes"));
-    views->addTab(setupPage, tr("Setup"));
+    views->addTab(setup, tr("Setup"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(4);
     layout->addLayout(form);
     layout->addWidget(views, 1);
-}
-
-void SatellitePanel::showPlace()
-{
-    const ObserverPlace &place = session->place();
-    observerEdit->setText(place.text());
-    gpsBox->setChecked(place.prefersGps());
-    placeSource->setText(place.source() == ObserverPlace::Source::Gps ? tr("from the GPS")
-                                 : place.source() == ObserverPlace::Source::Operator
-                                 ? tr("yours")
-                                 : QString());
 }
 
 void SatellitePanel::showEvent(QShowEvent *event)
@@ -412,34 +274,9 @@ void SatellitePanel::refresh()
         return;
     const double now = controller->julianDateNow();
     timeLabel->setText(ClockFace::bothTimes(SatelliteReadout::dateTimeOf(now)));
+    setup->refresh(now);
     const SatelliteChoice &choice = session->choice();
     const SatelliteTrack *current = choice.track().get();
-    const TleStore &store = choice.store();
-    const Tle *shown = current ? &current->elements() : nullptr;
-    if (!store.loaded() && !current) {
-        tleLabel->setText(tr("No orbital elements: press Update TLEs."));
-    } else if (!session->downloading()) {
-        double newest = 0;
-        for (const Tle &tle : store.sets().sets)
-            newest = std::max(newest, tle.epochJd + tle.epochJdFraction);
-        const double age = shown ? TleStore::ageDays(*shown, now) : now - newest;
-        tleLabel->setText(SatelliteReadout::elementAge(age));
-        const QString style
-                = age > TleStore::kStaleDays ? WarningColour::styleSheet(palette()) : QString();
-        if (tleLabel->styleSheet() != style) // a style sheet set is a polish of the label
-            tleLabel->setStyleSheet(style);
-    }
-    // An FM satellite is always kept on its channel: the choice is a linear transponder's.
-    const bool channel = current && current->transponder().isChannel();
-    correctDownlink->setEnabled(!channel);
-    {
-        const QSignalBlocker quiet(correctDownlink);
-        correctDownlink->setChecked(channel || controller->correctsDownlink());
-    }
-    correctDownlink->setToolTip(channel ? tr("An FM satellite's downlink is always kept on its "
-                                             "channel as heard, or where you tune against it.")
-                                        : tr("Keep listening to the same station as the Doppler "
-                                             "shift drifts; never while you turn the knob."));
     const std::optional<Observer> &place = session->place().place();
     if (!current || !place) {
         passLabel->setText(tr("No satellite chosen"));
@@ -455,13 +292,6 @@ void SatellitePanel::refresh()
     lookLabel->setText(SatelliteReadout::look(look));
     dopplerLabel->setText(SatelliteReadout::doppler(current->transponder(), look.rangeRateKmS));
     tuning->refresh();
-}
-
-void SatellitePanel::updateTles()
-{
-    updateButton->setEnabled(false);
-    tleLabel->setText(tr("Downloading TLEs…"));
-    session->updateTles();
 }
 
 void SatellitePanel::showRotator(RotatorSetup *setup, RotatorFollower *follower,

@@ -10,17 +10,15 @@
 
 class CalibrationPanel;
 class Corvane;
-class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QFormLayout;
 class RotatorFollower;
 class RotatorSetup;
 class RotctldClient;
 class SatelliteSession;
+class SatelliteSetup;
 class SkyPlot;
 class TuningPanel;
 
@@ -54,12 +52,10 @@ protected:
 private:
     void refuse(const QString &text);
     void build();
-    void showPlace();
     void populate();
     void showChosen();
     void relabel();
     void refresh();
-    void updateTles();
     void onChosen(int index);
 
     SatelliteSession *session;
@@ -72,23 +68,12 @@ private:
     QLabel *lookLabel = nullptr;
     QLabel *dopplerLabel = nullptr;
     TuningPanel *tuning = nullptr;
-    QLabel *tleLabel = nullptr;
-    QPushButton *updateButton = nullptr;
-    QLabel *catalogueLabel = nullptr;
-    QPushButton *updateSatellitesButton = nullptr;
-    QLineEdit *observerEdit = nullptr;
-    QLabel *placeSource = nullptr;
-    QCheckBox *gpsBox = nullptr;
-    QCheckBox *correctDownlink = nullptr;
-    QCheckBox *inactiveBox = nullptr;
-    QCheckBox *announceBox = nullptr;
-    QSpinBox *announceLead = nullptr;
     AosAnnouncer *announcer = nullptr;
     QFormLayout *form = nullptr;
     SkyPlot *sky = nullptr;
     CalibrationPanel *calibration = nullptr;
     QLabel *clockLabel = nullptr;
     QLabel *timeLabel = nullptr;
-    QCheckBox *utcBox = nullptr;
+    SatelliteSetup *setup = nullptr;
     QLabel *messageLine = nullptr;
 };

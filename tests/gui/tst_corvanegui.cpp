@@ -465,7 +465,8 @@ void TestCorvaneGui::rotatorRowSetsUpTheRotator()
     QCOMPARE(nextStop(where), follow);
     auto *settingsButton = panel->findChild<QPushButton *>("rotatorSettingsButton");
     QCOMPARE(nextStop(follow), settingsButton);
-    QCOMPARE(nextStop(settingsButton), panel->findChild<QLineEdit *>("observerEdit"));
+    // Down the rows a pass needs (the calibration's), then the setup's, on its own tab.
+    QCOMPARE(nextStop(settingsButton), panel->findChild<QPushButton *>("beaconHereButton"));
     QCOMPARE(nextStop(panel->findChild<QCheckBox *>("gpsPlaceBox")),
              panel->findChild<QPushButton *>("updateTlesButton"));
     QCOMPARE(nextStop(panel->findChild<QPushButton *>("updateTlesButton")),

@@ -175,14 +175,17 @@ void CivTcpLink::writeFrames(const QByteArrayList &frames)
         socket.write(frames.join());
 }
 
-// The last word's key-up goes straight to the socket, as it goes to a serial port.
+// The last word's key-up goes straight to the socket, as it goes to a serial port. The handle
+// published is the one forgotten: once the socket has closed it says -1, and its old number
+// may already be another file's.
 void CivTcpLink::publishHandle(bool open)
 {
-    const qintptr handle = socket.socketDescriptor();
-    if (handle == -1)
-        return;
-    if (open)
-        LastWordUnkey::setPort(handle);
-    else
-        LastWordUnkey::forgetPort(handle);
+    if (published != -1) {
+        LastWordUnkey::forgetPort(published);
+        published = -1;
+    }
+    if (open && socket.socketDescriptor() != -1) {
+        published = socket.socketDescriptor();
+        LastWordUnkey::setPort(published);
+    }
 }

@@ -60,4 +60,5 @@ private:
     bool askedEverybody = false; // the probe asked every address after ours was silent
     bool startReported = false; // initComplete has been emitted
     int lastOtherAddress = -1; // said once until the radio answers at ours
+    qintptr published = -1; // the socket's handle as the last word knows it
 };

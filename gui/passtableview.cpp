@@ -4,9 +4,12 @@
 #include "comingpasses.h"
 #include "satellitesession.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableView>
@@ -59,11 +62,27 @@ PassTableView::PassTableView(SatelliteSession *session, QWidget *parent)
     connect(&passes, &ComingPasses::computed, this, &PassTableView::showState);
     connect(&passes, &QAbstractItemModel::modelReset, this, &PassTableView::showState);
 
+    // The rows shown, as corvane-orbit writes passes, for a log or a spreadsheet.
+    auto *save = new QPushButton(tr("Save CSV…"), this);
+    save->setObjectName(QStringLiteral("savePassesButton"));
+    connect(save, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(
+                this, tr("Save the coming passes"), QStringLiteral("passes.csv"),
+                tr("CSV files (*.csv)"));
+        if (path.isEmpty())
+            return;
+        QSaveFile file(path);
+        const QByteArray text = this->session->comingPasses().csv().toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+            emit refused(tr("The passes were not saved: %1: %2").arg(path, file.errorString()));
+    });
+
     auto *top = new QHBoxLayout;
     top->addWidget(minimumLabel);
     top->addWidget(minimum);
     top->addStretch();
     top->addWidget(state);
+    top->addWidget(save);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(table, 1);

@@ -185,6 +185,33 @@ QVariant ComingPasses::data(const QModelIndex &index, int role) const
     }
 }
 
+QString ComingPasses::csv() const
+{
+    // A field with a comma or a quote is quoted, its quotes doubled.
+    const auto field = [](QString value) {
+        if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')))
+            return value;
+        return QLatin1Char('"') + value.replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                + QLatin1Char('"');
+    };
+    QString text = QStringLiteral("satellite,catalog_number,aos_utc,tca_utc,los_utc,"
+                                  "max_elevation_deg,aos_azimuth_deg,los_azimuth_deg,sunlit\n");
+    for (const Row &row : shown) {
+        const PassFinder::Pass &pass = row.pass;
+        const QStringList fields {field(row.name),
+                                  QString::number(row.catalogNumber),
+                                  SatelliteReadout::csvTime(pass.aosJd),
+                                  SatelliteReadout::csvTime(pass.tcaJd),
+                                  SatelliteReadout::csvTime(pass.losJd),
+                                  QString::number(pass.maxElevationDeg, 'f', 3),
+                                  QString::number(pass.aosAzimuthDeg, 'f', 3),
+                                  QString::number(pass.losAzimuthDeg, 'f', 3),
+                                  field(sunlitText(row.sun))};
+        text += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
 QVariant ComingPasses::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)

@@ -78,6 +78,9 @@ public:
     void advance(double nowJd);
 
     const Row &row(int index) const { return shown.at(index); }
+    // The rows shown, as CSV: each pass's columns as corvane-orbit's passes writes them, after
+    // the satellite's name and number, and whether it is in sunlight.
+    QString csv() const;
     // The passes of the last search at any elevation, in order of AOS.
     const QList<Row> &all() const { return passes; }
 

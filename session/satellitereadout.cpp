@@ -25,6 +25,11 @@ QDateTime SatelliteReadout::dateTimeOf(double jd)
     return QDateTime::fromMSecsSinceEpoch(std::llround((jd - kUnixEpochJd) * kMsPerDay), Qt::UTC);
 }
 
+QString SatelliteReadout::csvTime(double jd)
+{
+    return dateTimeOf(jd).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
 QString SatelliteReadout::timeOfDay(double jd, bool utc, bool seconds)
 {
     const QDateTime at = dateTimeOf(jd);

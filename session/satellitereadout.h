@@ -37,6 +37,8 @@ public:
     static QString countdown(double days);
     // A Julian date (UTC) as a date-time, to the millisecond.
     static QDateTime dateTimeOf(double jd);
+    // "2024-12-15 12:40:41.000": UTC to the millisecond, as the CSV tables write it.
+    static QString csvTime(double jd);
     // "12:34:56" (or "12:34"), in local time or UTC.
     static QString timeOfDay(double jd, bool utc, bool seconds = true);
 };

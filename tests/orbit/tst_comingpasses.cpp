@@ -3,6 +3,7 @@
 #include "orbitoracle.h"
 #include "testelements.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <algorithm>
@@ -43,6 +44,7 @@ private slots:
     void longPassesInAndOutOfTheShadow();
     void filteredAndKeptCurrent();
     void onlyTheLatestSearchIsShown();
+    void savedRowsAreCorvaneOrbitsRows();
 };
 
 void TestComingPasses::rowsMatchTheOracle_data()
@@ -211,6 +213,54 @@ void TestComingPasses::onlyTheLatestSearchIsShown()
     table.search(testSatellites(), std::nullopt, kEpochJd);
     QCOMPARE(table.rowCount(), 0);
     QVERIFY(!table.searching());
+}
+
+// The table saved as CSV: for each satellite, the rows corvane-orbit's passes writes for the
+// same elements, place, time and minimum elevation, after its name and number.
+void TestComingPasses::savedRowsAreCorvaneOrbitsRows()
+{
+    ComingPasses table;
+    QSignalSpy computed(&table, &ComingPasses::computed);
+    table.search(testSatellites(), Observer::fromCoordinates(52.52, 13.40, 40), kEpochJd);
+    QVERIFY(computed.wait(20000));
+    table.setMinimumElevation(10);
+    const QStringList lines = table.csv().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), QStringLiteral("satellite,catalog_number,aos_utc,tca_utc,los_utc,"
+                                           "max_elevation_deg,aos_azimuth_deg,los_azimuth_deg,"
+                                           "sunlit"));
+    QCOMPARE(lines.size(), table.rowCount() + 1);
+    QTemporaryFile file;
+    const QString path = writeSets(&file);
+    const QString from = QDateTime::fromMSecsSinceEpoch(
+                                 std::llround((kEpochJd - 2440587.5) * 86'400'000.0), Qt::UTC)
+                                 .toString(Qt::ISODateWithMs);
+    int compared = 0;
+    for (const ComingPasses::SatelliteElements &satellite : testSatellites()) {
+        QProcess tool;
+        tool.start(QStringLiteral(CORVANE_ORBIT_BINARY),
+                   {QStringLiteral("passes"), QStringLiteral("--tle"), path, QStringLiteral("--sat"),
+                    QString::number(satellite.catalogNumber), QStringLiteral("--observer"),
+                    QStringLiteral("52.52,13.40,40"), QStringLiteral("--from"), from,
+                    QStringLiteral("--hours"), QString::number(ComingPasses::kHours),
+                    QStringLiteral("--min-elevation"), QStringLiteral("10")});
+        QVERIFY(tool.waitForFinished(20000));
+        QCOMPARE(tool.exitCode(), 0);
+        QStringList theirs = QString::fromUtf8(tool.readAllStandardOutput())
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        theirs.removeFirst(); // its header
+        QStringList ours;
+        const QString prefix = QStringLiteral(",%1,").arg(satellite.catalogNumber);
+        for (const QString &line : lines) {
+            const int at = line.indexOf(prefix);
+            if (at < 0)
+                continue;
+            // Its columns: those after the number, but for our last, the sunlight.
+            ours.append(line.mid(at + prefix.size()).section(QLatin1Char(','), 0, 5));
+        }
+        QCOMPARE(ours, theirs);
+        compared += ours.size();
+    }
+    QVERIFY(compared > 5);
 }
 
 QTEST_MAIN(TestComingPasses)

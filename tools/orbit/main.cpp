@@ -8,6 +8,7 @@
 #include "observer.h"
 #include "passfinder.h"
 #include "satellitecatalogue.h"
+#include "satellitereadout.h"
 #include "satelliteupdate.h"
 #include "satnogsimport.h"
 #include "sgp4.h"
@@ -46,9 +47,7 @@ double julianDate(const QDateTime &time)
 // "Z" for text): 2024-12-15 12:40:41.000.
 QString utc(double jd)
 {
-    const auto ms = qint64(std::llround((jd - kUnixEpochJd) * kMsPerDay));
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)
-            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return SatelliteReadout::csvTime(jd);
 }
 
 // ISO 8601, or "now"; a time without a zone is UTC.

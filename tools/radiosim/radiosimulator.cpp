@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
@@ -17,8 +16,6 @@
 #include <cstring>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -54,7 +51,6 @@ RadioSimulator::RadioSimulator(const Options &options, QObject *parent)
 
 RadioSimulator::~RadioSimulator()
 {
-    controls.clear();
     if (logFile && logFile != stderr)
         std::fclose(logFile);
 }
@@ -91,30 +87,12 @@ bool RadioSimulator::open()
             std::fprintf(logFile, "dropped: %s\n", error.toLocal8Bit().constData());
     });
 
-    // The front panel: standard input, and a named pipe when asked for (created if missing).
-    // Opened read-write so that the pipe never reports end-of-file between writers.
-    QList<int> controlFds {STDIN_FILENO};
-    if (!options.controlPath.isEmpty()) {
-        const QByteArray fifo = options.controlPath.toLocal8Bit();
-        if (::mkfifo(fifo.constData(), 0600) != 0 && errno != EEXIST) {
-            std::fprintf(stderr, "cannot make the control pipe %s: %s\n", fifo.constData(),
-                         std::strerror(errno));
-            return false;
-        }
-        const int fd = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
-        if (fd < 0) {
-            std::fprintf(stderr, "cannot open the control pipe %s: %s\n", fifo.constData(),
-                         std::strerror(errno));
-            return false;
-        }
-        controlFds.append(fd);
+    // The front panel: standard input, and a named pipe when asked for.
+    if (!panel.open(options.controlPath, &why)) {
+        std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+        return false;
     }
-    for (const int fd : controlFds) {
-        auto control = std::make_shared<QSocketNotifier>(fd, QSocketNotifier::Read);
-        connect(control.get(), &QSocketNotifier::activated, this,
-                [this, fd] { onControlReadable(fd); });
-        controls.append(control);
-    }
+    connect(&panel, &FrontPanelInput::line, this, [this](const QString &text) { command(text); });
 
     spinTimer = new QTimer(this);
     spinTimer->setTimerType(Qt::PreciseTimer);
@@ -207,27 +185,6 @@ void RadioSimulator::takeFrames()
         // Only a frequency set moves the uplink for good: A/B exchanged and back is no retune.
         if (sky && frame.size() > 4 && (frame.at(4) == 0x25 || frame.at(4) == 0x05))
             logHearing(wasTransmitting || radio.isTransmitting());
-    }
-}
-
-void RadioSimulator::onControlReadable(int fd)
-{
-    char buffer[1024];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) {
-        // End of input (or an error): nothing more will come on this channel.
-        for (const auto &control : qAsConst(controls)) {
-            if (control->socket() == fd)
-                control->setEnabled(false);
-        }
-        return;
-    }
-    QByteArray &line = controlLines[fd];
-    line.append(buffer, int(n));
-    int end;
-    while ((end = line.indexOf('\n')) >= 0) {
-        command(QString::fromLocal8Bit(line.left(end)));
-        line.remove(0, end + 1);
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "frontpanelinput.h"
 #include "keytrigger.h"
 #include "pacedline.h"
 #include "radiostate.h"
@@ -9,7 +10,6 @@
 #include "skyjudge.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <memory>
 
-class QSocketNotifier;
 class QTimer;
 
 // A simulated IC-705 on a pseudo-terminal: answers CI-V as the radio does, follows a satellite
@@ -96,7 +95,6 @@ public:
 private:
     bool runOne(const QStringList &words);
     void takeFrames();
-    void onControlReadable(int fd);
     void onPassTick();
     double julianDate() const;
     // Logs where the operator hears himself when the uplink moved: "hear ERROR up AT before
@@ -133,8 +131,7 @@ private:
     int spinSteps = 0;
     int spinDone = 0;
     double spinRate = 0;
-    QList<std::shared_ptr<QSocketNotifier>> controls;
-    QHash<int, QByteArray> controlLines; // per control channel, the line not yet ended
+    FrontPanelInput panel;
     bool clientSpoke = false;
     std::FILE *logFile = nullptr;
 };

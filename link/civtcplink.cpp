@@ -144,15 +144,12 @@ void CivTcpLink::onGone()
     probeTimer.stop();
     const bool wasLinkUp = phase == Phase::Up;
     publishHandle(false);
-    phase = Phase::Waiting;
-    if (wasLinkUp) {
+    if (wasLinkUp)
         emit connectionLost();
-        retryTimer.start();
-        return;
-    }
     failed();
 }
 
+// Tried again later; a first attempt's failure is also the start's outcome.
 void CivTcpLink::failed()
 {
     phase = Phase::Waiting;
